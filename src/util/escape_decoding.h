@@ -1,0 +1,20 @@
+#pragma once
+// Backslash escapes of a value, decoded.
+//
+// `\b \f \n \r \t` give their control characters, `\uXXXX` (or `\u+XXX`) the character it names,
+// with a high surrogate joined to the low one that follows after two skipped bytes; a backslash
+// before any other character drops only the backslash. A decoded escape is never read again.
+// Failures (no text): a backslash at the very end, a non-hex digit where one is needed, fewer
+// bytes than a `\u` escape needs, a low surrogate on its own, or a pair whose second half is not
+// DC00-DFFF. Never reads outside `text`; the result is never longer than `text`.
+
+#include <optional>
+#include <string_view>
+
+#include "util/shared_text.h"
+
+namespace msgscan {
+
+std::optional<SharedText> decode_escapes(std::string_view text) noexcept;
+
+}  // namespace msgscan

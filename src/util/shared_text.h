@@ -1,0 +1,63 @@
+#pragma once
+// Immutable UTF-8 bytes shared by a reference count.
+//
+// One allocation holds a plain (non-atomic) count followed by the bytes; the holder keeps the
+// pointer and the byte length. A text starts with a count of 1, never changes afterwards, and is
+// freed when the last holder goes. The count is not atomic: a text and all its holders stay on the
+// thread that made it. A moved-from holder is empty (length 0, no block).
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+namespace msgscan {
+
+class SharedText {
+ public:
+  SharedText() noexcept = default;
+  static SharedText copy_of(std::string_view bytes) noexcept;
+
+  SharedText(const SharedText& other) noexcept;
+  SharedText(SharedText&& other) noexcept;
+  SharedText& operator=(SharedText other) noexcept;
+  ~SharedText();
+
+  const char* data() const noexcept { return block_ ? bytes_of(block_) : ""; }
+  std::size_t size() const noexcept { return size_; }
+  std::string_view view() const noexcept { return {data(), size_}; }
+  // Holders of this text, for tests; 0 for an empty holder.
+  std::uint32_t use_count() const noexcept;
+
+ private:
+  friend class SharedTextBuilder;
+  struct Header {
+    std::uint32_t count;
+  };
+  static char* bytes_of(Header* h) noexcept { return reinterpret_cast<char*>(h + 1); }
+  SharedText(Header* block, std::size_t size) noexcept : block_(block), size_(size) {}
+
+  Header* block_ = nullptr;
+  std::size_t size_ = 0;
+};
+
+// Writes a text in place, into a block of fixed capacity; finish() hands it over as a
+// SharedText without a second copy. Appending beyond the capacity is an internal fault.
+class SharedTextBuilder {
+ public:
+  explicit SharedTextBuilder(std::size_t capacity) noexcept;
+  SharedTextBuilder(const SharedTextBuilder&) = delete;
+  SharedTextBuilder& operator=(const SharedTextBuilder&) = delete;
+  ~SharedTextBuilder();
+
+  void append(std::string_view bytes) noexcept;
+  void push_back(char byte) noexcept;
+  std::size_t size() const noexcept { return size_; }
+  SharedText finish() && noexcept;
+
+ private:
+  SharedText::Header* block_;
+  std::size_t capacity_;
+  std::size_t size_ = 0;
+};
+
+}  // namespace msgscan
