@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <optional>
 #include <string_view>
+#include <utility>
 
 #include "parser/scan_cursor.h"
 #include "util/parsed_message.h"
@@ -26,7 +27,7 @@ namespace msgscan {
 // An entry as it stands in the text, before any copy: views into the text.
 struct RecognisedEntry {
   std::string_view key;
-  std::string_view value;  // escapes not decoded
+  std::string_view value;   // escapes not decoded
   bool has_escape = false;  // the value holds a backslash
   std::uint64_t line = 0;
   std::uint64_t col = 0;

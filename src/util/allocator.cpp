@@ -1,0 +1,56 @@
+#include "util/allocator.h"
+
+#include "util/fatal.h"
+
+#if MSGSCAN_SYSTEM_MALLOC
+#include <cstdlib>
+#else
+#include <mimalloc.h>
+#endif
+
+namespace msgscan {
+namespace {
+
+#if MSGSCAN_SYSTEM_MALLOC
+void* raw_allocate(std::size_t size) noexcept {
+  return std::malloc(size);
+}
+void* raw_reallocate(void* block, std::size_t size) noexcept {
+  return std::realloc(block, size);
+}
+void raw_free(void* block) noexcept {
+  std::free(block);
+}
+#else
+void* raw_allocate(std::size_t size) noexcept {
+  return mi_malloc(size);
+}
+void* raw_reallocate(void* block, std::size_t size) noexcept {
+  return mi_realloc(block, size);
+}
+void raw_free(void* block) noexcept {
+  mi_free(block);
+}
+#endif
+
+}  // namespace
+
+void* allocate(std::size_t size) noexcept {
+  void* block = raw_allocate(size == 0 ? 1 : size);
+  if (block == nullptr) fatal("out of memory");
+  return block;
+}
+
+void* try_allocate(std::size_t size) noexcept {
+  return raw_allocate(size == 0 ? 1 : size);
+}
+
+void* try_reallocate(void* block, std::size_t size) noexcept {
+  return raw_reallocate(block, size == 0 ? 1 : size);
+}
+
+void deallocate(void* block) noexcept {
+  raw_free(block);
+}
+
+}  // namespace msgscan
