@@ -8,12 +8,12 @@
 
 namespace msgscan {
 
-void fatal(std::string_view message, std::source_location where) noexcept {
+void fatal(std::string_view message, SourcePlace where) noexcept {
   // One write of a fixed-size line: no allocation, since memory may be what ran out.
   const long thread = syscall(SYS_gettid);
   std::fprintf(stderr, "msgscan: fatal error on thread %ld at %s:%u (%s): %.*s\n", thread,
-               where.file_name(), static_cast<unsigned>(where.line()), where.function_name(),
-               static_cast<int>(message.size()), message.data());
+               where.file, where.line, where.function, static_cast<int>(message.size()),
+               message.data());
   std::fflush(stderr);
   std::abort();
 }

@@ -58,7 +58,7 @@ void SharedTextBuilder::push_back(char byte) noexcept {
 }
 
 SharedText SharedTextBuilder::finish() && noexcept {
-  return SharedText(std::exchange(block_, nullptr), size_);
+  return {std::exchange(block_, nullptr), size_};
 }
 
 }  // namespace msgscan
