@@ -1,0 +1,5 @@
+// ESM entry: the same functions and class as the CommonJS entry.
+import msgscan from './index.js';
+
+export const { parseJson, parseJsonFile, Message } = msgscan;
+export default msgscan;

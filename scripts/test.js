@@ -1,0 +1,79 @@
+#!/usr/bin/env node
+'use strict';
+// The whole test suite (`npm test`): the native tests through ctest, the test addon, every
+// test/**/*.test.js and *.test.mjs with node's test runner, and the type test. Runs every step
+// whose prerequisites were built and exits non-zero if any step failed.
+//   node scripts/test.js
+// MSGSCAN_NATIVE_BUILD_DIR overrides the native tests' build directory (default build/native).
+
+const { spawnSync } = require('node:child_process');
+const fs = require('node:fs');
+const path = require('node:path');
+
+const root = path.resolve(__dirname, '..');
+const nativeDir = path.resolve(root, process.env.MSGSCAN_NATIVE_BUILD_DIR || 'build/native');
+const testAddonDir = path.join(root, 'build', 'test-addon');
+const jobs = '2';
+
+const failures = [];
+
+function step(name, command, args) {
+  console.log(`\n== ${name}: ${[command, ...args].join(' ')}`);
+  const result = spawnSync(command, args, { cwd: root, stdio: 'inherit' });
+  const ok = result.status === 0;
+  if (!ok) failures.push(name);
+  return ok;
+}
+
+function testFiles(dir) {
+  const found = [];
+  for (const entry of fs.readdirSync(dir, { withFileTypes: true })) {
+    const full = path.join(dir, entry.name);
+    if (entry.isDirectory()) {
+      if (entry.name !== 'node_modules' && entry.name !== 'fixtures') found.push(...testFiles(full));
+    } else if (/\.test\.m?js$/.test(entry.name)) {
+      found.push(path.relative(root, full));
+    }
+  }
+  return found.sort();
+}
+
+const headers = require(require.resolve('node-api-headers', { paths: [root] })).include_dir;
+
+if (
+  step('configure native tests', 'cmake', ['-S', '.', '-B', nativeDir, '-DMSGSCAN_TESTS=ON']) &&
+  step('build native tests', 'cmake', ['--build', nativeDir, '--parallel', jobs])
+) {
+  step('native tests', 'ctest', ['--test-dir', nativeDir, '--output-on-failure', '-j', jobs]);
+}
+
+const addonBuilt =
+  step('build module', 'node', ['scripts/build.js']) &&
+  step('configure test addon', 'cmake', [
+    '-S', '.',
+    '-B', testAddonDir,
+    '-DCMAKE_BUILD_TYPE=Release',
+    '-DMSGSCAN_ADDON=ON',
+    '-DMSGSCAN_TEST_ADDON=ON',
+    '-DMSGSCAN_TESTS=OFF',
+    `-DNODE_API_HEADERS_DIR=${headers}`,
+    // The shipped module is scripts/build.js's to write; this tree writes only its test addon.
+    `-DMSGSCAN_ADDON_OUTPUT_DIR=${path.join(testAddonDir, 'unused')}`,
+  ]) &&
+  step('build test addon', 'cmake', ['--build', testAddonDir, '--target', 'msgscan_test', '--parallel', jobs]);
+
+if (addonBuilt) {
+  step('JavaScript tests', process.execPath, ['--test', ...testFiles(path.join(root, 'test'))]);
+  step('type test', process.execPath, [
+    path.join(root, 'node_modules', 'typescript', 'bin', 'tsc'),
+    '--noEmit',
+    '-p',
+    'test/napi',
+  ]);
+}
+
+if (failures.length > 0) {
+  console.error(`\nFailed: ${failures.join(', ')}`);
+  process.exit(1);
+}
+console.log('\nAll test steps passed.');

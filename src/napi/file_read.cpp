@@ -1,0 +1,154 @@
+#include "napi/file_read.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <utility>
+
+#include "napi/decimal.h"
+#include "napi/utf8_validation.h"
+#include "util/allocator.h"
+
+namespace msgscan::napi {
+namespace {
+
+// strerror_r comes in two shapes (GNU: returns the text; XSI: fills the buffer); take either.
+[[maybe_unused]] const char* description_of(const char* gnu_result, const char*) noexcept {
+  return gnu_result;
+}
+[[maybe_unused]] const char* description_of(int xsi_result, const char* buffer) noexcept {
+  return xsi_result == 0 ? buffer : "Unknown error";
+}
+
+FileError os_error(int number) noexcept {
+  std::array<char, 256> buffer{};
+  FileError error{
+      ErrorText(description_of(strerror_r(number, buffer.data(), buffer.size()), buffer.data()))};
+  error.message.append(" (os error ").append(Decimal(number).view()).append(")");
+  return error;
+}
+
+FileError plain_error(std::string_view message) noexcept {
+  return FileError{ErrorText(message)};
+}
+
+class FileDescriptor {
+ public:
+  explicit FileDescriptor(int fd) noexcept : fd_(fd) {}
+  FileDescriptor(const FileDescriptor&) = delete;
+  FileDescriptor& operator=(const FileDescriptor&) = delete;
+  ~FileDescriptor() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  int get() const noexcept { return fd_; }
+
+ private:
+  int fd_;
+};
+
+// A growing block that always keeps one byte free for the terminating zero.
+class ContentBuffer {
+ public:
+  ContentBuffer() noexcept = default;
+  ContentBuffer(const ContentBuffer&) = delete;
+  ContentBuffer& operator=(const ContentBuffer&) = delete;
+  ~ContentBuffer() {
+    if (block_ != nullptr) deallocate(block_);
+  }
+
+  // Room for `bytes` bytes and the zero, in a fresh buffer; false when the memory is not there.
+  bool reserve(std::uint64_t bytes) noexcept {
+    if (bytes >= std::numeric_limits<std::size_t>::max()) return false;
+    block_ = static_cast<char*>(try_allocate(static_cast<std::size_t>(bytes) + 1));
+    capacity_ = block_ != nullptr ? static_cast<std::size_t>(bytes) + 1 : 0;
+    return block_ != nullptr;
+  }
+
+  bool full() const noexcept { return size_ + 1 == capacity_; }
+  char* free_space() noexcept { return block_ + size_; }
+  std::size_t free_size() const noexcept { return capacity_ - 1 - size_; }
+  void append(const char* bytes, std::size_t count) noexcept {
+    std::memcpy(block_ + size_, bytes, count);
+    size_ += count;
+  }
+  void commit(std::size_t count) noexcept { size_ += count; }
+
+  // At least `more` further bytes of room; false when the memory is not there.
+  bool grow(std::size_t more) noexcept {
+    const std::size_t wanted = std::max(capacity_ * 2, capacity_ + more);
+    if (wanted < capacity_) return false;
+    void* grown = try_reallocate(block_, wanted);
+    if (grown == nullptr) return false;
+    block_ = static_cast<char*>(grown);
+    capacity_ = wanted;
+    return true;
+  }
+
+  std::string_view view() const noexcept { return {block_, size_}; }
+  OwnedText finish() && noexcept {
+    block_[size_] = '\0';
+    capacity_ = 0;
+    return {std::exchange(block_, nullptr), std::exchange(size_, 0)};
+  }
+
+ private:
+  char* block_ = nullptr;
+  std::size_t capacity_ = 0;
+  std::size_t size_ = 0;
+};
+
+// read(2), retried while interrupted; -1 with errno set on failure.
+ssize_t read_some(int fd, char* into, std::size_t count) noexcept {
+  for (;;) {
+    const ssize_t got = ::read(fd, into, count);
+    if (got >= 0 || errno != EINTR) return got;
+  }
+}
+
+}  // namespace
+
+Result<OwnedText, FileError> read_whole_file(std::string_view path) noexcept {
+  if (path.find('\0') != std::string_view::npos) {
+    return plain_error("file name contained an unexpected NUL byte");
+  }
+  // The path views a zero-terminated text (OwnedText), so it goes to open() as it is.
+  const FileDescriptor file(::open(path.data(), O_RDONLY | O_CLOEXEC));
+  if (file.get() < 0) return os_error(errno);
+
+  struct stat metadata {};
+  const std::uint64_t expected = ::fstat(file.get(), &metadata) == 0 && metadata.st_size > 0
+                                     ? static_cast<std::uint64_t>(metadata.st_size)
+                                     : 0;
+  ContentBuffer content;
+  if (!content.reserve(expected)) return plain_error("out of memory");
+
+  for (;;) {
+    if (content.full()) {
+      // The size from the metadata is used up: look for more before growing (most files end
+      // exactly there).
+      std::array<char, 64> probe{};
+      const ssize_t got = read_some(file.get(), probe.data(), probe.size());
+      if (got < 0) return os_error(errno);
+      if (got == 0) break;
+      if (!content.grow(static_cast<std::size_t>(got))) return plain_error("out of memory");
+      content.append(probe.data(), static_cast<std::size_t>(got));
+      continue;
+    }
+    const ssize_t got = read_some(file.get(), content.free_space(), content.free_size());
+    if (got < 0) return os_error(errno);
+    if (got == 0) break;
+    content.commit(static_cast<std::size_t>(got));
+  }
+
+  if (!is_valid_utf8(content.view())) return plain_error("stream did not contain valid UTF-8");
+  return std::move(content).finish();
+}
+
+}  // namespace msgscan::napi

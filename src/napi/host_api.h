@@ -1,0 +1,165 @@
+#pragma once
+// The Node-API functions this module calls, held in one process-wide table.
+//
+// Nothing links against the host's symbols: resolve_host_api() looks every function up by name
+// in the running process (dlopen of the null path, dlsym) at the start of each registration and
+// stores its address. A function the host lacks keeps a substitute that writes
+// "Node-API symbol NAME has not been loaded" to standard error and returns napi_ok without
+// writing its outputs, so callers always preset their outputs. Types come from the host's own
+// headers (decltype of each declaration); the declarations are never called directly.
+//
+// Call sites name the function as a template argument, checked at compile time:
+//   napi_status status = host<"napi_get_global">(env, &global);
+// Each slot is atomic because registrations on other threads rewrite it (with the same address)
+// while calls go on; a relaxed load costs no more than a plain one.
+//
+// Builds with MSGSCAN_HOST_FAULTS (the test addon only) can make a named function fail with a
+// chosen status instead of calling it (host_fault_plan.h); the shipped library has no such path.
+
+#include <node_api.h>
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <cstddef>
+#include <optional>
+#include <string_view>
+#include <tuple>
+
+#include "napi/host_fault_plan.h"
+
+namespace msgscan::napi {
+
+// A function name as a template argument.
+template <std::size_t N>
+struct HostName {
+  char text[N];
+  constexpr HostName(const char (&name)[N]) noexcept { std::copy_n(name, N, text); }
+  constexpr std::string_view view() const noexcept { return {text, N - 1}; }
+};
+
+// Writes the substitute's line; the name is a zero-terminated literal.
+void report_missing_host_function(std::string_view name) noexcept;
+
+template <HostName Name, class Pointer>
+class HostFunction;
+
+template <HostName Name, class... Args>
+class HostFunction<Name, napi_status (*)(Args...)> {
+ public:
+  using Pointer = napi_status (*)(Args...);
+
+  static constexpr std::string_view name() noexcept { return Name.view(); }
+
+  napi_status operator()(Args... args) const noexcept {
+    if constexpr (host_faults_enabled) {
+      if (const std::optional<InjectedFault> fault = faults_.take()) {
+        if (fault->throw_first) throw_injected_exception(std::get<0>(std::tie(args...)), name());
+        return fault->status;
+      }
+    }
+    return real(args...);
+  }
+
+  // The host's function itself, past any injected fault (the test addon's own calls).
+  napi_status real(Args... args) const noexcept {
+    return pointer_.load(std::memory_order_relaxed)(args...);
+  }
+
+  // `address` is what dlsym found, or null.
+  void install(void* address) noexcept {
+    pointer_.store(address != nullptr ? reinterpret_cast<Pointer>(address) : &substitute,
+                   std::memory_order_relaxed);
+  }
+
+  HostFaults& faults() noexcept { return faults_; }
+
+ private:
+  static napi_status substitute(Args...) noexcept {
+    report_missing_host_function(name());
+    return napi_ok;
+  }
+
+  std::atomic<Pointer> pointer_{&substitute};
+  [[no_unique_address]] mutable HostFaults faults_;
+};
+
+template <class... Functions>
+class HostTable {
+ public:
+  template <HostName Name>
+  auto& get() noexcept {
+    return std::get<index_of(Name.view())>(functions_);
+  }
+
+  // Calls visit(function) for every entry, in table order.
+  template <class Visit>
+  void for_each(Visit&& visit) noexcept {
+    std::apply([&](auto&... function) { (visit(function), ...); }, functions_);
+  }
+
+ private:
+  static consteval std::size_t index_of(std::string_view name) {
+    constexpr std::array<std::string_view, sizeof...(Functions)> names{Functions::name()...};
+    const auto found = std::find(names.begin(), names.end(), name);
+    if (found == names.end()) name_is_not_in_the_host_table();
+    return static_cast<std::size_t>(found - names.begin());
+  }
+  // Never defined: reaching it makes the lookup above fail to compile.
+  static void name_is_not_in_the_host_table();
+
+  std::tuple<Functions...> functions_;
+};
+
+using HostApi = HostTable<
+    HostFunction<"napi_create_function", decltype(&::napi_create_function)>,
+    HostFunction<"napi_define_class", decltype(&::napi_define_class)>,
+    HostFunction<"napi_set_named_property", decltype(&::napi_set_named_property)>,
+    HostFunction<"napi_get_named_property", decltype(&::napi_get_named_property)>,
+    HostFunction<"napi_create_reference", decltype(&::napi_create_reference)>,
+    HostFunction<"napi_get_reference_value", decltype(&::napi_get_reference_value)>,
+    HostFunction<"napi_reference_unref", decltype(&::napi_reference_unref)>,
+    HostFunction<"napi_delete_reference", decltype(&::napi_delete_reference)>,
+    HostFunction<"napi_get_cb_info", decltype(&::napi_get_cb_info)>,
+    HostFunction<"napi_new_instance", decltype(&::napi_new_instance)>,
+    HostFunction<"napi_wrap", decltype(&::napi_wrap)>,
+    HostFunction<"napi_unwrap", decltype(&::napi_unwrap)>,
+    HostFunction<"napi_create_string_utf8", decltype(&::napi_create_string_utf8)>,
+    HostFunction<"napi_create_uint32", decltype(&::napi_create_uint32)>,
+    HostFunction<"napi_get_value_uint32", decltype(&::napi_get_value_uint32)>,
+    HostFunction<"napi_get_value_int32", decltype(&::napi_get_value_int32)>,
+    HostFunction<"napi_get_value_bool", decltype(&::napi_get_value_bool)>,
+    HostFunction<"napi_get_undefined", decltype(&::napi_get_undefined)>,
+    HostFunction<"napi_typeof", decltype(&::napi_typeof)>,
+    HostFunction<"napi_get_value_string_utf8", decltype(&::napi_get_value_string_utf8)>,
+    HostFunction<"napi_coerce_to_string", decltype(&::napi_coerce_to_string)>,
+    HostFunction<"napi_coerce_to_object", decltype(&::napi_coerce_to_object)>,
+    HostFunction<"napi_strict_equals", decltype(&::napi_strict_equals)>,
+    HostFunction<"napi_get_global", decltype(&::napi_get_global)>,
+    HostFunction<"napi_call_function", decltype(&::napi_call_function)>,
+    HostFunction<"napi_create_object", decltype(&::napi_create_object)>,
+    HostFunction<"napi_create_array", decltype(&::napi_create_array)>,
+    HostFunction<"napi_set_element", decltype(&::napi_set_element)>,
+    HostFunction<"napi_create_error", decltype(&::napi_create_error)>,
+    HostFunction<"napi_throw", decltype(&::napi_throw)>,
+    HostFunction<"napi_throw_error", decltype(&::napi_throw_error)>,
+    HostFunction<"napi_is_error", decltype(&::napi_is_error)>,
+    HostFunction<"napi_is_exception_pending", decltype(&::napi_is_exception_pending)>,
+    HostFunction<"napi_get_and_clear_last_exception",
+                 decltype(&::napi_get_and_clear_last_exception)>,
+    HostFunction<"napi_create_threadsafe_function", decltype(&::napi_create_threadsafe_function)>,
+    HostFunction<"napi_unref_threadsafe_function", decltype(&::napi_unref_threadsafe_function)>>;
+
+// The process-wide table; every slot starts at its substitute.
+extern constinit HostApi host_api;
+
+// Looks every function of the table up in the running process. A process whose global symbol
+// namespace cannot be opened is beyond repair: that ends it.
+void resolve_host_api() noexcept;
+
+template <HostName Name, class... Args>
+napi_status host(Args&&... args) noexcept {
+  return host_api.get<Name>()(static_cast<Args&&>(args)...);
+}
+
+}  // namespace msgscan::napi

@@ -1,0 +1,232 @@
+#include "napi/message_class.h"
+
+#include <array>
+#include <new>
+#include <utility>
+
+#include "napi/decimal.h"
+#include "napi/host_api.h"
+#include "napi/registration.h"
+#include "napi/text_conversion.h"
+#include "util/allocator.h"
+#include "util/fatal.h"
+
+namespace msgscan::napi {
+namespace {
+
+// Set only while create_message_instance asks the host for a new instance, so that the
+// constructor callback can tell the module's own construction from a JavaScript call.
+thread_local bool in_native_construction = false;
+
+// Reasons name the record's qualified type; they are literals so that the per-entry path
+// builds no text unless it fails.
+constexpr std::string_view missing_constructor =
+    "Class `Message` has no constructor on this thread: can not convert the native "
+    "`msgscan::napi::Message` into a JavaScript value";
+constexpr std::string_view constructor_lookup_failed =
+    "Failed to get constructor reference of class `msgscan::napi::Message`";
+constexpr std::string_view construction_failed =
+    "Failed to construct class `msgscan::napi::Message`";
+constexpr std::string_view wrap_failed =
+    "Failed to wrap native object of class `msgscan::napi::Message`";
+
+void destroy_record(Message* record) noexcept {
+  record->~Message();
+  deallocate(record);
+}
+
+void finalize_message(napi_env, void* native, void*) noexcept {
+  destroy_record(static_cast<Message*>(native));
+}
+
+napi_value construct_message(napi_env env, napi_callback_info) noexcept {
+  if (in_native_construction) return nullptr;  // the host's new object becomes the instance
+  host<"napi_throw_error">(env, nullptr, "Class contains no `constructor`, can not new it!");
+  return nullptr;
+}
+
+ModuleResult<Message*> unwrap_record(napi_env env, napi_value receiver) noexcept {
+  void* native = nullptr;
+  if (MaybeError failure =
+          require_ok(host<"napi_unwrap">(env, receiver, &native),
+                     "Failed to unwrap exclusive reference of `Message` type from napi value")) {
+    return std::move(*failure);
+  }
+  if (native == nullptr) fatal("a wrapped Message holds no native record");
+  return static_cast<Message*>(native);
+}
+
+struct SetterCall {
+  Message* record;
+  napi_value argument;
+};
+
+// The receiver's record and the one argument a setter needs.
+ModuleResult<SetterCall> setter_call(napi_env env, napi_callback_info info) noexcept {
+  constexpr std::size_t required = 1;
+  std::size_t count = required;
+  napi_value argument = nullptr;
+  napi_value receiver = nullptr;
+  if (MaybeError failure =
+          require_ok(host<"napi_get_cb_info">(env, info, &count, &argument, &receiver, nullptr),
+                     "Failed to initialize napi function call.")) {
+    return std::move(*failure);
+  }
+  if (count < required) {
+    ErrorText message(Decimal(required).view());
+    message.append(" arguments required by received ").append(Decimal(count).view()).append(".");
+    return ModuleError(StatusCode::invalid_arg, message);
+  }
+  ModuleResult<Message*> record = unwrap_record(env, receiver);
+  if (!record.ok()) return std::move(record.error());
+  return SetterCall{record.value(), argument};
+}
+
+ModuleResult<Message*> getter_record(napi_env env, napi_callback_info info) noexcept {
+  std::size_t count = 0;
+  napi_value receiver = nullptr;
+  if (MaybeError failure =
+          require_ok(host<"napi_get_cb_info">(env, info, &count, nullptr, &receiver, nullptr),
+                     "Failed to initialize napi function call.")) {
+    return std::move(*failure);
+  }
+  return unwrap_record(env, receiver);
+}
+
+ModuleResult<napi_value> undefined_value(napi_env env) noexcept {
+  napi_value undefined = nullptr;
+  if (MaybeError failure = require_ok(host<"napi_get_undefined">(env, &undefined),
+                                      "Failed to create napi undefined value")) {
+    return std::move(*failure);
+  }
+  return undefined;
+}
+
+constexpr std::string_view type_name(napi_valuetype type) noexcept {
+  constexpr std::array<std::string_view, 9> names{
+      "Undefined", "Null",   "Boolean",  "Number",   "String",
+      "Symbol",    "Object", "Function", "External",
+  };
+  const auto index = static_cast<std::size_t>(type);
+  return index < names.size() ? names[index] : "Unknown";
+}
+
+template <SharedText Message::*Field>
+napi_value get_text(napi_env env, napi_callback_info info) noexcept {
+  return value_or_throw(env, [&]() -> ModuleResult<napi_value> {
+    ModuleResult<Message*> record = getter_record(env, info);
+    if (!record.ok()) return std::move(record.error());
+    const SharedText& text = record.value()->*Field;
+    napi_value result = nullptr;
+    if (MaybeError failure =
+            require_ok(host<"napi_create_string_utf8">(env, text.data(), text.size(), &result),
+                       "Failed to convert native text `msgscan::SharedText` into a JavaScript "
+                       "string")) {
+      return std::move(*failure);
+    }
+    return result;
+  }());
+}
+
+template <std::uint32_t Message::*Field>
+napi_value get_number(napi_env env, napi_callback_info info) noexcept {
+  return value_or_throw(env, [&]() -> ModuleResult<napi_value> {
+    ModuleResult<Message*> record = getter_record(env, info);
+    if (!record.ok()) return std::move(record.error());
+    napi_value result = nullptr;
+    if (MaybeError failure =
+            require_ok(host<"napi_create_uint32">(env, record.value()->*Field, &result),
+                       "Failed to convert native `std::uint32_t` into a JavaScript number")) {
+      return std::move(*failure);
+    }
+    return result;
+  }());
+}
+
+template <SharedText Message::*Field>
+napi_value set_text(napi_env env, napi_callback_info info) noexcept {
+  return value_or_throw(env, [&]() -> ModuleResult<napi_value> {
+    ModuleResult<SetterCall> call = setter_call(env, info);
+    if (!call.ok()) return std::move(call.error());
+    ModuleResult<OwnedText> text = text_from_js(env, call.value().argument);
+    if (!text.ok()) return std::move(text.error());
+    call.value().record->*Field = SharedText::copy_of(text.value().view());
+    return undefined_value(env);
+  }());
+}
+
+template <std::uint32_t Message::*Field>
+napi_value set_number(napi_env env, napi_callback_info info) noexcept {
+  return value_or_throw(env, [&]() -> ModuleResult<napi_value> {
+    ModuleResult<SetterCall> call = setter_call(env, info);
+    if (!call.ok()) return std::move(call.error());
+    const napi_value argument = call.value().argument;
+    std::uint32_t number = 0;
+    if (const napi_status s = host<"napi_get_value_uint32">(env, argument, &number);
+        status_from_napi(s)) {
+      napi_valuetype type = napi_undefined;
+      if (const napi_status t = host<"napi_typeof">(env, argument, &type); status_from_napi(t)) {
+        return ModuleError(*status_from_napi(t), {});
+      }
+      ErrorText message("Failed to convert JavaScript value of type `");
+      message.append(type_name(type)).append("` into native `std::uint32_t`");
+      return ModuleError(*status_from_napi(s), message);
+    }
+    call.value().record->*Field = number;
+    return undefined_value(env);
+  }());
+}
+
+constexpr napi_property_descriptor accessor(const char* name, napi_callback getter,
+                                            napi_callback setter) noexcept {
+  return {name, nullptr, nullptr, getter, setter, nullptr, napi_default_jsproperty, nullptr};
+}
+
+constexpr std::array<napi_property_descriptor, 4> message_properties{
+    accessor("key", get_text<&Message::key>, set_text<&Message::key>),
+    accessor("value", get_text<&Message::value>, set_text<&Message::value>),
+    accessor("line", get_number<&Message::line>, set_number<&Message::line>),
+    accessor("col", get_number<&Message::col>, set_number<&Message::col>),
+};
+
+[[maybe_unused]] const bool message_class_declared = [] {
+  declare_class({message_class_name, construct_message, message_properties});
+  return true;
+}();
+
+}  // namespace
+
+ModuleResult<napi_value> MessageFactory::create(Message record) noexcept {
+  if (constructor_ == nullptr) {
+    const std::optional<napi_ref> reference = constructor_reference(message_class_name);
+    if (!reference) {
+      return ModuleError(StatusCode::invalid_arg, missing_constructor);
+    }
+    if (MaybeError failure =
+            require_ok(host<"napi_get_reference_value">(env_, *reference, &constructor_),
+                       constructor_lookup_failed)) {
+      constructor_ = nullptr;
+      return std::move(*failure);
+    }
+  }
+
+  auto* const owned = new (allocate(sizeof(Message))) Message(std::move(record));
+  napi_value instance = nullptr;
+  in_native_construction = true;
+  const napi_status constructed =
+      host<"napi_new_instance">(env_, constructor_, 0, nullptr, &instance);
+  in_native_construction = false;
+  if (MaybeError failure = require_ok(constructed, construction_failed)) {
+    destroy_record(owned);
+    return std::move(*failure);
+  }
+  if (MaybeError failure =
+          require_ok(host<"napi_wrap">(env_, instance, owned, finalize_message, nullptr, nullptr),
+                     wrap_failed)) {
+    destroy_record(owned);
+    return std::move(*failure);
+  }
+  return instance;
+}
+
+}  // namespace msgscan::napi

@@ -1,0 +1,45 @@
+#pragma once
+// The JavaScript class Message: one catalogue entry per instance.
+//
+// Every instance wraps one native Message record (one allocation, besides its two texts) from
+// the moment it is made until the host finalises it; the accessors `key`, `value`, `line` and
+// `col` on the prototype read and write the record's fields. Instances are made only by the
+// module: calling the class from JavaScript throws. The class itself is declared to registration
+// when the library loads.
+
+#include <node_api.h>
+
+#include <cstdint>
+#include <string_view>
+
+#include "napi/module_error.h"
+#include "util/shared_text.h"
+
+namespace msgscan::napi {
+
+// The native record behind an instance. The texts are UTF-8 and may hold U+0000.
+struct Message {
+  SharedText key;
+  SharedText value;
+  std::uint32_t line = 0;
+  std::uint32_t col = 0;
+};
+
+inline constexpr std::string_view message_class_name = "Message";
+
+// Turns records into instances for one call on one environment (create_message_instance). The
+// thread's constructor is looked up at the first instance and reused for the rest of the call,
+// so that each further instance costs exactly napi_new_instance and napi_wrap.
+class MessageFactory {
+ public:
+  explicit MessageFactory(napi_env env) noexcept : env_(env) {}
+
+  // The record's ownership passes: to the instance on success, released on failure.
+  ModuleResult<napi_value> create(Message record) noexcept;
+
+ private:
+  napi_env env_;
+  napi_value constructor_ = nullptr;
+};
+
+}  // namespace msgscan::napi

@@ -1,0 +1,245 @@
+#include "napi/module_error.h"
+
+#include <unistd.h>
+
+#include <array>
+#include <cstring>
+#include <new>
+#include <span>
+#include <utility>
+
+#include "napi/host_api.h"
+#include "napi/text_conversion.h"
+#include "util/fatal.h"
+
+namespace msgscan::napi {
+namespace {
+
+// One write per line, so that lines from several threads do not interleave.
+void write_release_failure(std::string_view what, napi_status status) noexcept {
+  const std::string_view name = status_name(*status_from_napi(status));
+  std::array<char, 96> line{};
+  std::size_t size = 0;
+  for (const std::string_view part : {what, name, std::string_view("\n")}) {
+    std::memcpy(line.data() + size, part.data(), part.size());
+    size += part.size();
+  }
+  [[maybe_unused]] const ssize_t written = ::write(STDERR_FILENO, line.data(), size);
+}
+
+bool failed(napi_status status) noexcept {
+  return status_from_napi(status).has_value();
+}
+
+// Reads the captured value and gives the reference up: the count is lowered and the reference
+// deleted once it reaches 0. False when one of the host calls failed.
+bool take_captured_value(napi_env env, CapturedValue& captured, napi_value& value) noexcept {
+  const bool boxed = captured.boxed();
+  const napi_ref reference = captured.take();
+  value = nullptr;
+  bool all_ok = !failed(host<"napi_get_reference_value">(env, reference, &value));
+  if (boxed) {
+    napi_value box = std::exchange(value, nullptr);
+    all_ok = all_ok && !failed(host<"napi_get_named_property">(env, box, "value", &value));
+  }
+  std::uint32_t count = 0;
+  all_ok = !failed(host<"napi_reference_unref">(env, reference, &count)) && all_ok;
+  if (count == 0) all_ok = !failed(host<"napi_delete_reference">(env, reference)) && all_ok;
+  return all_ok;
+}
+
+// A reference (count 1) to `value`, boxed when the host refuses a direct one; the status of the
+// direct attempt when neither works.
+Result<CapturedValue, napi_status> capture_value(napi_env env, napi_value value) noexcept {
+  napi_ref reference = nullptr;
+  const napi_status direct = host<"napi_create_reference">(env, value, 1, &reference);
+  if (!failed(direct)) return CapturedValue(env, reference, false);
+  napi_value box = nullptr;
+  if (!failed(host<"napi_create_object">(env, &box)) &&
+      !failed(host<"napi_set_named_property">(env, box, "value", value)) &&
+      !failed(host<"napi_create_reference">(env, box, 1, &reference))) {
+    return CapturedValue(env, reference, true);
+  }
+  return direct;
+}
+
+napi_value cause_to_js(ModuleError&& cause, napi_env env) noexcept {
+  if (!cause.captured) return to_js_error(std::move(cause), env);
+  // The captured value itself, whatever its type; the rest of this record plays no part.
+  napi_value value = nullptr;
+  if (!take_captured_value(env, *cause.captured, value)) {
+    fatal("Convert cause Error to napi_value should never error");
+  }
+  release_error(std::move(cause));
+  return value;
+}
+
+// Whether a step of capture_exception worked. A step that fails leaves nothing behind: an
+// exception it raised (a throwing toString or `cause` getter, the conversion of undefined to an
+// object) is cleared, so that it cannot take the place of the captured value later.
+bool step_ok(napi_env env, napi_status status) noexcept {
+  if (!failed(status)) return true;
+  // The host reports such exceptions with various statuses (object_expected for undefined).
+  bool pending = false;
+  if (!failed(host<"napi_is_exception_pending">(env, &pending)) && pending) {
+    napi_value ignored = nullptr;
+    host<"napi_get_and_clear_last_exception">(env, &ignored);
+  }
+  return false;
+}
+
+bool already_seen(napi_env env, napi_value value, std::span<const napi_value> seen) noexcept {
+  for (const napi_value earlier : seen) {
+    bool same = false;
+    if (!failed(host<"napi_strict_equals">(env, value, earlier, &same)) && same) return true;
+  }
+  return false;
+}
+
+// `chain` holds the values captured so far in this chain, outermost first.
+ModuleError capture_link(napi_env env, napi_value value,
+                         std::array<napi_value, max_captured_depth>& chain,
+                         std::size_t depth) noexcept {
+  Result<CapturedValue, napi_status> captured = capture_value(env, value);
+  if (!captured.ok())
+    return std::move(*require_ok(captured.error(), "Create Error reference failed"));
+  ModuleError record(StatusCode::generic_failure, {});
+  record.captured.emplace(std::move(captured.value()));
+
+  napi_value as_string = nullptr;
+  if (step_ok(env, host<"napi_coerce_to_string">(env, value, &as_string))) {
+    if (auto text = read_js_string(env, as_string); text.ok()) {
+      record.reason.assign(text.value().view());
+    }
+  }
+
+  chain[depth++] = value;
+  napi_value object = nullptr;
+  napi_value cause = nullptr;
+  if (depth < chain.size() && step_ok(env, host<"napi_coerce_to_object">(env, value, &object)) &&
+      step_ok(env, host<"napi_get_named_property">(env, object, "cause", &cause)) &&
+      !already_seen(env, cause, std::span(chain).first(depth))) {
+    record.cause = make_cause(capture_link(env, cause, chain, depth));
+  }
+  return record;
+}
+
+}  // namespace
+
+CapturedValue::CapturedValue(CapturedValue&& other) noexcept
+    : env_(other.env_),
+      reference_(std::exchange(other.reference_, nullptr)),
+      boxed_(other.boxed_) {}
+
+CapturedValue& CapturedValue::operator=(CapturedValue&& other) noexcept {
+  if (this != &other) {
+    release();
+    env_ = other.env_;
+    reference_ = std::exchange(other.reference_, nullptr);
+    boxed_ = other.boxed_;
+  }
+  return *this;
+}
+
+CapturedValue::~CapturedValue() {
+  release();
+}
+
+napi_ref CapturedValue::take() noexcept {
+  return std::exchange(reference_, nullptr);
+}
+
+void CapturedValue::release() noexcept {
+  if (reference_ == nullptr) return;
+  const napi_ref reference = std::exchange(reference_, nullptr);
+  std::uint32_t count = 0;  // a failed call leaves it at 0
+  if (const napi_status status = host<"napi_reference_unref">(env_, reference, &count);
+      failed(status)) {
+    write_release_failure("unref error reference failed: ", status);
+  }
+  if (count != 0) return;
+  if (const napi_status status = host<"napi_delete_reference">(env_, reference); failed(status)) {
+    write_release_failure("delete error reference failed: ", status);
+  }
+}
+
+void CauseDeleter::operator()(ModuleError* cause) const noexcept {
+  cause->~ModuleError();
+  deallocate(cause);
+}
+
+ModuleError::ModuleError(StatusCode code, std::string_view text) noexcept
+    : status(code), reason(text) {}
+
+ErrorCause make_cause(ModuleError&& error) noexcept {
+  return ErrorCause(new (allocate(sizeof(ModuleError))) ModuleError(std::move(error)));
+}
+
+MaybeError require_ok(napi_status status, std::string_view reason) noexcept {
+  const std::optional<StatusCode> code = status_from_napi(status);
+  if (!code) return std::nullopt;
+  return ModuleError(*code, reason);
+}
+
+ModuleError capture_exception(napi_env env, napi_value value) noexcept {
+  std::array<napi_value, max_captured_depth> chain{};
+  return capture_link(env, value, chain, 0);
+}
+
+napi_value to_js_error(ModuleError&& error, napi_env env) noexcept {
+  ModuleError record = std::move(error);
+  if (record.captured) {
+    napi_value value = nullptr;
+    take_captured_value(env, *record.captured, value);  // statuses play no part here
+    bool is_error = false;
+    host<"napi_is_error">(env, value, &is_error);
+    if (is_error) return value;
+  }
+
+  const std::string_view name = status_name(record.status);
+  napi_value code = nullptr;
+  napi_value message = nullptr;
+  napi_value result = nullptr;
+  host<"napi_create_string_utf8">(env, name.data(), name.size(), &code);
+  host<"napi_create_string_utf8">(env, record.reason.data(), record.reason.size(), &message);
+  host<"napi_create_error">(env, code, message, &result);
+  if (record.cause) {
+    ModuleError cause = std::move(*record.cause);
+    record.cause.reset();
+    host<"napi_set_named_property">(env, result, "cause", cause_to_js(std::move(cause), env));
+  }
+  return result;
+}
+
+void throw_to_js(ModuleError&& error, napi_env env) noexcept {
+  ModuleError record = std::move(error);
+  // The host already holds the exception that JavaScript code threw: let that one through.
+  if (record.status == StatusCode::pending_exception) return;
+
+  bool pending = false;
+  if (failed(host<"napi_is_exception_pending">(env, &pending))) {
+    fatal("Check exception status failed");
+  }
+  if (pending) {
+    napi_value exception = nullptr;
+    if (failed(host<"napi_get_and_clear_last_exception">(env, &exception))) {
+      fatal("Get and clear last exception failed");
+    }
+    host<"napi_throw">(env, exception);
+    return;
+  }
+  host<"napi_throw">(env, to_js_error(std::move(record), env));
+}
+
+void release_error(ModuleError&& error) noexcept {
+  // The members do the work: the captured reference first, then the cause chain and the reason.
+  [[maybe_unused]] const ModuleError dropped = std::move(error);
+}
+
+napi_value value_or_throw(napi_env env, ModuleResult<napi_value>&& result) noexcept {
+  if (result.ok()) return result.value();
+  throw_to_js(std::move(result.error()), env);
+  return nullptr;
+}
+
+}  // namespace msgscan::napi

@@ -1,0 +1,119 @@
+#include "napi/parse_functions.h"
+
+#include <array>
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <utility>
+
+#include "napi/decimal.h"
+#include "napi/file_read.h"
+#include "napi/host_api.h"
+#include "napi/message_class.h"
+#include "napi/registration.h"
+#include "napi/text_conversion.h"
+#include "parser/entries.h"
+#include "util/fatal.h"
+
+namespace msgscan::napi {
+namespace {
+
+ModuleResult<napi_value> first_argument(napi_env env, napi_callback_info info) noexcept {
+  std::size_t count = 2;
+  std::array<napi_value, 2> arguments{};
+  napi_value receiver = nullptr;
+  if (MaybeError failure = require_ok(
+          host<"napi_get_cb_info">(env, info, &count, arguments.data(), &receiver, nullptr),
+          "Failed to initialize napi function call.")) {
+    return std::move(*failure);
+  }
+  return arguments[0];
+}
+
+ModuleError set_element_failure(napi_status status, std::uint32_t index) noexcept {
+  ErrorText reason("Failed to set element with index `");
+  reason.append(Decimal(index).view()).append("`");
+  return {*status_from_napi(status), reason};
+}
+
+ModuleResult<napi_value> make_function(napi_env env, std::string_view name, napi_callback callback,
+                                       std::string_view reason) noexcept {
+  napi_value function = nullptr;
+  if (MaybeError failure = require_ok(
+          host<"napi_create_function">(env, name.data(), name.size(), callback, nullptr, &function),
+          reason)) {
+    return std::move(*failure);
+  }
+  return function;
+}
+
+ModuleResult<napi_value> create_parse_json(napi_env env) noexcept {
+  return make_function(env, "parseJson", parse_json, "Failed to register function `parse_json`");
+}
+
+ModuleResult<napi_value> create_parse_json_file(napi_env env) noexcept {
+  return make_function(env, "parseJsonFile", parse_json_file,
+                       "Failed to register function `parse_json_file`");
+}
+
+[[maybe_unused]] const bool parse_functions_declared = [] {
+  declare_function({"parseJson", create_parse_json});
+  declare_function({"parseJsonFile", create_parse_json_file});
+  return true;
+}();
+
+}  // namespace
+
+ModuleResult<napi_value> collect_messages(napi_env env, OwnedText text) noexcept {
+  ScanCursor cursor = open_document(text.view());
+  // An empty array grown one element at a time stays packed: its length is always the number
+  // of entries stored.
+  napi_value array = nullptr;
+  if (MaybeError failure =
+          require_ok(host<"napi_create_array">(env, &array), "Failed to create napi Array")) {
+    return std::move(*failure);
+  }
+  MessageFactory factory(env);
+  std::uint32_t index = 0;
+  while (has_more(cursor)) {
+    std::optional<ParsedMessage> entry = read_entry(cursor);
+    if (!entry) break;
+    // The record takes the entry's texts over; nothing is copied.
+    ModuleResult<napi_value> instance = factory.create(
+        Message{std::move(entry->key), std::move(entry->value), entry->line, entry->col});
+    if (!instance.ok()) return std::move(instance.error());
+    if (index == std::numeric_limits<std::uint32_t>::max()) {
+      fatal("more entries than a JavaScript array can hold");
+    }
+    if (const napi_status s = host<"napi_set_element">(env, array, index, instance.value());
+        status_from_napi(s)) {
+      return set_element_failure(s, index);
+    }
+    ++index;
+  }
+  return array;
+}
+
+napi_value parse_json(napi_env env, napi_callback_info info) noexcept {
+  return value_or_throw(env, [&]() -> ModuleResult<napi_value> {
+    ModuleResult<napi_value> argument = first_argument(env, info);
+    if (!argument.ok()) return std::move(argument.error());
+    ModuleResult<OwnedText> text = text_from_js(env, argument.value());
+    if (!text.ok()) return std::move(text.error());
+    return collect_messages(env, std::move(text.value()));
+  }());
+}
+
+napi_value parse_json_file(napi_env env, napi_callback_info info) noexcept {
+  return value_or_throw(env, [&]() -> ModuleResult<napi_value> {
+    ModuleResult<napi_value> argument = first_argument(env, info);
+    if (!argument.ok()) return std::move(argument.error());
+    ModuleResult<OwnedText> path = text_from_js(env, argument.value());
+    if (!path.ok()) return std::move(path.error());
+    Result<OwnedText, FileError> content = read_whole_file(path.value().view());
+    if (!content.ok()) return ModuleError(StatusCode::generic_failure, content.error().message);
+    return collect_messages(env, std::move(content.value()));
+  }());
+}
+
+}  // namespace msgscan::napi

@@ -1,0 +1,49 @@
+#pragma once
+// What the module offers to JavaScript, and how each environment gets it.
+//
+// The exports are declared once, while the library loads and before any registration: function
+// exports (a name and a creator) and classes (a name, a constructor callback and property
+// descriptors), each kind in its own locked list, in declaration order. Every registration (the
+// host's call of napi_register_module_v1, once per environment: the main thread and each worker)
+// puts the functions and then the classes on `exports`, and installs a new constructor registry
+// for the calling thread. The first registration in the process runs alone; the others wait for
+// it. Registration failures are thrown and registration goes on; `exports` is always returned.
+
+#include <node_api.h>
+
+#include <optional>
+#include <span>
+#include <string_view>
+
+#include "napi/module_error.h"
+
+namespace msgscan::napi {
+
+// Makes the value of one export; a failure carries its own reason.
+using ExportCreator = ModuleResult<napi_value> (*)(napi_env env) noexcept;
+
+// Names view zero-terminated literals: they go to the host as C strings.
+struct FunctionDeclaration {
+  std::string_view export_name;
+  ExportCreator create;
+};
+
+struct ClassDeclaration {
+  std::string_view name;
+  napi_callback constructor;
+  std::span<const napi_property_descriptor> properties;
+};
+
+// Called from static initialisers only, while the library loads.
+void declare_function(const FunctionDeclaration& declaration) noexcept;
+void declare_class(const ClassDeclaration& declaration) noexcept;
+
+// The calling thread's reference to the constructor of `class_name`; nothing when the module
+// has not been registered on this thread.
+std::optional<napi_ref> constructor_reference(std::string_view class_name) noexcept;
+
+// Empties the calling thread's constructor registry (the test addon's way to reach the missing
+// constructor path).
+void forget_constructors() noexcept;
+
+}  // namespace msgscan::napi

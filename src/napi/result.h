@@ -1,0 +1,24 @@
+#pragma once
+// The outcome of a step that can fail: its value, or the error that says why not. Failures travel
+// up the return path in one of these; nothing is thrown.
+
+#include <utility>
+#include <variant>
+
+namespace msgscan::napi {
+
+template <class T, class E>
+class [[nodiscard]] Result {
+ public:
+  Result(T value) noexcept : state_(std::in_place_index<0>, std::move(value)) {}
+  Result(E error) noexcept : state_(std::in_place_index<1>, std::move(error)) {}
+
+  bool ok() const noexcept { return state_.index() == 0; }
+  T& value() noexcept { return *std::get_if<0>(&state_); }
+  E& error() noexcept { return *std::get_if<1>(&state_); }
+
+ private:
+  std::variant<T, E> state_;
+};
+
+}  // namespace msgscan::napi

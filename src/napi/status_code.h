@@ -1,0 +1,84 @@
+#pragma once
+// The status of a failure as JavaScript sees it: Node-API's napi_status values 0 to 22 by their
+// names, and 1024 ("Unknown") for any other value a host may return. The name is what a thrown
+// error carries as its `code`.
+
+#include <node_api.h>
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+namespace msgscan::napi {
+
+enum class StatusCode : std::uint32_t {
+  ok = 0,
+  invalid_arg = 1,
+  object_expected = 2,
+  string_expected = 3,
+  name_expected = 4,
+  function_expected = 5,
+  number_expected = 6,
+  boolean_expected = 7,
+  array_expected = 8,
+  generic_failure = 9,
+  pending_exception = 10,
+  cancelled = 11,
+  escape_called_twice = 12,
+  handle_scope_mismatch = 13,
+  callback_scope_mismatch = 14,
+  queue_full = 15,
+  closing = 16,
+  bigint_expected = 17,
+  date_expected = 18,
+  arraybuffer_expected = 19,
+  detachable_arraybuffer_expected = 20,
+  would_deadlock = 21,
+  no_external_buffers_allowed = 22,
+  unknown = 1024,
+};
+
+inline constexpr std::array<std::string_view, 23> status_names{
+    "Ok",
+    "InvalidArg",
+    "ObjectExpected",
+    "StringExpected",
+    "NameExpected",
+    "FunctionExpected",
+    "NumberExpected",
+    "BooleanExpected",
+    "ArrayExpected",
+    "GenericFailure",
+    "PendingException",
+    "Cancelled",
+    "EscapeCalledTwice",
+    "HandleScopeMismatch",
+    "CallbackScopeMismatch",
+    "QueueFull",
+    "Closing",
+    "BigintExpected",
+    "DateExpected",
+    "ArrayBufferExpected",
+    "DetachableArraybufferExpected",
+    "WouldDeadlock",
+    "NoExternalBuffersAllowed",
+};
+
+constexpr std::string_view status_name(StatusCode code) noexcept {
+  const auto index = static_cast<std::uint32_t>(code);
+  return index < status_names.size() ? status_names[index] : "Unknown";
+}
+
+// Nothing for napi_ok; the code of the same value for 1 to 22; "Unknown" for anything else.
+constexpr std::optional<StatusCode> status_from_napi(napi_status raw) noexcept {
+  // The host may return values the headers do not name: look at the plain integer.
+  const auto value = static_cast<std::int64_t>(raw);
+  if (value == 0) return std::nullopt;
+  if (value > 0 && value < static_cast<std::int64_t>(status_names.size())) {
+    return static_cast<StatusCode>(value);
+  }
+  return StatusCode::unknown;
+}
+
+}  // namespace msgscan::napi

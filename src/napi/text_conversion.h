@@ -1,0 +1,31 @@
+#pragma once
+// JavaScript strings into module-owned UTF-8 text.
+//
+// A string is read in exactly two host calls: its UTF-8 length, then one copy into a block of
+// length + 1 bytes (the host writes a terminating zero). Nothing is coerced: any value that is
+// not a string primitive fails, and the error describes the value ("Number 42 ",
+// "Object {"a":1}", "function f(..) ", ...) so that the caller can see what was passed.
+
+#include <node_api.h>
+
+#include "napi/module_error.h"
+#include "napi/owned_text.h"
+#include "napi/result.h"
+
+namespace msgscan::napi {
+
+// Which of the two reads failed, and its status.
+struct StringReadFailure {
+  napi_status status;
+  bool while_copying;  // false: the length query failed
+};
+
+// The two-call read alone.
+Result<OwnedText, StringReadFailure> read_js_string(napi_env env, napi_value value) noexcept;
+
+// The two-call read, with a failure turned into the conversion error (status of the failed read,
+// message describing the value). If describing the value fails, that failure is the error; a
+// JSON.stringify that throws gives a record that captures what it threw.
+ModuleResult<OwnedText> text_from_js(napi_env env, napi_value value) noexcept;
+
+}  // namespace msgscan::napi

@@ -1,0 +1,114 @@
+'use strict';
+const assert = require('node:assert/strict');
+const { spawnSync } = require('node:child_process');
+const fs = require('node:fs');
+const path = require('node:path');
+const { test } = require('node:test');
+const { parseJson, parseJsonFile } = require('../..');
+const { addonPath, plain, tempDir } = require('./support.js');
+
+const dir = tempDir();
+const write = (name, bytes) => {
+  const file = path.join(dir, name);
+  fs.writeFileSync(file, bytes);
+  return file;
+};
+const failure = (message) => ({ code: 'GenericFailure', message });
+
+test('a file gives the same entries as its text; a relative path starts at the current directory', () => {
+  const text = '{\n  "a": "x\\ty",\n  "é": "ü"\n}\n';
+  const file = write('plain.json', text);
+  assert.deepEqual(plain(parseJsonFile(file)), plain(parseJson(text)));
+  assert.deepEqual(plain(parseJsonFile(path.relative(process.cwd(), file))), plain(parseJson(text)));
+  assert.deepEqual(parseJsonFile(write('empty.json', '')), []);
+});
+
+test('a pipe, which has no size in its metadata, is read to its end', () => {
+  const count = 20000;
+  const text = `{${Array.from({ length: count }, (_, i) => `"k${i}":"v${i}"`).join(',\n')}}`;
+  const source = write('piped.json', text);
+  const script = `const r = require(${JSON.stringify(addonPath)}).parseJsonFile('/dev/stdin');
+    process.stdout.write(JSON.stringify([r.length, r[r.length - 1].key, r[r.length - 1].line]));`;
+  const child = spawnSync('sh', ['-c', 'cat "$1" | "$2" -e "$3"', 'sh', source, process.execPath, script], {
+    encoding: 'utf8',
+  });
+  assert.equal(child.status, 0, child.stderr);
+  assert.deepEqual(JSON.parse(child.stdout), [count, `k${count - 1}`, count]);
+});
+
+test('operating-system errors carry their description and number', () => {
+  assert.throws(
+    () => parseJsonFile(path.join(dir, 'missing.json')),
+    failure('No such file or directory (os error 2)'),
+  );
+  assert.throws(() => parseJsonFile(dir), failure('Is a directory (os error 21)'));
+  const locked = write('locked.json', '{}');
+  fs.chmodSync(locked, 0);
+  if (process.getuid?.() !== 0) {
+    assert.throws(() => parseJsonFile(locked), failure('Permission denied (os error 13)'));
+  }
+});
+
+test('a path with a NUL byte is refused before the file system sees it', () => {
+  assert.throws(
+    () => parseJsonFile(`${write('nul.json', '{}')}\0.txt`),
+    failure('file name contained an unexpected NUL byte'),
+  );
+});
+
+test('content that is not UTF-8 fails, wherever the bad bytes stand', () => {
+  const catalogue = Buffer.from('{"a":"b"}\n');
+  const invalid = {
+    'lone continuation': [0x80],
+    'overlong two-byte': [0xc0, 0x80],
+    'overlong three-byte': [0xe0, 0x80, 0x80],
+    'overlong four-byte': [0xf0, 0x80, 0x80, 0x80],
+    surrogate: [0xed, 0xa0, 0x80],
+    'above U+10FFFF': [0xf4, 0x90, 0x80, 0x80],
+    'no such lead byte': [0xf5, 0x80, 0x80, 0x80],
+    'truncated at the end': [0xe2, 0x82],
+    'truncated by ASCII': [0xe2, 0x41, 0x41],
+  };
+  for (const [name, bytes] of Object.entries(invalid)) {
+    for (const [where, content] of [
+      ['after the catalogue', Buffer.concat([catalogue, Buffer.from(bytes)])],
+      ['inside a value', Buffer.concat([Buffer.from('{"a":"'), Buffer.from(bytes), Buffer.from('"}')])],
+    ]) {
+      assert.throws(
+        () => parseJsonFile(write('bad.json', content)),
+        failure('stream did not contain valid UTF-8'),
+        `${name} ${where}`,
+      );
+    }
+  }
+  // The edges of the valid ranges pass and decode as written.
+  for (const text of ['\u0080', '\u07ff', '\u0800', '\ud7ff', '\ue000', '\uffff', '\u{10000}', '\u{10ffff}']) {
+    const file = write('good.json', `{"k":"${text}${'a'.repeat(9)}${text}"}`);
+    assert.equal(parseJsonFile(file)[0].value, `${text}${'a'.repeat(9)}${text}`);
+  }
+});
+
+test('a file larger than any memory fails with "out of memory"', (t) => {
+  // A sparse file on tmpfs whose size no address space holds: the buffer for it cannot exist.
+  if (!fs.existsSync('/dev/shm')) return t.skip('no tmpfs at /dev/shm');
+  const huge = path.join(fs.mkdtempSync('/dev/shm/msgscan-'), 'huge.json');
+  fs.writeFileSync(huge, '');
+  try {
+    fs.truncateSync(huge, Number.MAX_SAFE_INTEGER);
+  } catch {
+    return t.skip('this tmpfs refuses a file that large');
+  }
+  try {
+    assert.throws(() => parseJsonFile(huge), failure('out of memory'));
+  } finally {
+    fs.rmSync(path.dirname(huge), { recursive: true });
+  }
+});
+
+test('the path argument is checked like parseJson checks its text', () => {
+  assert.throws(() => parseJsonFile(42), {
+    code: 'StringExpected',
+    message:
+      'Failed to convert JavaScript value `Number 42 ` into native UTF-8 text `msgscan::napi::OwnedText`',
+  });
+});

@@ -1,0 +1,39 @@
+// Compiled with `tsc --noEmit -p test/napi`: the declarations must accept what the module allows
+// and refuse what it refuses.
+import msgscan, { Message, parseJson, parseJsonFile } from 'msgscan';
+import type { MsgscanError, StatusName } from 'msgscan';
+
+const messages: Message[] = parseJson('{"a":"b"}');
+const fromFile: Message[] = parseJsonFile('catalogue.json');
+const first: Message | undefined = [...messages, ...fromFile][0];
+if (first) {
+  const key: string = first.key;
+  const value: string = first.value;
+  const line: number = first.line;
+  const col: number = first.col;
+  first.key = `${key}.copy`;
+  first.line = line + col + value.length;
+  // @ts-expect-error line is a number
+  first.line = '5';
+  // @ts-expect-error key is a string
+  first.key = 5;
+}
+msgscan.parseJson('{}');
+
+// @ts-expect-error the class cannot be constructed
+new Message();
+// @ts-expect-error the text must be a string
+parseJson(42);
+// @ts-expect-error a path is required
+parseJsonFile();
+
+try {
+  parseJsonFile('missing.json');
+} catch (error) {
+  const failure = error as MsgscanError;
+  const code: StatusName = failure.code;
+  const message: string = failure.message;
+  // @ts-expect-error codes are status names
+  const wrong: StatusName = 'ENOENT';
+  void [code, message, wrong];
+}
