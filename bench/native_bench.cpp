@@ -1,0 +1,391 @@
+// Native throughput of the scanner, next to a plain byte loop, glibc memchr and simdjson.
+//
+// Two inputs, each scanned whole on every iteration: a large generated catalogue, and every file
+// of the real corpus as its own buffer. Each benchmark is registered once per input, as
+// NAME/generated and NAME/corpus. After the run a summary gives every benchmark's throughput as a
+// ratio to BM_Recognise on the same input.
+//
+//   native_bench [--generated=FILE] [--corpus=DIR] [Google Benchmark flags]
+
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "parser/entries.h"
+#include "simdjson_fields.h"
+#include "util/byte_search.h"
+
+namespace {
+
+using msgscan::BasicScanCursor;
+using msgscan::ByteLoopSearch;
+using msgscan::VectorSearch;
+using msgscan_bench::SimdjsonFields;
+
+struct Input {
+  std::string name;
+  std::vector<std::string> texts;
+  std::unique_ptr<SimdjsonFields> simdjson;  // its own padded copies of the texts
+  std::uint64_t bytes = 0;
+  std::uint64_t entries = 0;  // as BM_Recognise counts them
+};
+
+std::optional<std::string> read_file(const std::filesystem::path& path) {
+  std::error_code error;
+  const std::uintmax_t size = std::filesystem::file_size(path, error);
+  std::ifstream in(path, std::ios::binary);
+  if (error || !in) return std::nullopt;
+  std::string text(size, '\0');
+  if (!in.read(text.data(), static_cast<std::streamsize>(size))) return std::nullopt;
+  return text;
+}
+
+void add_text(Input& input, std::string text) {
+  input.bytes += text.size();
+  input.texts.push_back(std::move(text));
+}
+
+// --- One pass over every text of an input; each returns the entries it saw. ---------------------
+
+template <class Search>
+std::uint64_t recognise_text(std::string_view text) {
+  std::uint64_t entries = 0;
+  BasicScanCursor<Search> cursor = msgscan::open_document<Search>(text);
+  while (msgscan::has_more(cursor)) {
+    std::optional<msgscan::RecognisedEntry> entry = msgscan::recognise_entry(cursor);
+    benchmark::DoNotOptimize(entry);
+    if (!entry) break;
+    ++entries;
+  }
+  return entries;
+}
+
+std::uint64_t scan_text(std::string_view text) {
+  std::uint64_t entries = 0;
+  msgscan::ScanCursor cursor = msgscan::open_document(text);
+  while (msgscan::has_more(cursor)) {
+    std::optional<msgscan::ParsedMessage> message = msgscan::read_entry(cursor);
+    benchmark::DoNotOptimize(message);
+    if (!message) break;
+    ++entries;
+  }
+  return entries;
+}
+
+// Counts quotes, not entries: the floor of any scan that must visit every quote.
+std::uint64_t memchr_quotes(std::string_view text) {
+  std::uint64_t quotes = 0;
+  const char* p = text.data();
+  const char* const end = p + text.size();
+  while (p != end) {
+    const void* hit = std::memchr(p, '"', static_cast<std::size_t>(end - p));
+    if (hit == nullptr) break;
+    p = static_cast<const char*>(hit) + 1;
+    ++quotes;
+  }
+  return quotes;
+}
+
+template <class PerText>
+std::uint64_t over_texts(const Input& input, PerText per_text) {
+  std::uint64_t total = 0;
+  for (const std::string& text : input.texts) total += per_text(text);
+  return total;
+}
+
+std::uint64_t pass_scan(const Input& in) {
+  return over_texts(in, scan_text);
+}
+std::uint64_t pass_recognise(const Input& in) {
+  return over_texts(in, recognise_text<VectorSearch>);
+}
+std::uint64_t pass_byte_loop(const Input& in) {
+  return over_texts(in, recognise_text<ByteLoopSearch>);
+}
+std::uint64_t pass_memchr(const Input& in) {
+  return over_texts(in, memchr_quotes);
+}
+
+// --- Benchmarks ----------------------------------------------------------------------------------
+
+void set_counters(benchmark::State& state, const Input& input) {
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * input.bytes));
+  // Every benchmark reports the input's entries, so entries/s compare like bytes/s do.
+  state.counters["entries_per_second"] = benchmark::Counter(
+      static_cast<double>(input.entries), benchmark::Counter::kIsIterationInvariantRate);
+}
+
+template <std::uint64_t (*Pass)(const Input&)>
+void bm_pass(benchmark::State& state, const Input* input) {
+  // NOLINTNEXTLINE(clang-analyzer-deadcode.DeadStores): the benchmark loop's own idiom
+  for (auto _ : state) benchmark::DoNotOptimize(Pass(*input));
+  set_counters(state, *input);
+}
+
+void bm_simdjson(benchmark::State& state, const Input* input) {
+  // NOLINTNEXTLINE(clang-analyzer-deadcode.DeadStores): the benchmark loop's own idiom
+  for (auto _ : state) {
+    const std::optional<std::uint64_t> fields = input->simdjson->pass();
+    if (!fields) {
+      state.SkipWithError("simdjson rejected the input");
+      break;
+    }
+    benchmark::DoNotOptimize(*fields);
+  }
+  set_counters(state, *input);
+}
+
+// --- Summary -------------------------------------------------------------------------------------
+
+// Forwards everything to the chosen display reporter and keeps each benchmark's throughput.
+class SummaryReporter : public benchmark::BenchmarkReporter {
+ public:
+  explicit SummaryReporter(std::unique_ptr<benchmark::BenchmarkReporter> inner)
+      : inner_(std::move(inner)) {}
+
+  bool ReportContext(const Context& context) override {
+    inner_->SetOutputStream(&GetOutputStream());
+    inner_->SetErrorStream(&GetErrorStream());
+    return inner_->ReportContext(context);
+  }
+
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& run : runs) {
+      if (run.error_occurred) continue;
+      auto rate = run.counters.find("bytes_per_second");
+      auto entries = run.counters.find("entries_per_second");
+      if (rate == run.counters.end() || entries == run.counters.end()) continue;
+      Sample& sample = samples_[run.run_name.function_name];
+      if (run.run_type == Run::RT_Aggregate) {
+        if (run.aggregate_name == "median") sample.median = {rate->second, entries->second};
+      } else {
+        sample.bytes_sum += rate->second;
+        sample.entries_sum += entries->second;
+        ++sample.runs;
+      }
+    }
+    inner_->ReportRuns(runs);
+  }
+
+  void Finalize() override { inner_->Finalize(); }
+
+  // Bytes/s and entries/s of the named benchmark: the median of repetitions when there is one.
+  std::optional<std::pair<double, double>> rate_of(const std::string& name) const {
+    auto it = samples_.find(name);
+    if (it == samples_.end()) return std::nullopt;
+    const Sample& s = it->second;
+    if (s.median) return s.median;
+    if (s.runs == 0) return std::nullopt;
+    return std::pair{s.bytes_sum / s.runs, s.entries_sum / s.runs};
+  }
+
+ private:
+  struct Sample {
+    std::optional<std::pair<double, double>> median;
+    double bytes_sum = 0;
+    double entries_sum = 0;
+    int runs = 0;
+  };
+  std::unique_ptr<benchmark::BenchmarkReporter> inner_;
+  std::map<std::string, Sample> samples_;
+};
+
+constexpr const char* benchmark_names[] = {"BM_Scan", "BM_Recognise", "BM_ByteLoop",
+                                           "BM_MemchrQuotes", "BM_Simdjson"};
+
+struct Target {
+  const char* faster;
+  const char* slower;
+  double at_least;
+};
+constexpr Target targets[] = {{"BM_Recognise", "BM_Simdjson", 1.3},
+                              {"BM_Recognise", "BM_ByteLoop", 2.5},
+                              {"BM_Scan", "BM_Simdjson", 0.5}};
+
+void print_summary(std::FILE* out, const SummaryReporter& reporter,
+                   const std::vector<Input>& inputs) {
+  std::fprintf(out, "\nThroughput relative to BM_Recognise on the same input\n");
+  std::fprintf(out, "%-24s %10s %14s %8s\n", "benchmark", "MB/s", "Mentries/s", "ratio");
+  for (const Input& input : inputs) {
+    const auto base = reporter.rate_of("BM_Recognise/" + input.name);
+    for (const char* bench : benchmark_names) {
+      const std::string name = std::string(bench) + "/" + input.name;
+      const auto rate = reporter.rate_of(name);
+      if (!rate) continue;
+      std::fprintf(out, "%-24s %10.1f %14.2f", name.c_str(), rate->first / 1e6, rate->second / 1e6);
+      if (base) {
+        std::fprintf(out, " %7.2fx\n", rate->first / base->first);
+      } else {
+        std::fprintf(out, " %8s\n", "n/a");
+      }
+    }
+  }
+  std::fprintf(out, "\nTargets\n");
+  for (const Input& input : inputs) {
+    for (const Target& t : targets) {
+      const auto fast = reporter.rate_of(std::string(t.faster) + "/" + input.name);
+      const auto slow = reporter.rate_of(std::string(t.slower) + "/" + input.name);
+      if (!fast || !slow) continue;
+      const double ratio = fast->first / slow->first;
+      std::fprintf(out, "%-10s %s / %s = %.2fx (target >= %.1fx): %s\n", input.name.c_str(),
+                   t.faster, t.slower, ratio, t.at_least, ratio >= t.at_least ? "met" : "MISSED");
+    }
+  }
+}
+
+// --- Inputs and entry-count agreement ------------------------------------------------------------
+
+std::optional<Input> load_generated(const std::string& path) {
+  std::optional<std::string> text = read_file(path);
+  if (!text) return std::nullopt;
+  Input input;
+  input.name = "generated";
+  add_text(input, std::move(*text));
+  return input;
+}
+
+std::optional<Input> load_corpus(const std::string& dir) {
+  std::error_code error;
+  std::vector<std::filesystem::path> files;
+  for (auto it = std::filesystem::recursive_directory_iterator(dir, error);
+       !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
+    if (it->is_regular_file() && it->path().extension() == ".json") files.push_back(it->path());
+  }
+  if (error || files.empty()) return std::nullopt;
+  std::sort(files.begin(), files.end());
+  Input input;
+  input.name = "corpus";
+  for (const auto& file : files) {
+    std::optional<std::string> text = read_file(file);
+    if (!text) return std::nullopt;
+    add_text(input, std::move(*text));
+  }
+  return input;
+}
+
+// Counts entries once with each scanner and simdjson; they should all agree on valid catalogues.
+void check_entry_counts(Input& input) {
+  input.simdjson = std::make_unique<SimdjsonFields>(input.texts);
+  const std::uint64_t scan = pass_scan(input);
+  const std::uint64_t recognise = pass_recognise(input);
+  const std::uint64_t byte_loop = pass_byte_loop(input);
+  const std::optional<std::uint64_t> fields = input.simdjson->pass();
+  input.entries = recognise;
+  std::fprintf(stderr, "%s: %zu texts, %llu bytes, %llu entries\n", input.name.c_str(),
+               input.texts.size(), static_cast<unsigned long long>(input.bytes),
+               static_cast<unsigned long long>(recognise));
+  if (!fields || scan != recognise || byte_loop != recognise || *fields != recognise) {
+    std::fprintf(stderr,
+                 "WARNING: %s: entry counts differ: BM_Scan %llu, BM_Recognise %llu, BM_ByteLoop "
+                 "%llu, simdjson fields %s\n",
+                 input.name.c_str(), static_cast<unsigned long long>(scan),
+                 static_cast<unsigned long long>(recognise),
+                 static_cast<unsigned long long>(byte_loop),
+                 fields ? std::to_string(*fields).c_str() : "(rejected)");
+  }
+}
+
+std::string backend_names() {
+  std::string names;
+  const msgscan::byte_search::BackendList list = msgscan::byte_search::available_backends();
+  for (const auto* b = list.begin; b != list.end; ++b) {
+    if (!names.empty()) names += ",";
+    names += b->name;
+  }
+  return names;
+}
+
+// Takes out our own flags; everything else is left for Google Benchmark.
+std::optional<std::string> take_flag(int& argc, char** argv, std::string_view flag) {
+  std::optional<std::string> value;
+  int kept = 1;
+  for (int i = 1; i < argc; ++i) {
+    std::string_view arg = argv[i];
+    if (arg.size() > flag.size() && arg.substr(0, flag.size()) == flag && arg[flag.size()] == '=') {
+      value = std::string(arg.substr(flag.size() + 1));
+    } else {
+      argv[kept++] = argv[i];
+    }
+  }
+  argc = kept;
+  return value;
+}
+
+std::string format_flag(int argc, char** argv) {
+  constexpr std::string_view flag = "--benchmark_format=";
+  std::string format = "console";
+  for (int i = 1; i < argc; ++i) {
+    std::string_view arg = argv[i];
+    if (arg.substr(0, flag.size()) == flag) format = arg.substr(flag.size());
+  }
+  return format;
+}
+
+std::unique_ptr<benchmark::BenchmarkReporter> make_display_reporter(const std::string& format) {
+  if (format == "json") return std::make_unique<benchmark::JSONReporter>();
+  return std::make_unique<benchmark::ConsoleReporter>(
+      isatty(STDOUT_FILENO) ? benchmark::ConsoleReporter::OO_ColorTabular
+                            : benchmark::ConsoleReporter::OO_Tabular);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::string generated_path =
+      take_flag(argc, argv, "--generated").value_or(MSGSCAN_GENERATED_CATALOGUE);
+  const std::string corpus_dir = take_flag(argc, argv, "--corpus").value_or(MSGSCAN_CORPUS_DIR);
+  const std::string format = format_flag(argc, argv);
+
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+
+  std::vector<Input> inputs;
+  if (std::optional<Input> generated = load_generated(generated_path)) {
+    inputs.push_back(std::move(*generated));
+  } else {
+    std::fprintf(stderr,
+                 "cannot read the generated catalogue %s (make it with bench/generate.js)\n",
+                 generated_path.c_str());
+    return 1;
+  }
+  if (std::optional<Input> corpus = load_corpus(corpus_dir)) {
+    inputs.push_back(std::move(*corpus));
+  } else {
+    std::fprintf(stderr, "cannot read the corpus in %s\n", corpus_dir.c_str());
+    return 1;
+  }
+  for (Input& input : inputs) check_entry_counts(input);
+
+  benchmark::AddCustomContext("byte_search_backends", backend_names());
+  benchmark::AddCustomContext("simdjson_kernel", SimdjsonFields::kernel());
+
+  for (const Input& input : inputs) {
+    const Input* in = &input;
+    const std::string suffix = "/" + input.name;
+    benchmark::RegisterBenchmark(("BM_Scan" + suffix).c_str(), bm_pass<pass_scan>, in);
+    benchmark::RegisterBenchmark(("BM_Recognise" + suffix).c_str(), bm_pass<pass_recognise>, in);
+    benchmark::RegisterBenchmark(("BM_ByteLoop" + suffix).c_str(), bm_pass<pass_byte_loop>, in);
+    benchmark::RegisterBenchmark(("BM_MemchrQuotes" + suffix).c_str(), bm_pass<pass_memchr>, in);
+    benchmark::RegisterBenchmark(("BM_Simdjson" + suffix).c_str(), bm_simdjson, in);
+  }
+
+  SummaryReporter reporter(make_display_reporter(format));
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  // Machine-readable output keeps stdout to itself.
+  print_summary(format == "json" ? stderr : stdout, reporter, inputs);
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,74 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets (clang, AddressSanitizer + UBSan) and runs each one for SECONDS
+# from a seed corpus: the hand-made seeds in fuzz/seeds and the real catalogues of ../shared/corpus
+# cut into small catalogues. Exits non-zero on any finding; crash inputs go to build/fuzz/artifacts.
+#
+#   scripts/fuzz.sh SECONDS
+set -euo pipefail
+
+seconds="${1:?usage: scripts/fuzz.sh SECONDS}"
+repo="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+shared="$repo/../shared"
+build="$repo/build/fuzz"
+targets=(fuzz_document fuzz_decode fuzz_byte_search)
+
+export CC=clang CXX=clang++
+if [[ ! -f "$build/CMakeCache.txt" ]]; then
+  # Release speed, but with the scanner's assertions kept (no NDEBUG).
+  cmake -S "$repo" -B "$build" -DMSGSCAN_FUZZ=ON -DMSGSCAN_TESTS=OFF \
+    -DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -g"
+fi
+cmake --build "$build" -j2 --target "${targets[@]}"
+
+# Seeds are copied into the build tree, so that nothing is ever written beside them. The real
+# catalogues are cut into catalogues of 40 entry lines: small inputs fuzz faster, and every
+# awkward key stays in some seed.
+seeds="$build/seeds"
+rm -rf "$seeds"
+mkdir -p "$seeds/document" "$seeds/decode" "$seeds/corpus" "$build/artifacts" "$build/logs"
+cp "$repo/fuzz/seeds/document/"* "$seeds/document/"
+cp "$repo/fuzz/seeds/decode/"* "$seeds/decode/"
+if [[ -d "$shared/corpus" ]]; then
+  find "$shared/corpus" -name '*.json' -type f | sort | while read -r file; do
+    name="$(basename "$(dirname "$file")")-$(basename "$file" .json)"
+    awk -v out="$seeds/corpus/$name" '
+      NR > 1 { chunk = chunk $0 "\n"; if (++lines == 40) { flush() } }
+      function flush() { if (lines) { printf "{\n%s}\n", chunk > (out "-" ++n ".json"); close(out "-" n ".json") } chunk = ""; lines = 0 }
+      END { flush() }' "$file"
+  done
+else
+  echo "fuzz.sh: no corpus at $shared/corpus; using the hand-made seeds only" >&2
+fi
+
+seed_dirs() {
+  case "$1" in
+    fuzz_decode) echo "$seeds/decode $seeds/document" ;;
+    *) echo "$seeds/document $seeds/corpus" ;;
+  esac
+}
+
+export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:halt_on_error=1}"
+export UBSAN_OPTIONS="${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1}"
+
+status=0
+summary=()
+for target in "${targets[@]}"; do
+  corpus="$build/corpus/$target"  # the corpus each run grows, kept between runs
+  log="$build/logs/$target.log"
+  mkdir -p "$corpus"
+  # shellcheck disable=SC2046  # the seed directories are separate arguments
+  if "$build/fuzz/$target" -max_total_time="$seconds" -max_len=16384 -timeout=10 \
+      -print_final_stats=1 -artifact_prefix="$build/artifacts/$target-" \
+      "$corpus" $(seed_dirs "$target") >"$log" 2>&1; then
+    result="clean"
+  else
+    status=1
+    result="FINDING: see $log and $build/artifacts"
+    tail -n 60 "$log" >&2
+  fi
+  runs="$(awk '/stat::number_of_executed_units/ { print $2 }' "$log")"
+  summary+=("$target: ${runs:-?} executions in ${seconds} s, $result")
+done
+
+printf '%s\n' "${summary[@]}"
+exit "$status"
