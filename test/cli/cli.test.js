@@ -1,0 +1,353 @@
+'use strict';
+// The msgscan command, run as a child process the way users run it.
+
+const { describe, test, before, after } = require('node:test');
+const assert = require('node:assert/strict');
+const { spawn, spawnSync } = require('node:child_process');
+const fs = require('node:fs');
+const os = require('node:os');
+const path = require('node:path');
+
+const repoRoot = path.resolve(__dirname, '..', '..');
+const BIN = path.join(repoRoot, 'bin', 'msgscan.js');
+const FIXTURES = path.join(__dirname, 'fixtures');
+const CORPUS = path.resolve(repoRoot, '..', 'shared', 'corpus');
+const USAGE = 'usage: msgscan [--json] [--key KEY | --duplicates | --compare BASE] FILE...';
+
+function msgscan(args, cwd = FIXTURES) {
+  const r = spawnSync(process.execPath, [BIN, ...args], { cwd, encoding: 'utf8', maxBuffer: 64 * 1024 * 1024 });
+  if (r.error) throw r.error;
+  return { status: r.status, signal: r.signal, stdout: r.stdout, stderr: r.stderr };
+}
+
+function lines(...rows) {
+  return rows.map((row) => `${row}\n`).join('');
+}
+
+let tmp;
+before(() => {
+  tmp = fs.mkdtempSync(path.join(os.tmpdir(), 'msgscan-cli-'));
+});
+after(() => fs.rmSync(tmp, { recursive: true, force: true }));
+
+describe('listing', () => {
+  // Raw tab, CR and LF in keys are passed over by the scanner, so they reach
+  // the output as they are unless the command escapes them.
+  const text = [
+    '{',
+    '  "plain": "Hello",',
+    '  "größe": "Größe",',
+    '  "escaped\\tkey": "a\\tb",',
+    '  "raw\tkey\r": "one\\ntwo\\r\\nthree",',
+    '  "slash": "C:\\\\dir\\\\",',
+    '  "quote\\"d": "say \\"hi\\"",',
+    '  "controls": "bell\\u0007 del\\u007f nel\\u0085 nul\\u0000 esc\\u001b",',
+    '  "raw',
+    'key": "x"',
+    '}',
+    '',
+  ].join('\n');
+  const expected = [
+    { key: 'plain', value: 'Hello', line: 2, col: 12 },
+    { key: 'größe', value: 'Größe', line: 3, col: 14 },
+    { key: 'escaped\\tkey', value: 'a\tb', line: 4, col: 19 },
+    { key: 'raw\tkey\r', value: 'one\ntwo\r\nthree', line: 5, col: 15 },
+    { key: 'slash', value: 'C:\\dir\\', line: 6, col: 12 },
+    { key: 'quote\\"d', value: 'say "hi"', line: 7, col: 15 },
+    { key: 'controls', value: 'bell\u0007 del\u007f nel\u0085 nul\u0000 esc\u001b', line: 8, col: 15 },
+    { key: 'raw\nkey', value: 'x', line: 10, col: 7 },
+  ];
+  let file;
+  before(() => {
+    file = path.join(tmp, 'escapes.json');
+    fs.writeFileSync(file, text);
+  });
+
+  test('one line per entry, control characters and backslashes escaped', () => {
+    const r = msgscan(['escapes.json'], tmp);
+    assert.equal(r.stderr, '');
+    assert.equal(r.status, 0);
+    assert.equal(
+      r.stdout,
+      lines(
+        'escapes.json:2:12\tplain\tHello',
+        'escapes.json:3:14\tgröße\tGröße',
+        'escapes.json:4:19\tescaped\\\\tkey\ta\\tb',
+        'escapes.json:5:15\traw\\tkey\\r\tone\\ntwo\\r\\nthree',
+        'escapes.json:6:12\tslash\tC:\\\\dir\\\\',
+        'escapes.json:7:15\tquote\\\\"d\tsay "hi"',
+        'escapes.json:8:15\tcontrols\tbell\\u0007 del\\u007f nel\\u0085 nul\\u0000 esc\\u001b',
+        'escapes.json:10:7\traw\\nkey\tx',
+      ),
+    );
+  });
+
+  test('--json gives the same entries unescaped, one element a line', () => {
+    const r = msgscan(['--json', 'escapes.json'], tmp);
+    assert.equal(r.status, 0);
+    assert.deepEqual(
+      JSON.parse(r.stdout),
+      expected.map((e) => ({ file: 'escapes.json', ...e })),
+    );
+    const rows = r.stdout.split('\n');
+    assert.equal(rows.length, expected.length + 3); // "[", the elements, "]", and the final empty piece
+    assert.deepEqual([rows[0], rows.at(-2), rows.at(-1)], ['[', ']', '']);
+  });
+
+  test('--json with no entries, or only unreadable files, is still one array', () => {
+    fs.writeFileSync(path.join(tmp, 'empty.json'), '{}\n');
+    assert.deepEqual(msgscan(['--json', 'empty.json'], tmp), { status: 0, signal: null, stdout: '[]\n', stderr: '' });
+    const r = msgscan(['--json', 'nope.json'], tmp);
+    assert.equal(r.status, 2);
+    assert.equal(r.stdout, '[]\n');
+  });
+
+  test('several files in argument order', () => {
+    const r = msgscan(['de.json', 'en.json']);
+    assert.equal(r.status, 0);
+    assert.equal(
+      r.stdout,
+      lines(
+        'de.json:2:12\ttitle\tEinstellungen',
+        'de.json:3:11\tsave\tSpeichern',
+        'de.json:4:12\ttitle\tOptionen',
+        'de.json:5:12\textra\tZusätzlich',
+        'en.json:2:12\ttitle\tSettings',
+        'en.json:3:11\tsave\tSave',
+        'en.json:4:13\tcancel\tCancel',
+        'en.json:5:14\tgröße\tSize',
+      ),
+    );
+  });
+
+  test('a real catalogue: every entry, at its value quote, with its JSON.parse value', () => {
+    const file = path.join(CORPUS, 'jellyfin-web', 'en-us.json');
+    const bytes = fs.readFileSync(file);
+    const members = JSON.parse(bytes.toString('utf8'));
+    const count = Object.keys(members).length;
+
+    const json = msgscan(['--json', file]);
+    assert.equal(json.status, 0);
+    const entries = JSON.parse(json.stdout);
+    assert.equal(entries.length, count);
+    const byteLines = [];
+    for (let start = 0; start <= bytes.length; ) {
+      const end = bytes.indexOf(0x0a, start);
+      byteLines.push(bytes.subarray(start, end === -1 ? bytes.length : end));
+      start = end === -1 ? bytes.length + 1 : end + 1;
+    }
+    for (const e of entries) {
+      assert.equal(e.file, file);
+      assert.equal(e.value, members[e.key], e.key);
+      assert.equal(byteLines[e.line - 1][e.col - 1], 0x22, `${e.key} at ${e.line}:${e.col}`);
+    }
+
+    // The text form says the same, one line each, however the values are escaped.
+    const text = msgscan([file]);
+    assert.equal(text.status, 0);
+    const rows = text.stdout.split('\n');
+    assert.equal(rows.pop(), '');
+    assert.equal(rows.length, count);
+    const unescape = (s) => s.replace(/\\(u[0-9a-f]{4}|.)/g, (_, c) => (c.length > 1 ? String.fromCharCode(parseInt(c.slice(1), 16)) : { t: '\t', n: '\n', r: '\r', '\\': '\\' }[c]));
+    rows.forEach((row, i) => {
+      const fields = row.split('\t');
+      const e = entries[i];
+      assert.deepEqual(
+        [fields[0], unescape(fields[1]), unescape(fields[2]), fields.length],
+        [`${file}:${e.line}:${e.col}`, e.key, e.value, 3],
+      );
+    });
+  });
+});
+
+describe('--key', () => {
+  const cases = [
+    { args: ['--key', 'title', 'en.json', 'de.json'], status: 0, out: ['en.json:2:12\ttitle\tSettings', 'de.json:2:12\ttitle\tEinstellungen', 'de.json:4:12\ttitle\tOptionen'] },
+    { args: ['--key', 'cancel', 'en.json', 'de.json'], status: 1, out: ['en.json:4:13\tcancel\tCancel'] },
+    { args: ['--key', 'none', 'en.json'], status: 1, out: [] },
+    { args: ['--key', 'größe', 'en.json'], status: 0, out: ['en.json:5:14\tgröße\tSize'] },
+  ];
+  for (const { args, status, out } of cases) {
+    test(args.join(' '), () => {
+      const r = msgscan(args);
+      assert.equal(r.stderr, '');
+      assert.equal(r.stdout, lines(...out));
+      assert.equal(r.status, status);
+    });
+  }
+
+  test('matches the key as written, escapes not decoded', () => {
+    fs.writeFileSync(path.join(tmp, 'quoted.json'), '{"say \\"hi\\"": "a", "say \\u0022hi\\u0022": "b"}');
+    const r = msgscan(['--json', '--key', 'say \\"hi\\"', 'quoted.json'], tmp);
+    assert.equal(r.status, 0);
+    assert.deepEqual(JSON.parse(r.stdout), [{ file: 'quoted.json', key: 'say \\"hi\\"', value: 'a', line: 1, col: 16 }]);
+  });
+});
+
+describe('--duplicates', () => {
+  test('every occurrence of a repeated key; exit 1', () => {
+    const r = msgscan(['--duplicates', 'en.json', 'de.json']);
+    assert.equal(r.stderr, '');
+    assert.equal(r.stdout, lines('de.json:2:12\ttitle\tEinstellungen', 'de.json:4:12\ttitle\tOptionen'));
+    assert.equal(r.status, 1);
+  });
+
+  test('grouped by key, in order of first occurrence', () => {
+    fs.writeFileSync(path.join(tmp, 'dups.json'), '{"b":"1","a":"2","b":"3","c":"4","a":"5","b":"6"}');
+    const r = msgscan(['--duplicates', 'dups.json'], tmp);
+    assert.equal(r.status, 1);
+    assert.equal(
+      r.stdout,
+      lines('dups.json:1:6\tb\t1', 'dups.json:1:22\tb\t3', 'dups.json:1:46\tb\t6', 'dups.json:1:14\ta\t2', 'dups.json:1:38\ta\t5'),
+    );
+  });
+
+  test('none: no output, exit 0', () => {
+    assert.deepEqual(msgscan(['--duplicates', 'en.json']), { status: 0, signal: null, stdout: '', stderr: '' });
+  });
+});
+
+describe('--compare', () => {
+  test('keys missing on either side, each where it is defined; exit 1', () => {
+    const r = msgscan(['--compare', 'en.json', 'de.json', 'en.json']);
+    assert.equal(r.stderr, '');
+    assert.equal(
+      r.stdout,
+      lines(
+        'en.json:4:13\tcancel\tmissing in de.json',
+        'en.json:5:14\tgröße\tmissing in de.json',
+        'de.json:5:12\textra\tmissing in en.json',
+      ),
+    );
+    assert.equal(r.status, 1);
+  });
+
+  test('--json names the file that lacks the key', () => {
+    const r = msgscan(['--json', '--compare', 'de.json', 'en.json']);
+    assert.equal(r.status, 1);
+    assert.deepEqual(JSON.parse(r.stdout), [
+      { file: 'de.json', key: 'extra', value: 'Zusätzlich', line: 5, col: 12, missingIn: 'en.json' },
+      { file: 'en.json', key: 'cancel', value: 'Cancel', line: 4, col: 13, missingIn: 'de.json' },
+      { file: 'en.json', key: 'größe', value: 'Size', line: 5, col: 14, missingIn: 'de.json' },
+    ]);
+  });
+
+  test('same keys: no output, exit 0; a duplicate is no difference', () => {
+    fs.writeFileSync(path.join(tmp, 'de2.json'), '{"extra":"x","title":"y","save":"z"}');
+    assert.deepEqual(msgscan(['--compare', path.join(FIXTURES, 'de.json'), 'de2.json'], tmp), { status: 0, signal: null, stdout: '', stderr: '' });
+  });
+
+  test('an unreadable base: its error, nothing compared, exit 2', () => {
+    const r = msgscan(['--compare', 'missing.json', 'en.json']);
+    assert.deepEqual(r, {
+      status: 2,
+      signal: null,
+      stdout: '',
+      stderr: 'msgscan: missing.json: No such file or directory (os error 2) (GenericFailure)\n',
+    });
+  });
+});
+
+describe('errors and usage', () => {
+  test('unreadable files are reported and the others still scanned; exit 2 wins over 1', () => {
+    const r = msgscan(['--key', 'cancel', 'missing.json', 'en.json', '.', 'de.json']);
+    assert.equal(r.stdout, lines('en.json:4:13\tcancel\tCancel'));
+    assert.equal(
+      r.stderr,
+      lines(
+        'msgscan: missing.json: No such file or directory (os error 2) (GenericFailure)',
+        'msgscan: .: Is a directory (os error 21) (GenericFailure)',
+      ),
+    );
+    assert.equal(r.status, 2);
+  });
+
+  const usageCases = [
+    [],
+    ['--json'],
+    ['--bogus', 'en.json'],
+    ['-x', 'en.json'],
+    ['--key'],
+    ['--json=yes', 'en.json'],
+    ['--key', 'a', '--key', 'b', 'en.json'],
+    ['--compare', 'en.json'],
+    ['--key', 'a', '--duplicates', 'en.json'],
+    ['--duplicates', '--compare', 'en.json', 'de.json'],
+  ];
+  for (const args of usageCases) {
+    test(`usage error: msgscan ${args.join(' ')}`, () => {
+      const r = msgscan(args);
+      assert.equal(r.stdout, '');
+      assert.equal(r.status, 2);
+      const err = r.stderr.split('\n');
+      assert.deepEqual([err.length, err[0].startsWith('msgscan: '), err[1], err[2]], [3, true, USAGE, '']);
+    });
+  }
+
+  test('a file named like an option after --', () => {
+    fs.writeFileSync(path.join(tmp, '--json'), '{"k":"v"}');
+    assert.deepEqual(msgscan(['--', '--json'], tmp), { status: 0, signal: null, stdout: '--json:1:6\tk\tv\n', stderr: '' });
+  });
+
+  test('--help and --version', () => {
+    const help = msgscan(['--help']);
+    assert.equal(help.status, 0);
+    assert.ok(help.stdout.startsWith(`${USAGE}\n`));
+    for (const option of ['--json', '--key KEY', '--duplicates', '--compare BASE', '--version']) assert.match(help.stdout, new RegExp(`\\n  [^\\n]*${option}`));
+    assert.deepEqual(msgscan(['-h']), help);
+    const { version } = JSON.parse(fs.readFileSync(path.join(repoRoot, 'package.json'), 'utf8'));
+    assert.deepEqual(msgscan(['--version']), { status: 0, signal: null, stdout: `${version}\n`, stderr: '' });
+  });
+});
+
+describe('many files', () => {
+  // Biggest first, so that later files finish on other workers before it does.
+  const corpusFiles = ['jellyfin-web/ta.json', 'uptime-kuma/en.json', 'rocket-chat-react-native/zh-CN.json', 'jellyfin-web/he.json', 'uptime-kuma/ar.json'].map((f) => path.join(CORPUS, f));
+  const files = [...corpusFiles, 'de.json', 'missing.json', 'en.json', ...corpusFiles.slice(1, 3), 'de.json', 'en.json'];
+
+  const modes = [[], ['--json'], ['--duplicates'], ['--key', 'title'], ['--compare', 'en.json']];
+  for (const mode of modes) {
+    test(`${['msgscan', ...mode].join(' ')} on ${files.length} files keeps argument order`, () => {
+      const all = msgscan([...mode, ...files]);
+      const one = files.map((f) => msgscan([...mode, f]));
+      assert.equal(all.stderr, one.map((r) => r.stderr).join(''));
+      assert.equal(all.status, Math.max(...one.map((r) => r.status)));
+      if (mode[0] === '--json') assert.deepEqual(JSON.parse(all.stdout), one.flatMap((r) => JSON.parse(r.stdout)));
+      else assert.equal(all.stdout, one.map((r) => r.stdout).join(''));
+    });
+  }
+});
+
+describe('closed pipe', () => {
+  // The reader goes away after the first chunk, while msgscan has far more to write.
+  function readFirstChunkAndClose(args) {
+    return new Promise((resolve, reject) => {
+      const child = spawn(process.execPath, [BIN, ...args], { cwd: FIXTURES, stdio: ['ignore', 'pipe', 'pipe'] });
+      let first = null;
+      let stderr = '';
+      child.stderr.on('data', (d) => (stderr += d));
+      child.stdout.once('data', (d) => {
+        first = d.toString('utf8');
+        child.stdout.destroy();
+      });
+      child.on('error', reject);
+      child.on('close', (status, signal) => resolve({ status, signal, stderr, first }));
+    });
+  }
+
+  const all = ['jellyfin-web', 'uptime-kuma', 'rocket-chat-react-native'].flatMap((dir) =>
+    fs.readdirSync(path.join(CORPUS, dir)).map((f) => path.join(CORPUS, dir, f)),
+  );
+  const cases = [
+    ['one large file', [path.join(CORPUS, 'jellyfin-web', 'ta.json')]],
+    ['many files on the worker pool', all],
+    ['--json on many files', ['--json', ...all]],
+  ];
+  for (const [name, args] of cases) {
+    test(`${name}: ends quietly`, async () => {
+      const r = await readFirstChunkAndClose(args);
+      assert.ok(r.first.length > 0);
+      assert.deepEqual({ status: r.status, signal: r.signal, stderr: r.stderr }, { status: 0, signal: null, stderr: '' });
+    });
+  }
+});
