@@ -12,6 +12,8 @@ const repoRoot = path.resolve(__dirname, '..', '..');
 const BIN = path.join(repoRoot, 'bin', 'msgscan.js');
 const FIXTURES = path.join(__dirname, 'fixtures');
 const CORPUS = path.resolve(repoRoot, '..', 'shared', 'corpus');
+// The real catalogues sit beside the repository in development and CI; elsewhere their tests skip.
+const noCorpus = !fs.existsSync(CORPUS) && 'no corpus beside the repository';
 const USAGE = 'usage: msgscan [--json] [--key KEY | --duplicates | --compare BASE] FILE...';
 
 function msgscan(args, cwd = FIXTURES) {
@@ -120,7 +122,7 @@ describe('listing', () => {
     );
   });
 
-  test('a real catalogue: every entry, at its value quote, with its JSON.parse value', () => {
+  test('a real catalogue: every entry, at its value quote, with its JSON.parse value', { skip: noCorpus }, () => {
     const file = path.join(CORPUS, 'jellyfin-web', 'en-us.json');
     const bytes = fs.readFileSync(file);
     const members = JSON.parse(bytes.toString('utf8'));
@@ -300,7 +302,7 @@ describe('errors and usage', () => {
   });
 });
 
-describe('many files', () => {
+describe('many files', { skip: noCorpus }, () => {
   // Biggest first, so that later files finish on other workers before it does.
   const corpusFiles = ['jellyfin-web/ta.json', 'uptime-kuma/en.json', 'rocket-chat-react-native/zh-CN.json', 'jellyfin-web/he.json', 'uptime-kuma/ar.json'].map((f) => path.join(CORPUS, f));
   const files = [...corpusFiles, 'de.json', 'missing.json', 'en.json', ...corpusFiles.slice(1, 3), 'de.json', 'en.json'];
@@ -318,7 +320,7 @@ describe('many files', () => {
   }
 });
 
-describe('closed pipe', () => {
+describe('closed pipe', { skip: noCorpus }, () => {
   // The reader goes away after the first chunk, while msgscan has far more to write.
   function readFirstChunkAndClose(args) {
     return new Promise((resolve, reject) => {

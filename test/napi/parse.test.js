@@ -43,9 +43,10 @@ test('the array holds one element per entry and no holes', () => {
   }
 });
 
-test('real catalogues give every member, as a JSON parser reads it', () => {
+// The real catalogues sit beside the repository (../shared/corpus) in development and CI.
+test('real catalogues give every member, as a JSON parser reads it', (t) => {
   const files = corpusFiles();
-  assert.ok(files.length > 0, 'the corpus is next to the repository');
+  if (files.length === 0) return t.skip('no corpus beside the repository');
   for (const file of files) {
     const text = fs.readFileSync(file, 'utf8');
     const expected = expectedEntries(text);
