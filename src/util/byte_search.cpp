@@ -1,28 +1,58 @@
-// Placeholder: plain loops until the vectorised back ends land.
-#include "util/byte_search.h"
+// The choice of back end, made once per process on the first search.
+#include <array>
+#include <cstddef>
 
-namespace msgscan {
+#include "util/byte_search_backends.h"
+
+namespace msgscan::byte_search {
 namespace {
-const char* portable2(const char* s, const char* e, char a, char b) noexcept {
-  for (; s != e; ++s)
-    if (*s == a || *s == b) return s;
-  return nullptr;
+
+struct Available {
+  std::array<Backend, 3> list;
+  std::size_t count;
+};
+
+// The portable back end first, the preferred one last.
+Available detect() noexcept {
+#if defined(__x86_64__)
+  if (avx2_usable()) return {{portable_backend, sse2_backend, avx2_backend}, 3};
+  return {{portable_backend, sse2_backend}, 2};
+#elif defined(__aarch64__)
+  return {{portable_backend, neon_backend}, 2};
+#else
+  return {{portable_backend}, 1};
+#endif
 }
-const char* portable3(const char* s, const char* e, char a, char b, char c) noexcept {
-  for (; s != e; ++s)
-    if (*s == a || *s == b || *s == c) return s;
-  return nullptr;
+
+const Available& available() noexcept {
+  static const Available once = detect();
+  return once;
 }
-constexpr byte_search::Backend backends[] = {{"portable", portable2, portable3}};
+
+const Backend& preferred() noexcept {
+  const Available& all = available();
+  return all.list[all.count - 1];
+}
+
+const char* detect_find2(const char* start, const char* end, char a, char b) noexcept {
+  const Find2 find = preferred().find2;
+  detail::chosen_find2.store(find, std::memory_order_relaxed);
+  return find(start, end, a, b);
+}
+const char* detect_find3(const char* start, const char* end, char a, char b, char c) noexcept {
+  const Find3 find = preferred().find3;
+  detail::chosen_find3.store(find, std::memory_order_relaxed);
+  return find(start, end, a, b, c);
+}
+
 }  // namespace
 
-const char* find_first_of(const char* start, const char* end, char a, char b) noexcept {
-  return portable2(start, end, a, b);
+std::atomic<Find2> detail::chosen_find2{detect_find2};
+std::atomic<Find3> detail::chosen_find3{detect_find3};
+
+BackendList available_backends() noexcept {
+  const Available& all = available();
+  return {all.list.data(), all.list.data() + all.count};
 }
-const char* find_first_of(const char* start, const char* end, char a, char b, char c) noexcept {
-  return portable3(start, end, a, b, c);
-}
-byte_search::BackendList byte_search::available_backends() noexcept {
-  return {backends, backends + 1};
-}
-}  // namespace msgscan
+
+}  // namespace msgscan::byte_search

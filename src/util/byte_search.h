@@ -5,21 +5,25 @@
 // when none does. Never reads a byte outside [start, end); callers' buffers carry no padding.
 // start <= end; an empty range finds nothing.
 //
-// The public functions pick the widest back end the CPU has, once. The back ends are exposed so
-// that tests can hold each one against a plain loop.
+// The public functions look at the first bytes inline and hand the rest to the widest back end
+// the CPU has, chosen once. The back ends are exposed so that tests can hold each one against a
+// plain loop.
+
+#include <atomic>
+#include <cstddef>
 
 namespace msgscan {
 
-const char* find_first_of(const char* start, const char* end, char a, char b) noexcept;
-const char* find_first_of(const char* start, const char* end, char a, char b, char c) noexcept;
-
 namespace byte_search {
+
+using Find2 = const char* (*)(const char* start, const char* end, char a, char b) noexcept;
+using Find3 = const char* (*)(const char* start, const char* end, char a, char b, char c) noexcept;
 
 // One back end: its name and its two searches, with the contract above.
 struct Backend {
   const char* name;
-  const char* (*find2)(const char* start, const char* end, char a, char b) noexcept;
-  const char* (*find3)(const char* start, const char* end, char a, char b, char c) noexcept;
+  Find2 find2;
+  Find3 find3;
 };
 
 // Every back end that this build has and this CPU can run, the portable one first.
@@ -30,5 +34,50 @@ struct BackendList {
 };
 BackendList available_backends() noexcept;
 
+namespace detail {
+
+// The chosen back end's searches. Each starts at a stub that detects the CPU, stores the choice
+// here and searches; relaxed order suffices because every thread stores the same choice.
+extern std::atomic<Find2> chosen_find2;
+extern std::atomic<Find3> chosen_find3;
+
+template <class... Needles>
+[[gnu::always_inline]] inline bool is_needle(char byte, Needles... needles) noexcept {
+  return ((byte == needles) || ...);
+}
+
+// Most searches of a catalogue stop at once (the line feed after a comma, the comma after a
+// value) or after a few spaces (indentation, the space after a colon). Those bytes are looked at
+// one by one: the processor learns these branches and runs on into the next search, where it
+// would wait for the answer of a vector compare. Only then is the back end called, out of line:
+// inlining its vector code here made the scanner around it slower. A longer run of spaces than
+// this is left to the vectors.
+inline constexpr std::size_t space_run_limit = 16;
+
+template <class Find, class... Needles>
+[[gnu::always_inline]] inline const char* find_first_of(const std::atomic<Find>& chosen,
+                                                        const char* start, const char* end,
+                                                        Needles... needles) noexcept {
+  if (start == end) return nullptr;
+  if (is_needle(*start, needles...)) return start;
+  // The first byte is no needle: if it is a space, no needle is.
+  const char* const limit =
+      static_cast<std::size_t>(end - start) > space_run_limit ? start + space_run_limit : end;
+  while (start != limit && *start == ' ') ++start;
+  if (start != end && is_needle(*start, needles...)) return start;
+  return chosen.load(std::memory_order_relaxed)(start, end, needles...);
+}
+
+}  // namespace detail
+
 }  // namespace byte_search
+
+inline const char* find_first_of(const char* start, const char* end, char a, char b) noexcept {
+  return byte_search::detail::find_first_of(byte_search::detail::chosen_find2, start, end, a, b);
+}
+inline const char* find_first_of(const char* start, const char* end, char a, char b,
+                                 char c) noexcept {
+  return byte_search::detail::find_first_of(byte_search::detail::chosen_find3, start, end, a, b, c);
+}
+
 }  // namespace msgscan
