@@ -16,4 +16,22 @@ try {
   }
   throw error;
 }
+
+// console.log and util.inspect show what a Message holds; its fields are accessors on the
+// prototype, which inspection would otherwise not read.
+const { inspect } = require('node:util');
+Object.defineProperty(native.Message.prototype, inspect.custom, {
+  value: function inspectMessage(depth, options, inspectValue) {
+    let fields;
+    try {
+      fields = { key: this.key, value: this.value, line: this.line, col: this.col };
+    } catch {
+      return 'Message {}'; // the prototype itself, or an object that wraps no entry
+    }
+    return `Message ${inspectValue(fields, options)}`;
+  },
+  writable: true,
+  configurable: true,
+});
+
 module.exports = native;

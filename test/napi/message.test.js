@@ -116,3 +116,13 @@ test('accessors called on something that is not a Message, or without an argumen
   });
   assert.throws(() => set.call({}), { message: '1 arguments required by received 0.' });
 });
+
+test('inspection shows the fields, and copes with objects that wrap no entry', () => {
+  const { inspect } = require('node:util');
+  assert.equal(
+    inspect(sample()),
+    "Message { key: 'greeting', value: 'Hello\\nworld', line: 2, col: 15 }",
+  );
+  const custom = Message.prototype[inspect.custom];
+  assert.equal(custom.call(Object.create(Message.prototype), 2, {}, inspect), 'Message {}');
+});
