@@ -13,7 +13,8 @@ const buildDir = path.join(root, 'build', 'addon');
 const output = path.join(root, 'build', 'Release', 'msgscan.node');
 const prerequisites =
   'Building msgscan from source needs CMake 3.25 or later, a C++20 compiler (g++ 12 or ' +
-  'clang 14) and mimalloc (Debian: apt-get install cmake g++ libmimalloc-dev).';
+  'clang 14), mimalloc and simdjson (Debian: apt-get install cmake g++ libmimalloc-dev ' +
+  'libsimdjson-dev).';
 
 function fail(message) {
   console.error(`msgscan: ${message}`);
@@ -50,6 +51,8 @@ function run(args, what) {
     hint = `no working C++ compiler was found. ${prerequisites}`;
   } else if (/mimalloc/i.test(log)) {
     hint = `mimalloc was not found. ${prerequisites}`;
+  } else if (/simdjson/i.test(log)) {
+    hint = `simdjson was not found. ${prerequisites}`;
   }
   fail(`${what} failed. ${hint}`);
 }

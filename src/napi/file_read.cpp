@@ -1,6 +1,7 @@
 #include "napi/file_read.h"
 
 #include <fcntl.h>
+#include <simdjson.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,7 +14,6 @@
 #include <utility>
 
 #include "napi/decimal.h"
-#include "napi/utf8_validation.h"
 #include "util/allocator.h"
 
 namespace msgscan::napi {
@@ -147,7 +147,11 @@ Result<OwnedText, FileError> read_whole_file(std::string_view path) noexcept {
     content.commit(static_cast<std::size_t>(got));
   }
 
-  if (!is_valid_utf8(content.view())) return plain_error("stream did not contain valid UTF-8");
+  // Well-formed UTF-8 only: no overlong forms, surrogates, values above U+10FFFF or truncated
+  // sequence at the end.
+  if (!simdjson::validate_utf8(content.view().data(), content.view().size())) {
+    return plain_error("stream did not contain valid UTF-8");
+  }
   return std::move(content).finish();
 }
 

@@ -45,15 +45,20 @@ napi_value construct_message(napi_env env, napi_callback_info) noexcept {
   return nullptr;
 }
 
-ModuleResult<Message*> unwrap_record(napi_env env, napi_value receiver) noexcept {
+constexpr std::string_view unwrap_failed =
+    "Failed to unwrap exclusive reference of `Message` type from napi value";
+constexpr std::string_view call_info_failed = "Failed to initialize napi function call.";
+
+// The record behind `receiver`, through napi_unwrap; that call's status when it fails.
+napi_status unwrap_record(napi_env env, napi_value receiver, Message*& record) noexcept {
   void* native = nullptr;
-  if (MaybeError failure =
-          require_ok(host<"napi_unwrap">(env, receiver, &native),
-                     "Failed to unwrap exclusive reference of `Message` type from napi value")) {
-    return std::move(*failure);
+  const napi_status status = host<"napi_unwrap">(env, receiver, &native);
+  if (status != napi_ok) [[unlikely]] {
+    return status;
   }
   if (native == nullptr) fatal("a wrapped Message holds no native record");
-  return static_cast<Message*>(native);
+  record = static_cast<Message*>(native);
+  return napi_ok;
 }
 
 struct SetterCall {
@@ -69,7 +74,7 @@ ModuleResult<SetterCall> setter_call(napi_env env, napi_callback_info info) noex
   napi_value receiver = nullptr;
   if (MaybeError failure =
           require_ok(host<"napi_get_cb_info">(env, info, &count, &argument, &receiver, nullptr),
-                     "Failed to initialize napi function call.")) {
+                     call_info_failed)) {
     return std::move(*failure);
   }
   if (count < required) {
@@ -77,20 +82,36 @@ ModuleResult<SetterCall> setter_call(napi_env env, napi_callback_info info) noex
     message.append(" arguments required by received ").append(Decimal(count).view()).append(".");
     return ModuleError(StatusCode::invalid_arg, message);
   }
-  ModuleResult<Message*> record = unwrap_record(env, receiver);
-  if (!record.ok()) return std::move(record.error());
-  return SetterCall{record.value(), argument};
-}
-
-ModuleResult<Message*> getter_record(napi_env env, napi_callback_info info) noexcept {
-  std::size_t count = 0;
-  napi_value receiver = nullptr;
-  if (MaybeError failure =
-          require_ok(host<"napi_get_cb_info">(env, info, &count, nullptr, &receiver, nullptr),
-                     "Failed to initialize napi function call.")) {
+  Message* record = nullptr;
+  if (MaybeError failure = require_ok(unwrap_record(env, receiver, record), unwrap_failed)) {
     return std::move(*failure);
   }
-  return unwrap_record(env, receiver);
+  return SetterCall{record, argument};
+}
+
+// Throws the failure of a getter's host call and gives no value. Getters run once per field
+// read, so their success path builds no record at all; this is the only way to one.
+[[gnu::cold]] [[gnu::noinline]] napi_value throw_getter_failure(napi_env env, napi_status status,
+                                                                std::string_view reason) noexcept {
+  return throw_and_return_nothing(host_call_failure(status, reason), env);
+}
+
+// The record behind a getter's receiver, or null after throwing.
+Message* getter_record(napi_env env, napi_callback_info info) noexcept {
+  std::size_t count = 0;
+  napi_value receiver = nullptr;
+  napi_status status = host<"napi_get_cb_info">(env, info, &count, nullptr, &receiver, nullptr);
+  if (status != napi_ok) [[unlikely]] {
+    throw_getter_failure(env, status, call_info_failed);
+    return nullptr;
+  }
+  Message* record = nullptr;
+  status = unwrap_record(env, receiver, record);
+  if (status != napi_ok) [[unlikely]] {
+    throw_getter_failure(env, status, unwrap_failed);
+    return nullptr;
+  }
+  return record;
 }
 
 ModuleResult<napi_value> undefined_value(napi_env env) noexcept {
@@ -113,34 +134,35 @@ constexpr std::string_view type_name(napi_valuetype type) noexcept {
 
 template <SharedText Message::*Field>
 napi_value get_text(napi_env env, napi_callback_info info) noexcept {
-  return value_or_throw(env, [&]() -> ModuleResult<napi_value> {
-    ModuleResult<Message*> record = getter_record(env, info);
-    if (!record.ok()) return std::move(record.error());
-    const SharedText& text = record.value()->*Field;
-    napi_value result = nullptr;
-    if (MaybeError failure =
-            require_ok(host<"napi_create_string_utf8">(env, text.data(), text.size(), &result),
-                       "Failed to convert native text `msgscan::SharedText` into a JavaScript "
-                       "string")) {
-      return std::move(*failure);
-    }
-    return result;
-  }());
+  const Message* const record = getter_record(env, info);
+  if (record == nullptr) [[unlikely]] {
+    return nullptr;  // thrown
+  }
+  const SharedText& text = record->*Field;
+  napi_value result = nullptr;
+  const napi_status status =
+      host<"napi_create_string_utf8">(env, text.data(), text.size(), &result);
+  if (status != napi_ok) [[unlikely]] {
+    return throw_getter_failure(
+        env, status,
+        "Failed to convert native text `msgscan::SharedText` into a JavaScript string");
+  }
+  return result;
 }
 
 template <std::uint32_t Message::*Field>
 napi_value get_number(napi_env env, napi_callback_info info) noexcept {
-  return value_or_throw(env, [&]() -> ModuleResult<napi_value> {
-    ModuleResult<Message*> record = getter_record(env, info);
-    if (!record.ok()) return std::move(record.error());
-    napi_value result = nullptr;
-    if (MaybeError failure =
-            require_ok(host<"napi_create_uint32">(env, record.value()->*Field, &result),
-                       "Failed to convert native `std::uint32_t` into a JavaScript number")) {
-      return std::move(*failure);
-    }
-    return result;
-  }());
+  const Message* const record = getter_record(env, info);
+  if (record == nullptr) [[unlikely]] {
+    return nullptr;  // thrown
+  }
+  napi_value result = nullptr;
+  const napi_status status = host<"napi_create_uint32">(env, record->*Field, &result);
+  if (status != napi_ok) [[unlikely]] {
+    return throw_getter_failure(
+        env, status, "Failed to convert native `std::uint32_t` into a JavaScript number");
+  }
+  return result;
 }
 
 template <SharedText Message::*Field>
@@ -196,35 +218,37 @@ constexpr std::array<napi_property_descriptor, 4> message_properties{
 
 }  // namespace
 
-ModuleResult<napi_value> MessageFactory::create(Message record) noexcept {
-  if (constructor_ == nullptr) {
+MessageFactory::MessageFactory(napi_env env) noexcept
+    : env_(env), in_native_construction_(&in_native_construction) {}
+
+Result<napi_value, InstanceFailure> MessageFactory::create(Message record) noexcept {
+  if (constructor_ == nullptr) [[unlikely]] {
     const std::optional<napi_ref> reference = constructor_reference(message_class_name);
     if (!reference) {
-      return ModuleError(StatusCode::invalid_arg, missing_constructor);
+      return InstanceFailure{StatusCode::invalid_arg, missing_constructor};
     }
-    if (MaybeError failure =
-            require_ok(host<"napi_get_reference_value">(env_, *reference, &constructor_),
-                       constructor_lookup_failed)) {
+    if (const napi_status s = host<"napi_get_reference_value">(env_, *reference, &constructor_);
+        s != napi_ok) {
       constructor_ = nullptr;
-      return std::move(*failure);
+      return InstanceFailure{*status_from_napi(s), constructor_lookup_failed};
     }
   }
 
   auto* const owned = new (allocate(sizeof(Message))) Message(std::move(record));
   napi_value instance = nullptr;
-  in_native_construction = true;
+  *in_native_construction_ = true;
   const napi_status constructed =
       host<"napi_new_instance">(env_, constructor_, 0, nullptr, &instance);
-  in_native_construction = false;
-  if (MaybeError failure = require_ok(constructed, construction_failed)) {
+  *in_native_construction_ = false;
+  if (constructed != napi_ok) [[unlikely]] {
     destroy_record(owned);
-    return std::move(*failure);
+    return InstanceFailure{*status_from_napi(constructed), construction_failed};
   }
-  if (MaybeError failure =
-          require_ok(host<"napi_wrap">(env_, instance, owned, finalize_message, nullptr, nullptr),
-                     wrap_failed)) {
+  if (const napi_status s =
+          host<"napi_wrap">(env_, instance, owned, finalize_message, nullptr, nullptr);
+      s != napi_ok) [[unlikely]] {
     destroy_record(owned);
-    return std::move(*failure);
+    return InstanceFailure{*status_from_napi(s), wrap_failed};
   }
   return instance;
 }

@@ -175,10 +175,10 @@ ErrorCause make_cause(ModuleError&& error) noexcept {
   return ErrorCause(new (allocate(sizeof(ModuleError))) ModuleError(std::move(error)));
 }
 
-MaybeError require_ok(napi_status status, std::string_view reason) noexcept {
+ModuleError host_call_failure(napi_status status, std::string_view reason) noexcept {
   const std::optional<StatusCode> code = status_from_napi(status);
-  if (!code) return std::nullopt;
-  return ModuleError(*code, reason);
+  if (!code) fatal("a successful host call was taken for a failure");
+  return {*code, reason};
 }
 
 ModuleError capture_exception(napi_env env, napi_value value) noexcept {
@@ -236,9 +236,8 @@ void release_error(ModuleError&& error) noexcept {
   [[maybe_unused]] const ModuleError dropped = std::move(error);
 }
 
-napi_value value_or_throw(napi_env env, ModuleResult<napi_value>&& result) noexcept {
-  if (result.ok()) return result.value();
-  throw_to_js(std::move(result.error()), env);
+napi_value throw_and_return_nothing(ModuleError&& error, napi_env env) noexcept {
+  throw_to_js(std::move(error), env);
   return nullptr;
 }
 

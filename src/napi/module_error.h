@@ -16,6 +16,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "napi/result.h"
 #include "napi/status_code.h"
@@ -71,9 +72,18 @@ using MaybeError = std::optional<ModuleError>;
 
 ErrorCause make_cause(ModuleError&& error) noexcept;
 
-// Nothing when `status` is napi_ok; otherwise a record with status_from_napi(status) and the
-// reason, without cause or captured value.
-MaybeError require_ok(napi_status status, std::string_view reason) noexcept;
+// A failed host call as a record: status_from_napi(status) (never napi_ok here) and the reason,
+// without cause or captured value. Out of line, so that success paths carry none of it.
+[[gnu::cold]] ModuleError host_call_failure(napi_status status, std::string_view reason) noexcept;
+
+// Nothing when `status` is napi_ok; otherwise host_call_failure. Inline: on success the caller
+// tests one status and builds no record.
+inline MaybeError require_ok(napi_status status, std::string_view reason) noexcept {
+  if (status == napi_ok) [[likely]] {
+    return std::nullopt;
+  }
+  return host_call_failure(status, reason);
+}
 
 // A record holding `value` (status GenericFailure, reason: the value as a string, cause: the
 // value's `cause` property, captured the same way). The chain of causes is followed to at most
@@ -91,7 +101,15 @@ void throw_to_js(ModuleError&& error, napi_env env) noexcept;
 
 void release_error(ModuleError&& error) noexcept;
 
+// Throws the record (throw_to_js) and gives no value: the failure end of a callback.
+[[gnu::cold]] napi_value throw_and_return_nothing(ModuleError&& error, napi_env env) noexcept;
+
 // The end of every JavaScript-facing callback: the value, or, after throwing the error, no value.
-napi_value value_or_throw(napi_env env, ModuleResult<napi_value>&& result) noexcept;
+inline napi_value value_or_throw(napi_env env, ModuleResult<napi_value>&& result) noexcept {
+  if (result.ok()) [[likely]] {
+    return result.value();
+  }
+  return throw_and_return_nothing(std::move(result.error()), env);
+}
 
 }  // namespace msgscan::napi

@@ -30,7 +30,7 @@ ModuleResult<napi_value> first_argument(napi_env env, napi_callback_info info) n
   return arguments[0];
 }
 
-ModuleError set_element_failure(napi_status status, std::uint32_t index) noexcept {
+[[gnu::cold]] ModuleError set_element_failure(napi_status status, std::uint32_t index) noexcept {
   ErrorText reason("Failed to set element with index `");
   reason.append(Decimal(index).view()).append("`");
   return {*status_from_napi(status), reason};
@@ -79,14 +79,16 @@ ModuleResult<napi_value> collect_messages(napi_env env, OwnedText text) noexcept
     std::optional<ParsedMessage> entry = read_entry(cursor);
     if (!entry) break;
     // The record takes the entry's texts over; nothing is copied.
-    ModuleResult<napi_value> instance = factory.create(
+    Result<napi_value, InstanceFailure> instance = factory.create(
         Message{std::move(entry->key), std::move(entry->value), entry->line, entry->col});
-    if (!instance.ok()) return std::move(instance.error());
-    if (index == std::numeric_limits<std::uint32_t>::max()) {
+    if (!instance.ok()) [[unlikely]] {
+      return instance.error().error();
+    }
+    if (index == std::numeric_limits<std::uint32_t>::max()) [[unlikely]] {
       fatal("more entries than a JavaScript array can hold");
     }
     if (const napi_status s = host<"napi_set_element">(env, array, index, instance.value());
-        status_from_napi(s)) {
+        s != napi_ok) [[unlikely]] {
       return set_element_failure(s, index);
     }
     ++index;
