@@ -10,7 +10,7 @@ try {
   if (error && error.code === 'MODULE_NOT_FOUND') {
     throw new Error(
       `msgscan: the native module ${binary} is not built. Run \`npm rebuild msgscan\` ` +
-        '(it needs CMake, a C++20 compiler and libmimalloc-dev).',
+        '(it needs CMake, a C++20 compiler, libmimalloc-dev and libsimdjson-dev).',
       { cause: error },
     );
   }
