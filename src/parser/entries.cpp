@@ -5,86 +5,153 @@
 namespace msgscan {
 namespace {
 
-// Where a quoted run ends: its first quote that no odd run of backslashes escapes.
-struct QuotedEnd {
-  const char* quote = nullptr;  // null when the run is not closed
-  bool has_escape = false;
-};
-
-// A key's closing quote. A closing brace inside a key is an ordinary byte, and line feeds in it
-// are counted as lines, also one right after a backslash.
+// The recognition of one entry works on a copy of the cursor's fields held in registers, and
+// writes them back once, on every way out: the searches are calls, and fields read through the
+// cursor would be reloaded after each of them.
 template <class Search>
-const char* find_key_end(BasicScanCursor<Search>& cursor) noexcept {
-  const char* const end = cursor.text + cursor.length;
-  const char* from = cursor.text + cursor.position;
-  std::uint64_t lines = 0;
-  const char* last_line = nullptr;
-  const char* quote = nullptr;
-  for (;;) {
-    const char* hit = Search::find(from, end, '"', '\\', '\n');
-    if (hit == nullptr) break;
-    if (*hit == '"') {
-      quote = hit;
-      break;
-    }
-    if (*hit == '\\') {
-      if (hit + 1 == end) break;
-      hit += 1;  // the escaped byte, whatever it is
-      if (*hit != '\n') {
-        from = hit + 1;
-        continue;
-      }
-    }
-    ++lines;
-    from = last_line = hit + 1;
-  }
-  if (lines != 0) {
-    cursor.line += lines;
-    cursor.line_start = cursor.index_of(last_line);
-  }
-  return quote;
-}
+class EntryScan {
+ public:
+  explicit EntryScan(const BasicScanCursor<Search>& cursor) noexcept
+      : text_(cursor.text),
+        end_(cursor.text + cursor.length),
+        at_(cursor.text + cursor.position),
+        line_(cursor.line),
+        line_start_(cursor.text + cursor.line_start) {}
 
-// A value's closing quote, from the byte after its opening quote. Line feeds are not lines here;
-// one after the value's first backslash makes the value unreadable and sets `failed`. Bytes after
-// a backslash are only compared with the three bytes that matter, so the walk may jump between
-// them: every other byte would just clear the escaped state.
-template <class Search>
-QuotedEnd find_value_end(BasicScanCursor<Search>& cursor) noexcept {
-  const char* const end = cursor.text + cursor.length;
-  const char* hit = Search::find(cursor.text + cursor.position, end, '"', '\\');
-  if (hit == nullptr) return {};
-  if (*hit == '"') return {hit, false};
-  for (;;) {
-    assert(*hit == '\\');
-    // hit is a backslash: the next byte is escaped, unless that is the end of the text.
-    const char* escaped = hit + 1;
-    if (escaped == end) return {};
-    if (*escaped == '\n') {
-      cursor.failed = true;
-      return {};
-    }
-    hit = Search::find(escaped + 1, end, '"', '\\', '\n');
-    if (hit == nullptr) return {};
-    if (*hit == '"') return {hit, true};
-    if (*hit == '\n') {
-      cursor.failed = true;
-      return {};
-    }
+  // Recognises the entry at the cursor's position; the cursor ends as recognise_entry documents.
+  [[gnu::always_inline]] bool run(BasicScanCursor<Search>& cursor,
+                                  RecognisedEntry& entry) noexcept {
+    const bool complete = recognise(entry);
+    cursor.position = static_cast<std::uint64_t>(at_ - text_);
+    cursor.line = line_;
+    cursor.line_start = static_cast<std::uint64_t>(line_start_ - text_);
+    if (!complete && failed_) cursor.failed = true;
+    return complete;
   }
-}
 
-// After a value: a comma leaves the cursor just past it, a closing brace at the end of the text.
-template <class Search>
-bool pass_separator(BasicScanCursor<Search>& cursor) noexcept {
-  const char* hit = cursor.seek(',', '}');
-  if (hit == nullptr) {
-    cursor.failed = true;
+ private:
+  [[gnu::always_inline]] bool recognise(RecognisedEntry& entry) noexcept {
+    const char* const key_start = next_quote();
+    if (key_start == nullptr) return false;
+    const char* const key_end = find_key_end();
+    if (key_end == nullptr) return fail();
+    at_ = key_end + 1;
+    const char* const colon = seek(':');
+    if (colon == nullptr) return fail();
+    at_ = colon + 1;
+    const char* const value_start = next_quote();
+    if (value_start == nullptr) return false;
+    entry.line = line_;
+    entry.col = static_cast<std::uint64_t>(value_start - line_start_);
+    bool has_escape = false;
+    const char* const value_end = find_value_end(has_escape);
+    if (value_end == nullptr) return false;
+    at_ = value_end + 1;
+    const char* const separator = seek(',', '}');
+    if (separator == nullptr) return fail();
+    at_ = *separator == ',' ? separator + 1 : end_;
+    entry.key = {key_start, static_cast<std::size_t>(key_end - key_start)};
+    entry.value = {value_start, static_cast<std::size_t>(value_end - value_start)};
+    entry.has_escape = has_escape;
+    return true;
+  }
+
+  bool fail() noexcept {
+    failed_ = true;
     return false;
   }
-  cursor.position = *hit == ',' ? cursor.index_of(hit) + 1 : cursor.length;
-  return true;
-}
+
+  void count_line(const char* line_feed) noexcept {
+    ++line_;
+    line_start_ = line_feed + 1;
+  }
+
+  // The first of the needles (never the line feed) at or after at_, counting the line feeds
+  // passed. at_ is not moved. Null when none is left.
+  template <class... Needles>
+  [[gnu::always_inline]] const char* seek(Needles... needles) noexcept {
+    assert(at_ <= end_);
+    const CountedHit found = Search::find_counting_lines(at_, end_, needles...);
+    if (found.line_feeds != 0) {
+      line_ += found.line_feeds;
+      line_start_ = found.last_line_feed + 1;
+    }
+    return found.hit;
+  }
+
+  // Just past the next quote, moving at_ there; null (failed) when a closing brace comes first
+  // (at_ then goes to the end) or no quote is left (at_ unchanged).
+  [[gnu::always_inline]] const char* next_quote() noexcept {
+    const char* hit = seek('"', '}');
+    if (hit == nullptr) {
+      failed_ = true;
+      return nullptr;
+    }
+    if (*hit == '}') {
+      at_ = end_;
+      failed_ = true;
+      return nullptr;
+    }
+    at_ = hit + 1;
+    return at_;
+  }
+
+  // A key's closing quote: its first unescaped quote. A closing brace inside a key is an
+  // ordinary byte, and line feeds in it are counted as lines, also one right after a backslash.
+  [[gnu::always_inline]] const char* find_key_end() noexcept {
+    const char* from = at_;
+    for (;;) {
+      const char* hit = Search::find_far(from, end_, '"', '\\', '\n');
+      if (hit == nullptr) return nullptr;
+      if (*hit == '"') return hit;
+      if (*hit == '\\') {
+        if (hit + 1 == end_) return nullptr;
+        hit += 1;  // the escaped byte, whatever it is
+        if (*hit != '\n') {
+          from = hit + 1;
+          continue;
+        }
+      }
+      count_line(hit);
+      from = hit + 1;
+    }
+  }
+
+  // A value's closing quote, from at_ (just past its opening quote). Line feeds are not lines
+  // here; one after the value's first backslash makes the value unreadable and fails. Bytes after
+  // a backslash are only compared with the three bytes that matter, so the walk may jump between
+  // them: every other byte would just clear the escaped state.
+  [[gnu::always_inline]] const char* find_value_end(bool& has_escape) noexcept {
+    const char* hit = Search::find_far(at_, end_, '"', '\\');
+    if (hit == nullptr) return nullptr;
+    if (*hit == '"') return hit;
+    has_escape = true;
+    for (;;) {
+      assert(*hit == '\\');
+      // hit is a backslash: the next byte is escaped, unless that is the end of the text.
+      const char* escaped = hit + 1;
+      if (escaped == end_) return nullptr;
+      if (*escaped == '\n') {
+        failed_ = true;
+        return nullptr;
+      }
+      hit = Search::find(escaped + 1, end_, '"', '\\', '\n');
+      if (hit == nullptr) return nullptr;
+      if (*hit == '"') return hit;
+      if (*hit == '\n') {
+        failed_ = true;
+        return nullptr;
+      }
+    }
+  }
+
+  const char* const text_;
+  const char* const end_;
+  const char* at_;
+  std::uint64_t line_;
+  const char* line_start_;
+  bool failed_ = false;
+};
 
 }  // namespace
 
@@ -97,38 +164,15 @@ BasicScanCursor<Search> open_document(std::string_view text) noexcept {
 
 template <class Search>
 std::optional<RecognisedEntry> recognise_entry(BasicScanCursor<Search>& cursor) noexcept {
-  const QuoteSearch key_open = cursor.next_quote();
-  if (!key_open.found) return std::nullopt;
-  const char* key_end = find_key_end(cursor);
-  if (key_end == nullptr) {
-    cursor.failed = true;
-    return std::nullopt;
-  }
-  cursor.position = cursor.index_of(key_end) + 1;
-  if (!cursor.skip_past(':')) return std::nullopt;
-  const QuoteSearch value_open = cursor.next_quote();
-  if (!value_open.found) return std::nullopt;
-
   RecognisedEntry entry;
-  entry.line = cursor.line;
-  entry.col = value_open.index - cursor.line_start;
-  const QuotedEnd value_end = find_value_end(cursor);
-  if (value_end.quote == nullptr) return std::nullopt;
-  cursor.position = cursor.index_of(value_end.quote) + 1;
-  if (!pass_separator(cursor)) return std::nullopt;
-
-  const char* key_start = cursor.text + key_open.index;
-  const char* value_start = cursor.text + value_open.index;
-  entry.key = {key_start, static_cast<std::size_t>(key_end - key_start)};
-  entry.value = {value_start, static_cast<std::size_t>(value_end.quote - value_start)};
-  entry.has_escape = value_end.has_escape;
+  if (!EntryScan<Search>(cursor).run(cursor, entry)) return std::nullopt;
   return entry;
 }
 
 std::optional<ParsedMessage> read_entry(ScanCursor& cursor) noexcept {
-  const std::optional<RecognisedEntry> entry = recognise_entry(cursor);
-  if (!entry) return std::nullopt;
-  return build_parsed_message(entry->key, entry->value, entry->has_escape, entry->line, entry->col);
+  RecognisedEntry entry;
+  if (!EntryScan<VectorSearch>(cursor).run(cursor, entry)) return std::nullopt;
+  return build_parsed_message(entry.key, entry.value, entry.has_escape, entry.line, entry.col);
 }
 
 template ScanCursor open_document<VectorSearch>(std::string_view) noexcept;

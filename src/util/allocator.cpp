@@ -23,7 +23,8 @@ void raw_free(void* block) noexcept {
 }
 #else
 void* raw_allocate(std::size_t size) noexcept {
-  return mi_malloc(size);
+  // Records' texts are nearly all small: mimalloc's small path skips its size-class test.
+  return size <= MI_SMALL_SIZE_MAX ? mi_malloc_small(size) : mi_malloc(size);
 }
 void* raw_reallocate(void* block, std::size_t size) noexcept {
   return mi_realloc(block, size);

@@ -68,6 +68,39 @@ template <class Find, class... Needles>
   return chosen.load(std::memory_order_relaxed)(start, end, needles...);
 }
 
+// The search of find_first_of_counting_lines over a back end's `find` (see there).
+template <class Find, class Result, class... Needles>
+[[gnu::always_inline]] inline Result find_counting_lines(Find find, const char* start,
+                                                         const char* end,
+                                                         Needles... needles) noexcept {
+  Result result;
+  for (;;) {
+    const char* const limit =
+        static_cast<std::size_t>(end - start) > space_run_limit ? start + space_run_limit : end;
+    for (; start != limit; ++start) {
+      const char byte = *start;
+      if (is_needle(byte, needles...)) {
+        result.hit = start;
+        return result;
+      }
+      if (byte == '\n') {
+        ++result.line_feeds;
+        result.last_line_feed = start;
+      } else if (byte != ' ' && byte != '\r') {
+        break;
+      }
+    }
+    const char* hit = find(start, end, '\n', needles...);
+    if (hit == nullptr || *hit != '\n') {
+      result.hit = hit;
+      return result;
+    }
+    ++result.line_feeds;
+    result.last_line_feed = hit;
+    start = hit + 1;
+  }
+}
+
 }  // namespace detail
 
 }  // namespace byte_search
@@ -78,6 +111,45 @@ inline const char* find_first_of(const char* start, const char* end, char a, cha
 inline const char* find_first_of(const char* start, const char* end, char a, char b,
                                  char c) noexcept {
   return byte_search::detail::find_first_of(byte_search::detail::chosen_find3, start, end, a, b, c);
+}
+
+// Where a search that counts the line feeds on its way stopped.
+struct CountedHit {
+  const char* hit = nullptr;             // the first needle; null when there is none
+  std::size_t line_feeds = 0;            // line feeds before hit, or in the whole range
+  const char* last_line_feed = nullptr;  // the last of those; null when there are none
+};
+
+// The first byte in [start, end) equal to one of one or two needles (never the line feed), with
+// the line feeds before it, so that a hop over a line end and its indentation is one search. The
+// first bytes, while they are line feeds, spaces or carriage returns, are looked at one by one
+// (the short path above, taken over line ends); from any other byte, or after a longer run, the
+// back end searches for the needles and the line feed together, and each line feed it meets is
+// counted and passed. Same reading contract as find_first_of.
+template <class... Needles>
+[[gnu::always_inline]] inline CountedHit find_first_of_counting_lines(const char* start,
+                                                                      const char* end,
+                                                                      Needles... needles) noexcept {
+  static_assert(sizeof...(Needles) == 1 || sizeof...(Needles) == 2);
+  const auto find = [](const char* from, const char* to, auto... bytes) noexcept {
+    if constexpr (sizeof...(bytes) == 2) {
+      return byte_search::detail::chosen_find2.load(std::memory_order_relaxed)(from, to, bytes...);
+    } else {
+      return byte_search::detail::chosen_find3.load(std::memory_order_relaxed)(from, to, bytes...);
+    }
+  };
+  return byte_search::detail::find_counting_lines<decltype(find), CountedHit>(find, start, end,
+                                                                              needles...);
+}
+
+// The same search for a needle that is expected some way off (the end of a key or a value): the
+// first bytes are not looked at inline, since they would nearly always be looked at in vain.
+inline const char* find_first_of_far(const char* start, const char* end, char a, char b) noexcept {
+  return byte_search::detail::chosen_find2.load(std::memory_order_relaxed)(start, end, a, b);
+}
+inline const char* find_first_of_far(const char* start, const char* end, char a, char b,
+                                     char c) noexcept {
+  return byte_search::detail::chosen_find3.load(std::memory_order_relaxed)(start, end, a, b, c);
 }
 
 }  // namespace msgscan

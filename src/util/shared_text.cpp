@@ -1,6 +1,7 @@
 #include "util/shared_text.h"
 
 #include <cstring>
+#include <type_traits>
 #include <utility>
 
 #include "util/allocator.h"
@@ -8,28 +9,48 @@
 
 namespace msgscan {
 
+namespace {
+
+// Copies n bytes, reading and writing only [from, from + n) and [to, to + n). Keys and values are
+// mostly short: two overlapping fixed-size copies serve up to 32 bytes without a library call.
+void copy_bytes(char* to, const char* from, std::size_t n) noexcept {
+  const auto two = [&](auto width) {
+    constexpr std::size_t w = decltype(width)::value;
+    char head[w];
+    char tail[w];
+    std::memcpy(head, from, w);
+    std::memcpy(tail, from + n - w, w);
+    std::memcpy(to, head, w);
+    std::memcpy(to + n - w, tail, w);
+  };
+  if (n >= 16) {
+    if (n > 32) {
+      std::memcpy(to, from, n);
+    } else {
+      two(std::integral_constant<std::size_t, 16>{});
+    }
+  } else if (n >= 8) {
+    two(std::integral_constant<std::size_t, 8>{});
+  } else if (n >= 4) {
+    two(std::integral_constant<std::size_t, 4>{});
+  } else if (n != 0) {
+    to[0] = from[0];
+    to[n / 2] = from[n / 2];
+    to[n - 1] = from[n - 1];
+  }
+}
+
+}  // namespace
+
 SharedText SharedText::copy_of(std::string_view bytes) noexcept {
-  SharedTextBuilder builder(bytes.size());
-  builder.append(bytes);
-  return std::move(builder).finish();
+  auto* block = static_cast<Header*>(allocate(sizeof(Header) + bytes.size()));
+  block->count = 1;
+  copy_bytes(bytes_of(block), bytes.data(), bytes.size());
+  return {block, bytes.size()};
 }
 
-SharedText::SharedText(const SharedText& other) noexcept
-    : block_(other.block_), size_(other.size_) {
-  if (block_ != nullptr) ++block_->count;
-}
-
-SharedText::SharedText(SharedText&& other) noexcept
-    : block_(std::exchange(other.block_, nullptr)), size_(std::exchange(other.size_, 0)) {}
-
-SharedText& SharedText::operator=(SharedText other) noexcept {
-  std::swap(block_, other.block_);
-  std::swap(size_, other.size_);
-  return *this;
-}
-
-SharedText::~SharedText() {
-  if (block_ != nullptr && --block_->count == 0) deallocate(block_);
+void SharedText::release(Header* block) noexcept {
+  deallocate(block);
 }
 
 std::uint32_t SharedText::use_count() const noexcept {

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
+#include <utility>
 
 namespace msgscan {
 
@@ -17,10 +18,23 @@ class SharedText {
   SharedText() noexcept = default;
   static SharedText copy_of(std::string_view bytes) noexcept;
 
-  SharedText(const SharedText& other) noexcept;
-  SharedText(SharedText&& other) noexcept;
-  SharedText& operator=(SharedText other) noexcept;
-  ~SharedText();
+  // Inline: a record's texts are moved and released once per entry, and a call per move cost
+  // more than the move itself.
+  SharedText(const SharedText& other) noexcept : block_(other.block_), size_(other.size_) {
+    if (block_ != nullptr) ++block_->count;
+  }
+  SharedText(SharedText&& other) noexcept : block_(other.block_), size_(other.size_) {
+    other.block_ = nullptr;
+    other.size_ = 0;
+  }
+  SharedText& operator=(SharedText other) noexcept {
+    std::swap(block_, other.block_);
+    std::swap(size_, other.size_);
+    return *this;
+  }
+  ~SharedText() {
+    if (block_ != nullptr && --block_->count == 0) release(block_);
+  }
 
   const char* data() const noexcept { return block_ ? bytes_of(block_) : ""; }
   std::size_t size() const noexcept { return size_; }
@@ -34,6 +48,7 @@ class SharedText {
     std::uint32_t count;
   };
   static char* bytes_of(Header* h) noexcept { return reinterpret_cast<char*>(h + 1); }
+  static void release(Header* block) noexcept;
   SharedText(Header* block, std::size_t size) noexcept : block_(block), size_(size) {}
 
   Header* block_ = nullptr;

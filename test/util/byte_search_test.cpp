@@ -230,6 +230,85 @@ TEST_P(ByteSearch, RunsOfSpaces) {
   }
 }
 
+// The counting search against a plain loop: where the first needle is, how many line feeds come
+// before it and where the last of them stands.
+struct Counted {
+  std::ptrdiff_t hit;
+  std::size_t line_feeds;
+  std::ptrdiff_t last_line_feed;
+  bool operator==(const Counted&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Counted& c) {
+  return out << "{hit " << c.hit << ", " << c.line_feeds << " line feeds, last " << c.last_line_feed
+             << "}";
+}
+
+template <std::size_t count>
+Counted counted_by_plain_loop(const char* start, const char* end, const NeedleSet<count>& needles) {
+  Counted want{-1, 0, -1};
+  for (const char* p = start; p != end; ++p) {
+    if (is_needle(*p, needles)) {
+      want.hit = p - start;
+      break;
+    }
+    if (*p == '\n') {
+      ++want.line_feeds;
+      want.last_line_feed = p - start;
+    }
+  }
+  return want;
+}
+
+Counted offsets(const CountedHit& got, const char* start) {
+  const auto offset = [&](const char* p) { return p ? p - start : -1; };
+  return {offset(got.hit), got.line_feeds, offset(got.last_line_feed)};
+}
+
+// Texts of line feeds, spaces and carriage returns (passed one by one, up to the short path's
+// limit) mixed with other bytes and needles (left to the back end), at every alignment and length,
+// with needles all around the range so that a read outside it would show.
+TEST_P(ByteSearch, CountsTheLineFeedsBeforeTheFirstOfOneOrTwoNeedles) {
+  const Backend& backend = GetParam();
+  const auto find = [&backend](const char* from, const char* to, auto... bytes) noexcept {
+    if constexpr (sizeof...(bytes) == 2) {
+      return backend.find2(from, to, bytes...);
+    } else {
+      return backend.find3(from, to, bytes...);
+    }
+  };
+  std::mt19937 random(99);
+  constexpr std::array<char, 6> fillers{'\n', ' ', ' ', '\r', 'x', '\n'};
+  std::vector<char> buffer(64 + 64 + 300 + 64);
+  for (std::size_t alignment = 0; alignment < 64; ++alignment) {
+    char* const start = buffer.data() + 64 + alignment;
+    for (std::size_t length = 0; length <= 300; ++length) {
+      for (const double density : {0.0, 0.01, 0.2}) {
+        std::bernoulli_distribution is_needle_here(density);
+        std::fill(buffer.begin(), buffer.end(), '"');
+        for (std::size_t i = 0; i < length; ++i) {
+          start[i] = is_needle_here(random) ? (random() % 2 ? '"' : '}')
+                                            : fillers[random() % fillers.size()];
+        }
+        const char* const end = start + length;
+        const NeedleSet<2> two{'"', '}'};
+        const NeedleSet<1> one{'}'};
+        const Counted want_two = counted_by_plain_loop(start, end, two);
+        const Counted want_one = counted_by_plain_loop(start, end, one);
+        const auto detail_two =
+            byte_search::detail::find_counting_lines<decltype(find), CountedHit>(find, start, end,
+                                                                                 '"', '}');
+        const auto detail_one =
+            byte_search::detail::find_counting_lines<decltype(find), CountedHit>(find, start, end,
+                                                                                 '}');
+        ASSERT_EQ(offsets(detail_two, start), want_two) << "length " << length;
+        ASSERT_EQ(offsets(detail_one, start), want_one) << "length " << length;
+        ASSERT_EQ(offsets(find_first_of_counting_lines(start, end, '"', '}'), start), want_two);
+      }
+    }
+  }
+}
+
 std::vector<Backend> backends_and_public_entry() {
   const BackendList available = available_backends();
   std::vector<Backend> all(available.begin, available.end);
@@ -239,6 +318,13 @@ std::vector<Backend> backends_and_public_entry() {
                  },
                  [](const char* start, const char* end, char a, char b, char c) noexcept {
                    return find_first_of(start, end, a, b, c);
+                 }});
+  all.push_back({"public_far",
+                 [](const char* start, const char* end, char a, char b) noexcept {
+                   return find_first_of_far(start, end, a, b);
+                 },
+                 [](const char* start, const char* end, char a, char b, char c) noexcept {
+                   return find_first_of_far(start, end, a, b, c);
                  }});
   return all;
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <utility>
 
 namespace msgscan {
@@ -16,6 +17,18 @@ TEST(SharedText, CopyHoldsTheBytesIncludingZeros) {
   EXPECT_EQ(SharedText::copy_of("").size(), 0u);
 }
 
+TEST(SharedText, CopyKeepsEveryByteAtEveryLength) {
+  // Short copies take fixed-width paths whose edges lie at 3, 4, 8, 16 and 32 bytes.
+  std::string source;
+  for (int i = 0; i < 80; ++i) source.push_back(static_cast<char>('!' + i));
+  for (std::size_t offset = 0; offset < 3; ++offset) {
+    for (std::size_t length = 0; offset + length <= source.size(); ++length) {
+      const std::string_view wanted(source.data() + offset, length);
+      EXPECT_EQ(SharedText::copy_of(wanted).view(), wanted) << "offset " << offset;
+    }
+  }
+}
+
 TEST(SharedText, HoldersShareOneCountedBlock) {
   SharedText first = SharedText::copy_of("shared");
   {
@@ -24,7 +37,9 @@ TEST(SharedText, HoldersShareOneCountedBlock) {
     EXPECT_EQ(first.use_count(), 2u);
     SharedText third = std::move(second);
     EXPECT_EQ(first.use_count(), 2u);
-    EXPECT_EQ(second.size(), 0u);  // NOLINT(bugprone-use-after-move): moved-from is empty
+    // The moved-from holder is empty.
+    // NOLINTNEXTLINE(bugprone-use-after-move,clang-analyzer-cplusplus.Move)
+    EXPECT_EQ(second.size(), 0u);
   }
   EXPECT_EQ(first.use_count(), 1u);
   first = SharedText::copy_of("other");
