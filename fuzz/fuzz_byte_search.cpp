@@ -21,6 +21,35 @@ const char* plain_find(const char* start, const char* end, char a, char b, char 
   return nullptr;
 }
 
+// The line-counting search against a plain loop, for needles that are never the line feed.
+msgscan::CountedHit plain_counting(const char* start, const char* end, char a, char b) {
+  msgscan::CountedHit want;
+  for (const char* p = start; p != end; ++p) {
+    if (*p == a || *p == b) {
+      want.hit = p;
+      break;
+    }
+    if (*p == '\n') {
+      ++want.line_feeds;
+      want.last_line_feed = p;
+    }
+  }
+  return want;
+}
+
+bool same(const msgscan::CountedHit& x, const msgscan::CountedHit& y) {
+  return x.hit == y.hit && x.line_feeds == y.line_feeds && x.last_line_feed == y.last_line_feed;
+}
+
+void compare_counting(const char* start, const char* end, char a, char b) {
+  check(
+      same(msgscan::find_first_of_counting_lines(start, end, a), plain_counting(start, end, a, a)),
+      "find_first_of_counting_lines, one needle");
+  check(same(msgscan::find_first_of_counting_lines(start, end, a, b),
+             plain_counting(start, end, a, b)),
+        "find_first_of_counting_lines, two needles");
+}
+
 void compare_all(const char* start, const char* end, char a, char b, char c) {
   const char* const want2 = plain_find(start, end, a, b, b);
   const char* const want3 = plain_find(start, end, a, b, c);
@@ -31,6 +60,10 @@ void compare_all(const char* start, const char* end, char a, char b, char c) {
   }
   check(msgscan::find_first_of(start, end, a, b) == want2, "find_first_of, two needles");
   check(msgscan::find_first_of(start, end, a, b, c) == want3, "find_first_of, three needles");
+  check(msgscan::find_first_of_far(start, end, a, b) == want2, "find_first_of_far, two needles");
+  check(msgscan::find_first_of_far(start, end, a, b, c) == want3,
+        "find_first_of_far, three needles");
+  if (a != '\n' && b != '\n') compare_counting(start, end, a, b);
 }
 
 }  // namespace
