@@ -70,34 +70,17 @@ struct BasicScanCursor {
   template <class... Needles>
   const char* seek(Needles... needles) noexcept {
     assert(position <= length);
-    const char* const end = text + length;
-    const char* from = text + position;
-    std::uint64_t lines = 0;
-    const char* last_line = nullptr;
-    for (;;) {
-      const char* hit = Search::find(from, end, '\n', needles...);
-      if (hit == nullptr || *hit != '\n') {
-        commit_lines(lines, last_line);
-        return hit;
-      }
-      ++lines;
-      from = last_line = hit + 1;
+    const CountedHit found =
+        Search::find_counting_lines(text + position, text + length, needles...);
+    if (found.line_feeds != 0) {
+      line += found.line_feeds;
+      line_start = index_of(found.last_line_feed) + 1;
     }
+    return found.hit;
   }
-
-  // Counts one line feed at `at`, found by a caller's own search.
-  void count_line_feed(const char* at) noexcept { commit_lines(1, at + 1); }
 
   std::uint64_t index_of(const char* p) const noexcept {
     return static_cast<std::uint64_t>(p - text);
-  }
-
- private:
-  void commit_lines(std::uint64_t lines, const char* last_line) noexcept {
-    if (lines != 0) {
-      line += lines;
-      line_start = index_of(last_line);
-    }
   }
 };
 
