@@ -8,6 +8,7 @@
 #include "napi/host_api.h"
 #include "napi/registration.h"
 #include "napi/text_conversion.h"
+#include "napi/value_type_name.h"
 #include "util/allocator.h"
 #include "util/fatal.h"
 
@@ -121,15 +122,6 @@ ModuleResult<napi_value> undefined_value(napi_env env) noexcept {
     return std::move(*failure);
   }
   return undefined;
-}
-
-constexpr std::string_view type_name(napi_valuetype type) noexcept {
-  constexpr std::array<std::string_view, 9> names{
-      "Undefined", "Null",   "Boolean",  "Number",   "String",
-      "Symbol",    "Object", "Function", "External",
-  };
-  const auto index = static_cast<std::size_t>(type);
-  return index < names.size() ? names[index] : "Unknown";
 }
 
 template <SharedText Message::*Field>

@@ -30,7 +30,16 @@ ModuleResult<napi_value> first_argument(napi_env env, napi_callback_info info) n
   return arguments[0];
 }
 
-[[gnu::cold]] ModuleError set_element_failure(napi_status status, std::uint32_t index) noexcept {
+[[gnu::cold]]  // The first argument, converted to owned text: the common first steps of both
+               // functions.
+               ModuleResult<OwnedText>
+               text_argument(napi_env env, napi_callback_info info) noexcept {
+  ModuleResult<napi_value> argument = first_argument(env, info);
+  if (!argument.ok()) return std::move(argument.error());
+  return text_from_js(env, argument.value());
+}
+
+ModuleError set_element_failure(napi_status status, std::uint32_t index) noexcept {
   ErrorText reason("Failed to set element with index `");
   reason.append(Decimal(index).view()).append("`");
   return {*status_from_napi(status), reason};
@@ -98,9 +107,7 @@ ModuleResult<napi_value> collect_messages(napi_env env, OwnedText text) noexcept
 
 napi_value parse_json(napi_env env, napi_callback_info info) noexcept {
   return value_or_throw(env, [&]() -> ModuleResult<napi_value> {
-    ModuleResult<napi_value> argument = first_argument(env, info);
-    if (!argument.ok()) return std::move(argument.error());
-    ModuleResult<OwnedText> text = text_from_js(env, argument.value());
+    ModuleResult<OwnedText> text = text_argument(env, info);
     if (!text.ok()) return std::move(text.error());
     return collect_messages(env, std::move(text.value()));
   }());
@@ -108,9 +115,7 @@ napi_value parse_json(napi_env env, napi_callback_info info) noexcept {
 
 napi_value parse_json_file(napi_env env, napi_callback_info info) noexcept {
   return value_or_throw(env, [&]() -> ModuleResult<napi_value> {
-    ModuleResult<napi_value> argument = first_argument(env, info);
-    if (!argument.ok()) return std::move(argument.error());
-    ModuleResult<OwnedText> path = text_from_js(env, argument.value());
+    ModuleResult<OwnedText> path = text_argument(env, info);
     if (!path.ok()) return std::move(path.error());
     Result<OwnedText, FileError> content = read_whole_file(path.value().view());
     if (!content.ok()) return ModuleError(StatusCode::generic_failure, content.error().message);

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "napi/host_api.h"
+#include "napi/value_type_name.h"
 #include "util/allocator.h"
 
 namespace msgscan::napi {
@@ -78,21 +79,6 @@ MaybeError describe_value(napi_env env, napi_value value, napi_valuetype type,
     return std::nullopt;
   };
   switch (type) {
-    case napi_undefined:
-      out.append("Undefined");
-      return std::nullopt;
-    case napi_null:
-      out.append("Null");
-      return std::nullopt;
-    case napi_string:
-      out.append("String");
-      return std::nullopt;
-    case napi_symbol:
-      out.append("Symbol");
-      return std::nullopt;
-    case napi_external:
-      out.append("External");
-      return std::nullopt;
     case napi_boolean:
       return append_text("Boolean ", coerced_text(env, value), " ");
     case napi_number:
@@ -107,8 +93,8 @@ MaybeError describe_value(napi_env env, napi_value value, napi_valuetype type,
       }
       return append_text("function ", std::move(name), "(..) ");
     }
-    default:
-      out.append("Unknown");
+    default:  // undefined, null, string, symbol, external and anything newer: the type alone
+      out.append(type_name(type));
       return std::nullopt;
   }
 }
