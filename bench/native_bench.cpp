@@ -75,13 +75,11 @@ std::uint64_t recognise_text(std::string_view text) {
 
 std::uint64_t scan_text(std::string_view text) {
   std::uint64_t entries = 0;
-  msgscan::ScanCursor cursor = msgscan::open_document(text);
-  while (msgscan::has_more(cursor)) {
-    std::optional<msgscan::ParsedMessage> message = msgscan::read_entry(cursor);
+  msgscan::for_each_entry(text, [&](msgscan::ParsedMessage&& message) {
     benchmark::DoNotOptimize(message);
-    if (!message) break;
     ++entries;
-  }
+    return true;
+  });
   return entries;
 }
 
