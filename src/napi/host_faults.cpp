@@ -16,6 +16,7 @@
 #include "napi/host_api.h"
 #include "napi/module_error.h"
 #include "napi/registration.h"
+#include "util/allocator.h"
 
 namespace msgscan::napi {
 
@@ -112,6 +113,26 @@ napi_value forget_constructors_callback(napi_env, napi_callback_info) noexcept {
   return nullptr;
 }
 
+napi_value allocator_usage(napi_env env, napi_callback_info) noexcept {
+  AllocatorUsage usage;
+  napi_value result = nullptr;
+  if (!read_allocator_usage(usage)) {
+    real<"napi_get_undefined">(env, &result);
+    return result;
+  }
+  real<"napi_create_object">(env, &result);
+  const auto set = [&](const char* name, std::size_t amount) {
+    napi_value number = nullptr;
+    real<"napi_create_uint32">(env, static_cast<std::uint32_t>(amount), &number);
+    real<"napi_set_named_property">(env, result, name, number);
+  };
+  set("committedKiB", usage.committed / 1024);
+  set("peakCommittedKiB", usage.peak_committed / 1024);
+  set("threadBlocks", usage.thread_blocks);
+  set("threadBlockKiB", usage.thread_block_bytes / 1024);
+  return result;
+}
+
 ModuleResult<napi_value> create_testing(napi_env env) noexcept {
   napi_value testing = nullptr;
   if (MaybeError failure =
@@ -124,7 +145,8 @@ ModuleResult<napi_value> create_testing(napi_env env) noexcept {
   };
   for (const Method method :
        {Method{"failCall", fail_call}, Method{"reset", reset},
-        Method{"forgetConstructors", forget_constructors_callback}, Method{"unload", unload}}) {
+        Method{"forgetConstructors", forget_constructors_callback}, Method{"unload", unload},
+        Method{"allocatorUsage", allocator_usage}}) {
     napi_value function = nullptr;
     real<"napi_create_function">(env, method.name, std::strlen(method.name), method.callback,
                                  nullptr, &function);

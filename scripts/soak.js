@@ -1,0 +1,132 @@
+#!/usr/bin/env node
+'use strict';
+// Soak: parses one 2,000-entry catalogue ROUNDS times (default 20,000), reads every field of every
+// Message and drops the results; every 1,000 rounds it forces a full garbage collection, lets the
+// finalizers run and takes a reading. Fails when memory keeps growing over the last quarter.
+//
+//   node --expose-gc scripts/soak.js [--rounds N] [--entries N]
+//
+// Readings: the resident set, V8's used heap, and the allocator's own counts through the test
+// addon (npm test builds it): memory committed by mimalloc, and the blocks in use on this thread.
+// mimalloc is one shared library per process and only this module allocates from it, so those
+// blocks are exactly the module's live records and texts (three blocks per live entry).
+
+const path = require('node:path');
+const { parseArgs } = require('node:util');
+const { generate } = require('../bench/generate.js');
+
+const root = path.resolve(__dirname, '..');
+const { values: options } = parseArgs({
+  options: { rounds: { type: 'string', default: '20000' }, entries: { type: 'string', default: '2000' } },
+});
+const rounds = Number(options.rounds);
+const entries = Number(options.entries);
+const every = 1000;
+
+// Bounds on growth from the first to the last reading of the last quarter, after a full
+// collection (see the note beside each).
+// Records: a leak of one block per five rounds crosses it; a lost entry (three blocks) per call,
+// or any per-entry loss, exceeds it many times over.
+const blockBound = rounds / 4 / 5;
+// Resident set: V8 sizes its heap by its own heuristics, which moves the resident set by a few
+// MiB between readings with nothing leaked; a record kept per entry would add over a GiB.
+const rssBoundMiB = 16;
+// Committed memory: mimalloc takes memory in segments; after the first quarter it must not need
+// another one.
+const committedBoundKiB = 0;
+
+if (typeof global.gc !== 'function') {
+  console.error('soak.js: run it with node --expose-gc');
+  process.exit(2);
+}
+const msgscan = require(root);
+const testAddonPath = path.join(root, 'build', 'test-addon', 'msgscan_test.node');
+const { testing } = require(testAddonPath);
+if (testing.allocatorUsage() === undefined) {
+  console.error('soak.js: the test addon was built with the system allocator; it cannot count');
+  process.exit(2);
+}
+
+const turn = () => new Promise((resolve) => setImmediate(resolve));
+
+function reading(round) {
+  const usage = testing.allocatorUsage();
+  const memory = process.memoryUsage();
+  return {
+    round,
+    rssMiB: memory.rss / 2 ** 20,
+    heapUsedMiB: memory.heapUsed / 2 ** 20,
+    committedKiB: usage.committedKiB,
+    blocks: usage.threadBlocks,
+  };
+}
+
+async function settle() {
+  // Finalizers of this module run from the event loop after the collection that found their
+  // objects dead: collect, turn the loop, and again for what the first finalizers let go.
+  for (let i = 0; i < 2; i++) {
+    global.gc();
+    await turn();
+    await turn();
+  }
+}
+
+async function main() {
+  const text = generate({ entries });
+  let checksum = 0;
+  const readings = [];
+  await settle();
+  readings.push(reading(0));
+  const started = process.hrtime.bigint();
+  for (let round = 1; round <= rounds; round++) {
+    const messages = msgscan.parseJson(text);
+    if (messages.length !== entries) throw new Error(`round ${round}: ${messages.length} entries`);
+    for (const message of messages) {
+      checksum += message.key.length + message.value.length + message.line + message.col;
+    }
+    // A program that parses in a loop still turns its event loop; finalizers wait for that.
+    await turn();
+    if (round % every === 0) {
+      await settle();
+      readings.push(reading(round));
+    }
+  }
+  const seconds = Number(process.hrtime.bigint() - started) / 1e9;
+
+  console.log(`soak: ${rounds} rounds of a ${entries}-entry catalogue (${text.length} characters) ` +
+    `in ${seconds.toFixed(1)} s, checksum ${checksum}`);
+  console.log('round    rss MiB  heapUsed MiB  committed KiB  blocks in use');
+  for (const r of readings) {
+    console.log(`${String(r.round).padStart(5)}  ${r.rssMiB.toFixed(1).padStart(9)}  ` +
+      `${r.heapUsedMiB.toFixed(1).padStart(12)}  ${String(r.committedKiB).padStart(13)}  ` +
+      `${String(r.blocks).padStart(13)}`);
+  }
+
+  const quarter = readings.filter((r) => r.round >= (rounds * 3) / 4);
+  const first = quarter[0];
+  const last = quarter[quarter.length - 1];
+  const growth = {
+    blocks: last.blocks - first.blocks,
+    rssMiB: last.rssMiB - first.rssMiB,
+    committedKiB: last.committedKiB - readings.find((r) => r.round >= rounds / 4).committedKiB,
+  };
+  const failures = [];
+  if (growth.blocks > blockBound) failures.push(`blocks in use grew by ${growth.blocks} (bound ${blockBound})`);
+  if (growth.rssMiB > rssBoundMiB) failures.push(`resident set grew by ${growth.rssMiB.toFixed(1)} MiB (bound ${rssBoundMiB})`);
+  if (growth.committedKiB > committedBoundKiB) {
+    failures.push(`committed memory grew by ${growth.committedKiB} KiB after the first quarter`);
+  }
+  console.log(`last quarter: blocks ${growth.blocks >= 0 ? '+' : ''}${growth.blocks}, ` +
+    `rss ${growth.rssMiB >= 0 ? '+' : ''}${growth.rssMiB.toFixed(1)} MiB; ` +
+    `committed since the first quarter ${growth.committedKiB >= 0 ? '+' : ''}${growth.committedKiB} KiB`);
+  if (failures.length > 0) {
+    console.error(`soak: FAILED: ${failures.join('; ')}`);
+    process.exit(1);
+  }
+  console.log('soak: levels off');
+}
+
+main().catch((error) => {
+  console.error(error);
+  process.exit(1);
+});
