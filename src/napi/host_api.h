@@ -27,6 +27,7 @@
 #include <tuple>
 
 #include "napi/host_fault_plan.h"
+#include "napi/raw_status.h"
 
 namespace msgscan::napi {
 
@@ -47,8 +48,6 @@ class HostFunction;
 template <HostName Name, class... Args>
 class HostFunction<Name, napi_status (*)(Args...)> {
  public:
-  using Pointer = napi_status (*)(Args...);
-
   static constexpr std::string_view name() noexcept { return Name.view(); }
 
   napi_status operator()(Args... args) const noexcept {
@@ -63,24 +62,27 @@ class HostFunction<Name, napi_status (*)(Args...)> {
 
   // The host's function itself, past any injected fault (the test addon's own calls).
   napi_status real(Args... args) const noexcept {
-    return pointer_.load(std::memory_order_relaxed)(args...);
+    return status_from_host(pointer_.load(std::memory_order_relaxed)(args...));
   }
 
-  // `address` is what dlsym found, or null.
+  // `address` is what dlsym found, or null. The function is called as returning the integer
+  // its enum is passed as (raw_status.h).
   void install(void* address) noexcept {
-    pointer_.store(address != nullptr ? reinterpret_cast<Pointer>(address) : &substitute,
+    pointer_.store(address != nullptr ? reinterpret_cast<RawPointer>(address) : &substitute,
                    std::memory_order_relaxed);
   }
 
   HostFaults& faults() noexcept { return faults_; }
 
  private:
-  static napi_status substitute(Args...) noexcept {
+  using RawPointer = RawStatus (*)(Args...);
+
+  static RawStatus substitute(Args...) noexcept {
     report_missing_host_function(name());
     return napi_ok;
   }
 
-  std::atomic<Pointer> pointer_{&substitute};
+  std::atomic<RawPointer> pointer_{&substitute};
   [[no_unique_address]] mutable HostFaults faults_;
 };
 

@@ -15,6 +15,8 @@
 #include <string_view>
 #include <type_traits>
 
+#include "napi/raw_status.h"
+
 namespace msgscan::napi {
 
 #if defined(MSGSCAN_HOST_FAULTS) && MSGSCAN_HOST_FAULTS
@@ -49,9 +51,11 @@ class HostFaultPlan {
       return std::nullopt;
     }
     count_.fetch_sub(1, std::memory_order_relaxed);
-    // Any int is a status here: 23 and -1 stand for what a future or broken host might return.
-    return InjectedFault{static_cast<napi_status>(status_.load(std::memory_order_relaxed)),
-                         throw_first_.load(std::memory_order_relaxed)};
+    // Any int is a status here: 23 and -1 stand for what a future or broken host might return,
+    // and arrive as the host's would.
+    return InjectedFault{
+        status_from_host(static_cast<RawStatus>(status_.load(std::memory_order_relaxed))),
+        throw_first_.load(std::memory_order_relaxed)};
   }
 
  private:

@@ -129,8 +129,12 @@ test('failures of the release of a captured reference only write a line', () => 
     ['napi_reference_unref', 'unref error reference failed: GenericFailure\n'],
     ['napi_delete_reference', 'delete error reference failed: GenericFailure\n'],
   ];
+  // The reference whose release fails stays behind by design: a leak checker must not count it.
+  const env = process.env.ASAN_OPTIONS
+    ? { ...process.env, ASAN_OPTIONS: `${process.env.ASAN_OPTIONS}:detect_leaks=0` }
+    : process.env;
   for (const [name, line] of cases) {
-    const result = runNode(throwError, { args: [name] });
+    const result = runNode(throwError, { args: [name], env });
     assert.equal(result.status, 0, result.stderr);
     assert.equal(result.stdout, 'true', 'the caller still gets the thrown error');
     assert.equal(result.stderr, line);
