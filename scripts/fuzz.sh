@@ -2,11 +2,15 @@
 # Builds the libFuzzer targets (clang, AddressSanitizer + UBSan) and runs each one for SECONDS
 # from a seed corpus: the hand-made seeds in fuzz/seeds and the real catalogues of ../shared/corpus
 # cut into small catalogues. Exits non-zero on any finding; crash inputs go to build/fuzz/artifacts.
+# With --replay, runs every target's checks once over the inputs given instead (packs and
+# --prefixes FILE, as fuzz/replay_main.cpp reads them).
 #
 #   scripts/fuzz.sh SECONDS
+#   scripts/fuzz.sh --replay PACK... [--prefixes FILE]...
 set -euo pipefail
 
-seconds="${1:?usage: scripts/fuzz.sh SECONDS}"
+usage="usage: scripts/fuzz.sh SECONDS | --replay INPUT..."
+seconds="${1:?$usage}"
 repo="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 shared="$repo/../shared"
 build="$repo/build/fuzz"
@@ -17,6 +21,17 @@ if [[ ! -f "$build/CMakeCache.txt" ]]; then
   # Release speed, but with the scanner's assertions kept (no NDEBUG).
   cmake -S "$repo" -B "$build" -DMSGSCAN_FUZZ=ON -DMSGSCAN_TESTS=OFF \
     -DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -g"
+fi
+
+export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:halt_on_error=1}"
+export UBSAN_OPTIONS="${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1}"
+
+if [[ "$seconds" == --replay ]]; then
+  shift
+  (($# > 0)) || { echo "$usage" >&2; exit 2; }
+  cmake --build "$build" -j2 --target "${targets[@]/%/_replay}"
+  for target in "${targets[@]}"; do "$build/fuzz/${target}_replay" "$@"; done
+  exit 0
 fi
 cmake --build "$build" -j2 --target "${targets[@]}"
 
@@ -46,9 +61,6 @@ seed_dirs() {
     *) echo "$seeds/document $seeds/corpus" ;;
   esac
 }
-
-export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:halt_on_error=1}"
-export UBSAN_OPTIONS="${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1}"
 
 status=0
 summary=()

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the module and its test addon with AddressSanitizer and UBSan (the system allocator, so
 # that every block is seen) and runs the JavaScript tests against them in node, the sanitizer
-# runtime preloaded. Fails on any sanitizer error and on any leak whose stack passes through the
+# runtime preloaded, then the worker and hostile-input drills, smaller. Fails on any sanitizer error and on any leak whose stack passes through the
 # module; leaks of node and V8 themselves (they free little at exit) are counted, not judged.
 #
 #   scripts/sanitize-node.sh
@@ -94,6 +94,13 @@ LD_PRELOAD="$runtime" node --test "${module_tests[@]}" || status=1
 ASAN_OPTIONS="${ASAN_OPTIONS/detect_leaks=1/detect_leaks=0}" LD_PRELOAD="$runtime" \
   node --test "${cli_tests[@]}" || status=1
 echo "sanitize-node.sh: $((${#module_tests[@]} + ${#cli_tests[@]})) test files in $((SECONDS - started)) s under AddressSanitizer + UBSan"
+
+# Two of the drills as well, smaller: workers registering, parsing and terminated mid-parse, and
+# hostile texts through the JavaScript API.
+started=$SECONDS
+LD_PRELOAD="$runtime" node scripts/stress-workers.js --rounds 50 --terminations 20 || status=1
+LD_PRELOAD="$runtime" node scripts/hostile-input.js --count 60000 --no-native || status=1
+echo "sanitize-node.sh: drills in $((SECONDS - started)) s under AddressSanitizer + UBSan"
 
 shopt -s nullglob
 reports=("$logs"/*)
