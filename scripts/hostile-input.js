@@ -123,6 +123,18 @@ function plain(messages) {
   return messages.map(({ key, value, line, col }) => `${line}:${col}:${key}=${value}`);
 }
 
+function expectFileFailure(file, message, what) {
+  let error;
+  try {
+    parseJsonFile(file);
+  } catch (e) {
+    error = e;
+  }
+  if (!error || error.code !== 'GenericFailure' || error.message !== message) {
+    throw new Finding(`${what}: ${error ? `${error.code} ${error.message}` : 'no error'}`);
+  }
+}
+
 function fileDrill(dir) {
   const catalogue = Buffer.from('{\n  "a": "b",\n  "c": "d"\n}\n');
   const endings = {
@@ -138,29 +150,13 @@ function fileDrill(dir) {
   for (const [name, tail] of Object.entries(endings)) {
     const file = path.join(dir, 'bad-end.json');
     fs.writeFileSync(file, Buffer.concat([catalogue, Buffer.from(tail)]));
-    let error;
-    try {
-      parseJsonFile(file);
-    } catch (e) {
-      error = e;
-    }
-    if (!error || error.code !== 'GenericFailure' || error.message !== 'stream did not contain valid UTF-8') {
-      throw new Finding(`file ending in ${name}: ${error ? `${error.code} ${error.message}` : 'no error'}`);
-    }
+    expectFileFailure(file, 'stream did not contain valid UTF-8', `a file ending in ${name}`);
   }
   // A four-byte character as the very last bytes is valid.
   const last = path.join(dir, 'good-end.json');
   fs.writeFileSync(last, Buffer.concat([catalogue, Buffer.from('😀')]));
   if (parseJsonFile(last).length !== 2) throw new Finding('a file ending in a whole four-byte character');
-  let error;
-  try {
-    parseJsonFile(dir);
-  } catch (e) {
-    error = e;
-  }
-  if (!error || error.code !== 'GenericFailure' || error.message !== 'Is a directory (os error 21)') {
-    throw new Finding(`a directory: ${error ? `${error.code} ${error.message}` : 'no error'}`);
-  }
+  expectFileFailure(dir, 'Is a directory (os error 21)', 'a directory');
   return Object.keys(endings).length + 2;
 }
 

@@ -10,17 +10,7 @@
 // well-formed catalogues with a few random mutations; deep or unclosed nesting; and line-end
 // storms (LF, CR, CR LF inside and outside strings).
 
-function makeRandom(seed) {
-  let state = seed >>> 0;
-  const next = () => {
-    state = (state + 0x6d2b79f5) >>> 0;
-    let t = Math.imul(state ^ (state >>> 15), state | 1);
-    t ^= t + Math.imul(t ^ (t >>> 7), t | 61);
-    return ((t ^ (t >>> 14)) >>> 0) / 4294967296;
-  };
-  const int = (n) => Math.floor(next() * n);
-  return { next, int, pick: (list) => list[int(list.length)] };
-}
+const { makeRandom } = require('../bench/generate.js');
 
 const STRUCTURE = ['{', '}', '[', ']', ':', ',', '"', '"', '"', '\\', '\\"', '\\\\'];
 const SPACE = [' ', '  ', '\t', '\n', '\r\n', '\r', '\n\n'];

@@ -72,7 +72,7 @@ if (!isMainThread) {
   return;
 }
 
-const { generate } = require('../bench/generate.js');
+const { generate, makeRandom } = require('../bench/generate.js');
 const { expectedEntries } = require('../test/napi/support.js');
 
 const { values: options } = parseArgs({
@@ -122,20 +122,9 @@ async function simultaneousParsing(text, expected) {
   return msgscan;
 }
 
-// mulberry32, seeded: the same moments every run.
-function makeRandom(seed) {
-  let state = seed >>> 0;
-  return () => {
-    state = (state + 0x6d2b79f5) >>> 0;
-    let t = Math.imul(state ^ (state >>> 15), state | 1);
-    t ^= t + Math.imul(t ^ (t >>> 7), t | 61);
-    return ((t ^ (t >>> 14)) >>> 0) / 4294967296;
-  };
-}
-
 async function terminationsDrill(msgscan, text, expected) {
   const texts = [text, generate({ entries: 100000 })];
-  const random = makeRandom(0x7e4d);
+  const random = makeRandom(0x7e4d).next; // the same moments every run
   const seen = { beforeLoaded: 0, insideParse: 0, betweenParses: 0 };
   const started = process.hrtime.bigint();
   // Two at a time, so that terminations overlap other workers' registrations and parses.
