@@ -166,4 +166,15 @@ template <class V, class... Bytes>
   return at == end ? nullptr : find_in_vector(needles, end - size);
 }
 
+// A back end's two entry points over V, the kernel inlined into each. AVX2 writes its own: the
+// target attribute that its code needs cannot be given to one instantiation of a template.
+template <class V>
+const char* find2_over(const char* start, const char* end, char a, char b) noexcept {
+  return find_first<V>(start, end, a, b);
+}
+template <class V>
+const char* find3_over(const char* start, const char* end, char a, char b, char c) noexcept {
+  return find_first<V>(start, end, a, b, c);
+}
+
 }  // namespace msgscan::byte_search

@@ -5,18 +5,8 @@
 #if defined(__aarch64__)
 
 namespace msgscan::byte_search {
-namespace {
 
-const char* find2(const char* start, const char* end, char a, char b) noexcept {
-  return find_first<Neon>(start, end, a, b);
-}
-const char* find3(const char* start, const char* end, char a, char b, char c) noexcept {
-  return find_first<Neon>(start, end, a, b, c);
-}
-
-}  // namespace
-
-const Backend neon_backend{"neon", find2, find3};
+const Backend neon_backend{"neon", find2_over<Neon>, find3_over<Neon>};
 
 }  // namespace msgscan::byte_search
 

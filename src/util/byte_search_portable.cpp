@@ -3,17 +3,7 @@
 #include "util/byte_search_kernel.h"
 
 namespace msgscan::byte_search {
-namespace {
 
-const char* find2(const char* start, const char* end, char a, char b) noexcept {
-  return find_first<Swar64>(start, end, a, b);
-}
-const char* find3(const char* start, const char* end, char a, char b, char c) noexcept {
-  return find_first<Swar64>(start, end, a, b, c);
-}
-
-}  // namespace
-
-const Backend portable_backend{"portable", find2, find3};
+const Backend portable_backend{"portable", find2_over<Swar64>, find3_over<Swar64>};
 
 }  // namespace msgscan::byte_search

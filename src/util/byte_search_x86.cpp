@@ -9,13 +9,6 @@
 namespace msgscan::byte_search {
 namespace {
 
-const char* sse2_find2(const char* start, const char* end, char a, char b) noexcept {
-  return find_first<Sse2>(start, end, a, b);
-}
-const char* sse2_find3(const char* start, const char* end, char a, char b, char c) noexcept {
-  return find_first<Sse2>(start, end, a, b, c);
-}
-
 [[gnu::target("avx2")]] const char* avx2_find2(const char* start, const char* end, char a,
                                                char b) noexcept {
   return find_first<Avx2>(start, end, a, b);
@@ -27,7 +20,7 @@ const char* sse2_find3(const char* start, const char* end, char a, char b, char 
 
 }  // namespace
 
-const Backend sse2_backend{"sse2", sse2_find2, sse2_find3};
+const Backend sse2_backend{"sse2", find2_over<Sse2>, find3_over<Sse2>};
 const Backend avx2_backend{"avx2", avx2_find2, avx2_find3};
 
 bool avx2_usable() noexcept {
