@@ -14,6 +14,13 @@
 
 namespace msgscan {
 
+// Where a search that counts the line feeds on its way stopped.
+struct CountedHit {
+  const char* hit = nullptr;             // the first needle; null when there is none
+  std::size_t line_feeds = 0;            // line feeds before hit, or in the whole range
+  const char* last_line_feed = nullptr;  // the last of those; null when there are none
+};
+
 namespace byte_search {
 
 using Find2 = const char* (*)(const char* start, const char* end, char a, char b) noexcept;
@@ -69,11 +76,11 @@ template <class Find, class... Needles>
 }
 
 // The search of find_first_of_counting_lines over a back end's `find` (see there).
-template <class Find, class Result, class... Needles>
-[[gnu::always_inline]] inline Result find_counting_lines(Find find, const char* start,
-                                                         const char* end,
-                                                         Needles... needles) noexcept {
-  Result result;
+template <class Find, class... Needles>
+[[gnu::always_inline]] inline CountedHit find_counting_lines(Find find, const char* start,
+                                                             const char* end,
+                                                             Needles... needles) noexcept {
+  CountedHit result;
   for (;;) {
     const char* const limit =
         static_cast<std::size_t>(end - start) > space_run_limit ? start + space_run_limit : end;
@@ -113,13 +120,6 @@ inline const char* find_first_of(const char* start, const char* end, char a, cha
   return byte_search::detail::find_first_of(byte_search::detail::chosen_find3, start, end, a, b, c);
 }
 
-// Where a search that counts the line feeds on its way stopped.
-struct CountedHit {
-  const char* hit = nullptr;             // the first needle; null when there is none
-  std::size_t line_feeds = 0;            // line feeds before hit, or in the whole range
-  const char* last_line_feed = nullptr;  // the last of those; null when there are none
-};
-
 // The first byte in [start, end) equal to one of one or two needles (never the line feed), with
 // the line feeds before it, so that a hop over a line end and its indentation is one search. The
 // first bytes, while they are line feeds, spaces or carriage returns, are looked at one by one
@@ -138,8 +138,7 @@ template <class... Needles>
       return byte_search::detail::chosen_find3.load(std::memory_order_relaxed)(from, to, bytes...);
     }
   };
-  return byte_search::detail::find_counting_lines<decltype(find), CountedHit>(find, start, end,
-                                                                              needles...);
+  return byte_search::detail::find_counting_lines(find, start, end, needles...);
 }
 
 // The same search for a needle that is expected some way off (the end of a key or a value): the

@@ -296,11 +296,8 @@ TEST_P(ByteSearch, CountsTheLineFeedsBeforeTheFirstOfOneOrTwoNeedles) {
         const Counted want_two = counted_by_plain_loop(start, end, two);
         const Counted want_one = counted_by_plain_loop(start, end, one);
         const auto detail_two =
-            byte_search::detail::find_counting_lines<decltype(find), CountedHit>(find, start, end,
-                                                                                 '"', '}');
-        const auto detail_one =
-            byte_search::detail::find_counting_lines<decltype(find), CountedHit>(find, start, end,
-                                                                                 '}');
+            byte_search::detail::find_counting_lines(find, start, end, '"', '}');
+        const auto detail_one = byte_search::detail::find_counting_lines(find, start, end, '}');
         ASSERT_EQ(offsets(detail_two, start), want_two) << "length " << length;
         ASSERT_EQ(offsets(detail_one, start), want_one) << "length " << length;
         ASSERT_EQ(offsets(find_first_of_counting_lines(start, end, '"', '}'), start), want_two);
