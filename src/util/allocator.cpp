@@ -55,12 +55,11 @@ void deallocate(void* block) noexcept {
 }
 
 bool read_allocator_usage(AllocatorUsage& usage) noexcept {
-#if MSGSCAN_SYSTEM_MALLOC
   usage = {};
+#if MSGSCAN_SYSTEM_MALLOC
   return false;
 #else
   // mimalloc is one shared library per process: this covers every copy of the module loaded.
-  usage = {};
   mi_process_info(nullptr, nullptr, nullptr, nullptr, nullptr, &usage.committed,
                   &usage.peak_committed, nullptr);
   mi_heap_visit_blocks(
