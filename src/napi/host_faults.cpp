@@ -3,8 +3,10 @@
 // optionally with a JavaScript error thrown first, as when JavaScript code run by the host
 // throws); reset() disarms every function; forgetConstructors() empties the calling thread's
 // constructor registry; unload(name) puts the substitute of a function the host lacks in its
-// slot (until the next registration resolves the table again). Compiled only into the test addon
-// (MSGSCAN_HOST_FAULTS=1); its own host calls bypass the injected faults.
+// slot (until the next registration resolves the table again); allocatorUsage() reads the
+// allocator: {committedKiB, peakCommittedKiB, threadBlocks, threadBlockKiB}, or undefined under
+// the system allocator. Compiled only into the test addon (MSGSCAN_HOST_FAULTS=1); its own host
+// calls bypass the injected faults.
 
 #include <algorithm>
 #include <array>
