@@ -30,16 +30,14 @@ ModuleResult<napi_value> first_argument(napi_env env, napi_callback_info info) n
   return arguments[0];
 }
 
-[[gnu::cold]]  // The first argument, converted to owned text: the common first steps of both
-               // functions.
-               ModuleResult<OwnedText>
-               text_argument(napi_env env, napi_callback_info info) noexcept {
+// The first argument, converted to owned text: the common first steps of both functions.
+ModuleResult<OwnedText> text_argument(napi_env env, napi_callback_info info) noexcept {
   ModuleResult<napi_value> argument = first_argument(env, info);
   if (!argument.ok()) return std::move(argument.error());
   return text_from_js(env, argument.value());
 }
 
-ModuleError set_element_failure(napi_status status, std::uint32_t index) noexcept {
+[[gnu::cold]] ModuleError set_element_failure(napi_status status, std::uint32_t index) noexcept {
   ErrorText reason("Failed to set element with index `");
   reason.append(Decimal(index).view()).append("`");
   return {*status_from_napi(status), reason};
