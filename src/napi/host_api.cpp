@@ -1,11 +1,8 @@
 #include "napi/host_api.h"
 
 #include <dlfcn.h>
-#include <unistd.h>
 
-#include <array>
-#include <cstring>
-
+#include "napi/stderr_line.h"
 #include "util/fatal.h"
 
 namespace msgscan::napi {
@@ -13,17 +10,7 @@ namespace msgscan::napi {
 constinit HostApi host_api;
 
 void report_missing_host_function(std::string_view name) noexcept {
-  // One write, so that lines from several threads do not interleave.
-  constexpr std::string_view prefix = "Node-API symbol ";
-  constexpr std::string_view suffix = " has not been loaded\n";
-  std::array<char, 160> line{};
-  std::size_t size = 0;
-  for (const std::string_view part : {prefix, name, suffix}) {
-    const std::size_t take = std::min(part.size(), line.size() - size);
-    std::memcpy(line.data() + size, part.data(), take);
-    size += take;
-  }
-  [[maybe_unused]] const ssize_t written = ::write(STDERR_FILENO, line.data(), size);
+  write_stderr_line({"Node-API symbol ", name, " has not been loaded"});
 }
 
 void resolve_host_api() noexcept {

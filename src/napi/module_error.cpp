@@ -1,34 +1,20 @@
 #include "napi/module_error.h"
 
-#include <unistd.h>
-
 #include <array>
-#include <cstring>
 #include <new>
 #include <span>
 #include <utility>
 
 #include "napi/host_api.h"
+#include "napi/stderr_line.h"
 #include "napi/text_conversion.h"
 #include "util/fatal.h"
 
 namespace msgscan::napi {
 namespace {
 
-// One write per line, so that lines from several threads do not interleave.
 void write_release_failure(std::string_view what, napi_status status) noexcept {
-  const std::string_view name = status_name(*status_from_napi(status));
-  std::array<char, 96> line{};
-  std::size_t size = 0;
-  for (const std::string_view part : {what, name, std::string_view("\n")}) {
-    std::memcpy(line.data() + size, part.data(), part.size());
-    size += part.size();
-  }
-  [[maybe_unused]] const ssize_t written = ::write(STDERR_FILENO, line.data(), size);
-}
-
-bool failed(napi_status status) noexcept {
-  return status_from_napi(status).has_value();
+  write_stderr_line({what, status_name(*status_from_napi(status))});
 }
 
 // Reads the captured value and gives the reference up: the count is lowered and the reference

@@ -81,4 +81,9 @@ constexpr std::optional<StatusCode> status_from_napi(napi_status raw) noexcept {
   return StatusCode::unknown;
 }
 
+// Whether a host call failed: any status but napi_ok.
+constexpr bool failed(napi_status raw) noexcept {
+  return status_from_napi(raw).has_value();
+}
+
 }  // namespace msgscan::napi

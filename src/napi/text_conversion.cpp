@@ -12,10 +12,6 @@ namespace {
 
 constexpr std::string_view target_phrase = "` into native UTF-8 text `msgscan::napi::OwnedText`";
 
-bool failed(napi_status status) noexcept {
-  return status_from_napi(status).has_value();
-}
-
 // A failed host call inside the description, as a record.
 ModuleError step_error(napi_status status, std::string_view reason) noexcept {
   return std::move(*require_ok(status, reason));
