@@ -70,8 +70,11 @@ void pause_briefly() noexcept {
 #endif
 }
 
-void throw_if_failed(napi_env env, napi_status status, std::string_view reason) noexcept {
-  if (MaybeError failure = require_ok(status, reason)) throw_to_js(std::move(*failure), env);
+// Throws the failure of a registration step; whether there was one.
+bool throw_if_failed(napi_env env, napi_status status, std::string_view reason) noexcept {
+  MaybeError failure = require_ok(status, reason);
+  if (failure) throw_to_js(std::move(*failure), env);
+  return failure.has_value();
 }
 
 void register_functions(napi_env env, napi_value exports) noexcept {
@@ -130,30 +133,26 @@ void release_passed_reference(napi_env env, napi_value, void*, void* data) noexc
 // module queues nothing on it; it is unref'd so that it never keeps the event loop alive.
 void make_release_function(napi_env env) noexcept {
   napi_value function = nullptr;
-  if (const napi_status s =
-          host<"napi_create_function">(env, "custom_gc", 9, do_nothing, nullptr, &function);
-      status_from_napi(s)) {
-    throw_if_failed(env, s, "Create Custom GC Function in napi_register_module_v1 failed");
+  if (throw_if_failed(
+          env, host<"napi_create_function">(env, "custom_gc", 9, do_nothing, nullptr, &function),
+          "Create Custom GC Function in napi_register_module_v1 failed")) {
     return;
   }
   napi_value resource_name = nullptr;
-  if (const napi_status s = host<"napi_create_string_utf8">(env, "CustomGC", 8, &resource_name);
-      status_from_napi(s)) {
-    throw_if_failed(env, s, "Create async resource string in napi_register_module_v1");
+  if (throw_if_failed(env, host<"napi_create_string_utf8">(env, "CustomGC", 8, &resource_name),
+                      "Create async resource string in napi_register_module_v1")) {
     return;
   }
   napi_threadsafe_function handle = nullptr;
-  if (const napi_status s = host<"napi_create_threadsafe_function">(
-          env, function, nullptr, resource_name, 0, 1, nullptr, mark_release_function_closed,
-          nullptr, release_passed_reference, &handle);
-      status_from_napi(s)) {
-    throw_if_failed(env, s,
-                    "Create Custom GC ThreadsafeFunction in napi_register_module_v1 failed");
+  if (throw_if_failed(env,
+                      host<"napi_create_threadsafe_function">(
+                          env, function, nullptr, resource_name, 0, 1, nullptr,
+                          mark_release_function_closed, nullptr, release_passed_reference, &handle),
+                      "Create Custom GC ThreadsafeFunction in napi_register_module_v1 failed")) {
     return;
   }
-  if (const napi_status s = host<"napi_unref_threadsafe_function">(env, handle);
-      status_from_napi(s)) {
-    throw_if_failed(env, s, "Unref Custom GC ThreadsafeFunction in napi_register_module_v1 failed");
+  if (throw_if_failed(env, host<"napi_unref_threadsafe_function">(env, handle),
+                      "Unref Custom GC ThreadsafeFunction in napi_register_module_v1 failed")) {
     return;
   }
   release_function.store(handle, std::memory_order_release);
