@@ -64,4 +64,4 @@ if (require.main === module) {
   process.stdout.write(`${JSON.stringify(measure(what, file))}\n`);
 }
 
-module.exports = { MEASURES };
+module.exports = { MEASURES, peakRss };

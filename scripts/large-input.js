@@ -3,7 +3,8 @@
 // Large input: a generated catalogue of about 200 MB (bench/generate.js, made once into
 // build/large/) through parseJsonFile, then through readFileSync + parseJson, and beside them
 // readFileSync + JSON.parse + Object.entries. Each runs in a process of its own, so that its
-// peak resident set is its own; a further process checks every entry against JSON.parse.
+// peak resident set (VmHWM, as the benchmark reads it) is its own; a further process checks
+// every entry against JSON.parse.
 //
 //   node scripts/large-input.js [--bytes N]
 
@@ -11,6 +12,7 @@ const { execFileSync } = require('node:child_process');
 const fs = require('node:fs');
 const path = require('node:path');
 const { parseArgs } = require('node:util');
+const { peakRss } = require('../bench/memory.js');
 
 const root = path.resolve(__dirname, '..');
 
@@ -49,7 +51,7 @@ function timed(run, describe) {
   const started = process.hrtime.bigint();
   const result = run();
   const seconds = Number(process.hrtime.bigint() - started) / 1e9;
-  return { seconds, peakRssMiB: process.resourceUsage().maxRSS / 1024, ...describe(result) };
+  return { seconds, peakRssMiB: peakRss() / 2 ** 20, ...describe(result) };
 }
 
 function summary(count, first, last) {

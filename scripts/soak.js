@@ -14,6 +14,7 @@
 const path = require('node:path');
 const { parseArgs } = require('node:util');
 const { generate } = require('../bench/generate.js');
+const { loadTestAddon } = require('../test/napi/support.js');
 
 const root = path.resolve(__dirname, '..');
 const { values: options } = parseArgs({
@@ -40,8 +41,7 @@ if (typeof global.gc !== 'function') {
   process.exit(2);
 }
 const msgscan = require(root);
-const testAddonPath = path.join(root, 'build', 'test-addon', 'msgscan_test.node');
-const { testing } = require(testAddonPath);
+const { testing } = loadTestAddon();
 if (testing.allocatorUsage() === undefined) {
   console.error('soak.js: the test addon was built with the system allocator; it cannot count');
   process.exit(2);
