@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds the module and its test addon with AddressSanitizer and UBSan (the system allocator, so
 # that every block is seen) and runs the JavaScript tests against them in node, the sanitizer
-# runtime preloaded, then the worker and hostile-input drills, smaller. Fails on any sanitizer error and on any leak whose stack passes through the
-# module; leaks of node and V8 themselves (they free little at exit) are counted, not judged.
+# runtime preloaded, then the worker and hostile-input drills, smaller. Fails on any sanitizer
+# error and on any leak whose stack passes through the module; leaks of node and V8 themselves
+# (they free little at exit) are counted, not judged.
 #
 #   scripts/sanitize-node.sh
 set -euo pipefail
