@@ -7,6 +7,7 @@
 #
 #   scripts/sanitize-node.sh
 set -euo pipefail
+shopt -s nullglob
 
 repo="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="$repo/build/sanitize-node"
@@ -67,7 +68,7 @@ printf '%s\n' '#include <stdlib.h>' \
   '__attribute__((constructor)) void msgscan_leak_probe(void) { void* volatile p = malloc(48); p = 0; (void)p; }' \
   | "$cxx" -x c -fsanitize=address -fno-omit-frame-pointer -g -shared -fPIC -o "$probe" -
 LD_PRELOAD="$runtime $probe" node -e 0
-if module_leaks "$logs"/asan.* >/dev/null; then
+if module_leaks "$logs"/asan.* /dev/null >/dev/null; then
   echo "sanitize-node.sh: LeakSanitizer is not heard in node here; running without leak checks" >&2
   leak_checks=0
 else
@@ -103,7 +104,6 @@ LD_PRELOAD="$runtime" node scripts/stress-workers.js --rounds 50 --terminations 
 LD_PRELOAD="$runtime" node scripts/hostile-input.js --count 60000 --no-native || status=1
 echo "sanitize-node.sh: drills in $((SECONDS - started)) s under AddressSanitizer + UBSan"
 
-shopt -s nullglob
 reports=("$logs"/*)
 errors="$(grep -l -E 'ERROR: AddressSanitizer|runtime error:|LeakSanitizer has encountered a fatal error' "${reports[@]}" /dev/null || true)"
 if [[ -n "$errors" ]]; then
