@@ -164,10 +164,11 @@ function main() {
   const started = process.hrtime.bigint();
   const full = fs.readFileSync(options.catalogue);
   const generatedCount = Math.max(0, Number(options.count) - (full.length + 1));
-  const packDir = path.join(root, 'build', 'hostile');
-  fs.mkdirSync(packDir, { recursive: true });
-  const packPath = path.join(packDir, 'texts.pack');
-  const pack = fs.openSync(packPath, 'w');
+  // The texts as the module receives them, for the native checks.
+  const native = !options['no-native'];
+  const packPath = path.join(root, 'build', 'hostile', 'texts.pack');
+  if (native) fs.mkdirSync(path.dirname(packPath), { recursive: true });
+  const pack = native ? fs.openSync(packPath, 'w') : null;
 
   const byKind = new Map();
   for (const { kind, text } of hostileTexts({ count: generatedCount, seed: Number(options.seed) })) {
@@ -178,13 +179,15 @@ function main() {
     tally.entries += messages.length;
     if (messages.length > 0) tally.withEntries++;
     byKind.set(kind, tally);
-    const bytes = Buffer.from(text, 'utf8');
-    const length = Buffer.alloc(4);
-    length.writeUInt32LE(bytes.length);
-    fs.writeSync(pack, length);
-    fs.writeSync(pack, bytes);
+    if (pack !== null) {
+      const bytes = Buffer.from(text, 'utf8');
+      const length = Buffer.alloc(4);
+      length.writeUInt32LE(bytes.length);
+      fs.writeSync(pack, length);
+      fs.writeSync(pack, bytes);
+    }
   }
-  fs.closeSync(pack);
+  if (pack !== null) fs.closeSync(pack);
 
   // Every prefix of a real catalogue: the entries read are those of the whole text (checked in
   // full above), up to where it was cut, and none whose value the cut has closed off.
@@ -213,7 +216,7 @@ function main() {
   console.log(`  ${'prefixes'.padEnd(18)} ${String(full.length + 1).padStart(6)} texts (every cut of ${path.basename(options.catalogue)}, ${whole.length} entries whole), ${prefixEntries} entries, each a prefix of the whole`);
   console.log(`  files: ${files} cases (cut or invalid UTF-8 in the last bytes, a whole last character, a directory)`);
 
-  if (!options['no-native']) {
+  if (native) {
     const replay = spawnSync('bash', [path.join(__dirname, 'fuzz.sh'), '--replay', packPath, '--prefixes', options.catalogue], {
       stdio: 'inherit',
     });
