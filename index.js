@@ -34,4 +34,8 @@ Object.defineProperty(native.Message.prototype, inspect.custom, {
   configurable: true,
 });
 
-module.exports = native;
+const { makeScanners } = require('./lib/scan');
+
+// The library's first three exports as they are, then the plain-data scanners built on its scan.
+const { parseJson, parseJsonFile, Message } = native;
+module.exports = { parseJson, parseJsonFile, Message, ...makeScanners(native) };

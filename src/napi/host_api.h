@@ -150,7 +150,14 @@ using HostApi = HostTable<
     HostFunction<"napi_get_and_clear_last_exception",
                  decltype(&::napi_get_and_clear_last_exception)>,
     HostFunction<"napi_create_threadsafe_function", decltype(&::napi_create_threadsafe_function)>,
-    HostFunction<"napi_unref_threadsafe_function", decltype(&::napi_unref_threadsafe_function)>>;
+    HostFunction<"napi_unref_threadsafe_function", decltype(&::napi_unref_threadsafe_function)>,
+    HostFunction<"napi_get_value_string_utf16", decltype(&::napi_get_value_string_utf16)>,
+    HostFunction<"napi_get_typedarray_info", decltype(&::napi_get_typedarray_info)>,
+    HostFunction<"napi_create_arraybuffer", decltype(&::napi_create_arraybuffer)>,
+    HostFunction<"napi_create_typedarray", decltype(&::napi_create_typedarray)>,
+    HostFunction<"napi_create_array_with_length", decltype(&::napi_create_array_with_length)>,
+    HostFunction<"napi_create_string_latin1", decltype(&::napi_create_string_latin1)>,
+    HostFunction<"napi_get_boolean", decltype(&::napi_get_boolean)>>;
 
 // The process-wide table; every slot starts at its substitute.
 extern constinit HostApi host_api;

@@ -77,8 +77,9 @@ bool throw_if_failed(napi_env env, napi_status status, std::string_view reason) 
   return failure.has_value();
 }
 
-void register_functions(napi_env env, napi_value exports) noexcept {
+void register_functions(napi_env env, napi_value exports, ExportPlace place) noexcept {
   function_declarations.for_each([&](const FunctionDeclaration& declaration) {
+    if (declaration.place != place) return;
     ModuleResult<napi_value> function = declaration.create(env);
     if (!function.ok()) {
       throw_to_js(std::move(function.error()), env);
@@ -163,8 +164,9 @@ napi_value register_module(napi_env env, napi_value exports) noexcept {
   if (registration_count.fetch_add(1, std::memory_order_acq_rel) != 0) {
     while (!first_registration_done.load(std::memory_order_acquire)) pause_briefly();
   }
-  register_functions(env, exports);
+  register_functions(env, exports, ExportPlace::before_classes);
   constructors = register_classes(env, exports);
+  register_functions(env, exports, ExportPlace::after_classes);
   if (!first_registration_done.load(std::memory_order_acquire)) make_release_function(env);
   first_registration_done.store(true, std::memory_order_release);
   return exports;

@@ -5,7 +5,7 @@
 // exports (a name and a creator) and classes (a name, a constructor callback and property
 // descriptors), each kind in its own locked list, in declaration order. Every registration (the
 // host's call of napi_register_module_v1, once per environment: the main thread and each worker)
-// puts the functions and then the classes on `exports`, and installs a new constructor registry
+// puts the functions, then the classes, then the functions placed after the classes on `exports`, and installs a new constructor registry
 // for the calling thread. The first registration in the process runs alone; the others wait for
 // it. Registration failures are thrown and registration goes on; `exports` is always returned.
 
@@ -22,10 +22,15 @@ namespace msgscan::napi {
 // Makes the value of one export; a failure carries its own reason.
 using ExportCreator = ModuleResult<napi_value> (*)(napi_env env) noexcept;
 
+// Where a function goes on `exports`: before the classes, or after them (exports added beside
+// the first ones keep those first, in their order).
+enum class ExportPlace { before_classes, after_classes };
+
 // Names view zero-terminated literals: they go to the host as C strings.
 struct FunctionDeclaration {
   std::string_view export_name;
   ExportCreator create;
+  ExportPlace place = ExportPlace::before_classes;
 };
 
 struct ClassDeclaration {

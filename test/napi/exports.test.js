@@ -4,13 +4,19 @@ const { execFileSync } = require('node:child_process');
 const { test } = require('node:test');
 const { addonPath, root } = require('./support.js');
 
-test('exports are parseJson, parseJsonFile and Message, in that order, with their names', () => {
+test('the library exports parseJson, parseJsonFile and Message first, in that order', () => {
   const msgscan = require(addonPath);
-  assert.deepEqual(Reflect.ownKeys(msgscan), ['parseJson', 'parseJsonFile', 'Message']);
-  assert.equal(msgscan.parseJson.name, 'parseJson');
-  assert.equal(msgscan.parseJsonFile.name, 'parseJsonFile');
-  assert.equal(msgscan.Message.name, 'Message');
-  assert.equal(require(root), msgscan, 'index.js hands out the library itself');
+  assert.deepEqual(Reflect.ownKeys(msgscan), [
+    'parseJson',
+    'parseJsonFile',
+    'Message',
+    'scanTextSpans',
+    'scanUtf8Spans',
+  ]);
+  for (const name of Reflect.ownKeys(msgscan)) assert.equal(msgscan[name].name, name);
+  const entry = require(root);
+  assert.deepEqual(Object.keys(entry), ['parseJson', 'parseJsonFile', 'Message', 'scanJson', 'scanJsonFile']);
+  for (const name of ['parseJson', 'parseJsonFile', 'Message']) assert.equal(entry[name], msgscan[name]);
 });
 
 test('the library exports exactly one dynamic symbol, the module entry point', () => {

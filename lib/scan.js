@@ -1,0 +1,112 @@
+'use strict';
+// scanJson and scanJsonFile: the entries of a catalogue as plain objects.
+//
+// The native scan hands over one Uint32Array of token ranges and positions per call (and the
+// decoded text of the few values that hold escapes); keys and values are sliced here out of the
+// caller's own string, so nothing is converted to UTF-8 and back, no string is made natively for
+// a field that is a slice of the text, and no native object outlives the call.
+
+const fs = require('node:fs');
+const { invalidArgType } = require('./invalid_arg');
+
+// Numbers per entry in the spans: keyStart, keyEnd, valueStart, valueEnd, line, col, escaped.
+const STRIDE = 7;
+
+const isUtf8 = require('node:buffer').isUtf8 ?? utf8CheckByDecoding;
+
+function utf8CheckByDecoding(bytes) {
+  try {
+    new TextDecoder('utf-8', { fatal: true }).decode(bytes);
+    return true;
+  } catch {
+    return false;
+  }
+}
+
+// The native scan reads a lone surrogate as U+FFFD, as parseJson does; slices of the text must
+// then read the same. The replacement keeps every offset, one unit for one.
+const LONE_SURROGATE = /[\uD800-\uDBFF](?![\uDC00-\uDFFF])|(?<![\uD800-\uDBFF])[\uDC00-\uDFFF]/g;
+const toWellFormed =
+  typeof String.prototype.toWellFormed === 'function'
+    ? (text) => text.toWellFormed()
+    : (text) => text.replace(LONE_SURROGATE, '\uFFFD');
+
+function wantsRanges(options) {
+  if (options === undefined) return false;
+  if (typeof options !== 'object' || options === null || Array.isArray(options)) {
+    throw invalidArgType('The "options" argument', 'of type object', options);
+  }
+  const { ranges } = options;
+  if (ranges !== undefined && typeof ranges !== 'boolean') {
+    throw invalidArgType('The "options.ranges" property', 'of type boolean', ranges);
+  }
+  return ranges === true;
+}
+
+function entries(text, [spans, decoded, replaced], ranges) {
+  const source = replaced ? toWellFormed(text) : text;
+  const out = [];
+  let next = 0;
+  if (ranges) {
+    for (let i = 0; i < spans.length; i += STRIDE) {
+      const keyStart = spans[i];
+      const keyEnd = spans[i + 1];
+      const valueStart = spans[i + 2];
+      const valueEnd = spans[i + 3];
+      out.push({
+        key: source.slice(keyStart + 1, keyEnd - 1),
+        value: spans[i + 6] === 0 ? source.slice(valueStart + 1, valueEnd - 1) : decoded[next++],
+        line: spans[i + 4],
+        col: spans[i + 5],
+        keyStart,
+        keyEnd,
+        valueStart,
+        valueEnd,
+      });
+    }
+  } else {
+    for (let i = 0; i < spans.length; i += STRIDE) {
+      out.push({
+        key: source.slice(spans[i] + 1, spans[i + 1] - 1),
+        value: spans[i + 6] === 0 ? source.slice(spans[i + 2] + 1, spans[i + 3] - 1) : decoded[next++],
+        line: spans[i + 4],
+        col: spans[i + 5],
+      });
+    }
+  }
+  return out;
+}
+
+function invalidUtf8(path) {
+  const error = new TypeError('The encoded data was not valid for encoding utf-8');
+  error.code = 'ERR_ENCODING_INVALID_ENCODED_DATA';
+  error.path = path;
+  return error;
+}
+
+function makeScanners(native) {
+  function scanJson(text, options) {
+    if (typeof text !== 'string') throw invalidArgType('The "text" argument', 'of type string', text);
+    const ranges = wantsRanges(options);
+    return entries(text, native.scanTextSpans(text), ranges);
+  }
+
+  function scanJsonFile(path, options) {
+    // fs reads a number as a file descriptor; here only paths are taken.
+    if (typeof path === 'number') {
+      throw invalidArgType(
+        'The "path" argument',
+        'of type string or an instance of Buffer or URL',
+        path,
+      );
+    }
+    const ranges = wantsRanges(options);
+    const bytes = fs.readFileSync(path);
+    if (!isUtf8(bytes)) throw invalidUtf8(path);
+    return entries(bytes.toString('utf8'), native.scanUtf8Spans(bytes), ranges);
+  }
+
+  return { scanJson, scanJsonFile };
+}
+
+module.exports = { makeScanners };

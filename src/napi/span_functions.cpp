@@ -1,0 +1,233 @@
+#include "napi/span_functions.h"
+
+#include <array>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <span>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "napi/host_api.h"
+#include "napi/module_error.h"
+#include "napi/registration.h"
+#include "parser/entry_spans.h"
+#include "util/allocator.h"
+#include "util/utf16_to_utf8.h"
+
+namespace msgscan::napi {
+namespace {
+
+// A block from the module's allocator, released on every way out.
+template <class T>
+class Buffer {
+ public:
+  explicit Buffer(std::size_t count) noexcept
+      : data_(static_cast<T*>(allocate(count * sizeof(T)))) {}
+  Buffer(const Buffer&) = delete;
+  Buffer& operator=(const Buffer&) = delete;
+  ~Buffer() { deallocate(data_); }
+  T* data() const noexcept { return data_; }
+
+ private:
+  T* data_;
+};
+
+ModuleResult<napi_value> first_argument(napi_env env, napi_callback_info info) noexcept {
+  std::size_t count = 1;
+  napi_value argument = nullptr;
+  if (MaybeError failure = require_ok(
+          host<"napi_get_cb_info">(env, info, &count, &argument, nullptr, nullptr),
+          "Failed to initialize napi function call.")) {
+    return std::move(*failure);
+  }
+  return argument;
+}
+
+bool is_ascii(std::string_view text) noexcept {
+  unsigned char any = 0;
+  for (const char byte : text) any |= static_cast<unsigned char>(byte);
+  return any < 0x80;
+}
+
+// A decoded value as a JavaScript string. Most are ASCII (an escaped quote or line feed), which
+// the host copies fastest as Latin-1.
+ModuleResult<napi_value> decoded_string(napi_env env, std::string_view text) noexcept {
+  napi_value string = nullptr;
+  const napi_status status =
+      is_ascii(text) ? host<"napi_create_string_latin1">(env, text.data(), text.size(), &string)
+                     : host<"napi_create_string_utf8">(env, text.data(), text.size(), &string);
+  if (MaybeError failure = require_ok(status, "Failed to create a decoded value string")) {
+    return std::move(*failure);
+  }
+  return string;
+}
+
+ModuleResult<napi_value> spans_array(napi_env env, std::span<const std::uint32_t> spans) noexcept {
+  void* data = nullptr;
+  napi_value buffer = nullptr;
+  napi_value array = nullptr;
+  if (MaybeError failure = require_ok(
+          host<"napi_create_arraybuffer">(env, spans.size_bytes(), &data, &buffer),
+          "Failed to create the spans ArrayBuffer")) {
+    return std::move(*failure);
+  }
+  if (!spans.empty()) std::memcpy(data, spans.data(), spans.size_bytes());
+  if (MaybeError failure = require_ok(host<"napi_create_typedarray">(env, napi_uint32_array,
+                                                                     spans.size(), buffer, 0,
+                                                                     &array),
+                                      "Failed to create the spans Uint32Array")) {
+    return std::move(*failure);
+  }
+  return array;
+}
+
+// Scans `text` and builds [spans, decoded, replaced].
+ModuleResult<napi_value> collect_spans(napi_env env, std::string_view text, bool ascii,
+                                       bool replaced) noexcept {
+  if (text.size() > std::numeric_limits<std::uint32_t>::max()) {
+    return ModuleError(StatusCode::generic_failure,
+                       "Text too long: offsets and columns are 32-bit numbers");
+  }
+  std::vector<std::uint32_t, Allocator<std::uint32_t>> spans;
+  napi_value decoded = nullptr;
+  std::uint32_t decoded_count = 0;
+  MaybeError failure;
+  for_each_entry_span(text, ascii, [&](const EntrySpan& span, const SharedText* value) {
+    spans.insert(spans.end(), {span.key_start, span.key_end, span.value_start, span.value_end,
+                               span.line, span.col, value != nullptr ? 1u : 0u});
+    if (value == nullptr) return true;
+    if (decoded == nullptr) {
+      failure = require_ok(host<"napi_create_array">(env, &decoded),
+                           "Failed to create the decoded values Array");
+      if (failure) return false;
+    }
+    ModuleResult<napi_value> string = decoded_string(env, value->view());
+    if (!string.ok()) {
+      failure = std::move(string.error());
+      return false;
+    }
+    failure = require_ok(host<"napi_set_element">(env, decoded, decoded_count++, string.value()),
+                         "Failed to store a decoded value");
+    return !failure;
+  });
+  if (failure) return std::move(*failure);
+
+  ModuleResult<napi_value> spans_value = spans_array(env, spans);
+  if (!spans_value.ok()) return std::move(spans_value.error());
+  std::array<napi_value, 3> parts{spans_value.value(), decoded, nullptr};
+  if (decoded == nullptr) {
+    if (failure = require_ok(host<"napi_get_undefined">(env, &parts[1]),
+                             "Failed to create napi undefined value");
+        failure) {
+      return std::move(*failure);
+    }
+  }
+  if (failure = require_ok(host<"napi_get_boolean">(env, replaced, &parts[2]),
+                           "Failed to create napi boolean value");
+      failure) {
+    return std::move(*failure);
+  }
+  napi_value result = nullptr;
+  if (failure = require_ok(host<"napi_create_array_with_length">(env, parts.size(), &result),
+                           "Failed to create napi Array");
+      failure) {
+    return std::move(*failure);
+  }
+  for (std::uint32_t i = 0; i < parts.size(); ++i) {
+    if (failure = require_ok(host<"napi_set_element">(env, result, i, parts[i]),
+                             "Failed to set element of the scan result");
+        failure) {
+      return std::move(*failure);
+    }
+  }
+  return result;
+}
+
+ModuleResult<napi_value> scan_text(napi_env env, napi_value value) noexcept {
+  std::size_t units = 0;
+  if (MaybeError failure =
+          require_ok(host<"napi_get_value_string_utf16">(env, value, nullptr, 0, &units),
+                     "The text to scan must be a string")) {
+    return std::move(*failure);
+  }
+  // The UTF-16 copy lives only until it is converted, so that the two are never both held
+  // beside the spans and the strings.
+  Buffer<char> utf8(units * utf8_bytes_per_unit + 1);
+  Utf8Conversion converted;
+  {
+    Buffer<char16_t> copy(units + 1);
+    std::size_t copied = 0;
+    if (MaybeError failure = require_ok(
+            host<"napi_get_value_string_utf16">(env, value, copy.data(), units + 1, &copied),
+            "Failed to copy the text to scan")) {
+      return std::move(*failure);
+    }
+    converted = utf16_to_utf8({copy.data(), std::min(copied, units)}, utf8.data());
+  }
+  return collect_spans(env, {utf8.data(), converted.size}, converted.ascii, converted.replaced);
+}
+
+ModuleResult<napi_value> scan_bytes(napi_env env, napi_value value) noexcept {
+  napi_typedarray_type type = napi_int8_array;
+  std::size_t length = 0;
+  void* data = nullptr;
+  if (MaybeError failure = require_ok(
+          host<"napi_get_typedarray_info">(env, value, &type, &length, &data, nullptr, nullptr),
+          "The bytes to scan must be a Uint8Array")) {
+    return std::move(*failure);
+  }
+  if (type != napi_uint8_array) {
+    return ModuleError(StatusCode::invalid_arg, "The bytes to scan must be a Uint8Array");
+  }
+  const std::string_view text(length == 0 ? "" : static_cast<const char*>(data), length);
+  return collect_spans(env, text, false, false);
+}
+
+ModuleResult<napi_value> make_function(napi_env env, std::string_view name,
+                                       napi_callback callback) noexcept {
+  napi_value function = nullptr;
+  ErrorText reason("Failed to register function `");
+  reason.append(name).append("`");
+  if (MaybeError failure = require_ok(
+          host<"napi_create_function">(env, name.data(), name.size(), callback, nullptr, &function),
+          reason)) {
+    return std::move(*failure);
+  }
+  return function;
+}
+
+[[maybe_unused]] const bool span_functions_declared = [] {
+  declare_function({"scanTextSpans",
+                    [](napi_env env) noexcept {
+                      return make_function(env, "scanTextSpans", scan_text_spans);
+                    },
+                    ExportPlace::after_classes});
+  declare_function({"scanUtf8Spans",
+                    [](napi_env env) noexcept {
+                      return make_function(env, "scanUtf8Spans", scan_utf8_spans);
+                    },
+                    ExportPlace::after_classes});
+  return true;
+}();
+
+}  // namespace
+
+napi_value scan_text_spans(napi_env env, napi_callback_info info) noexcept {
+  return value_or_throw(env, [&]() -> ModuleResult<napi_value> {
+    ModuleResult<napi_value> argument = first_argument(env, info);
+    if (!argument.ok()) return std::move(argument.error());
+    return scan_text(env, argument.value());
+  }());
+}
+
+napi_value scan_utf8_spans(napi_env env, napi_callback_info info) noexcept {
+  return value_or_throw(env, [&]() -> ModuleResult<napi_value> {
+    ModuleResult<napi_value> argument = first_argument(env, info);
+    if (!argument.ok()) return std::move(argument.error());
+    return scan_bytes(env, argument.value());
+  }());
+}
+
+}  // namespace msgscan::napi
