@@ -170,6 +170,19 @@ function makeContenders({ msgscan, floors }) {
       run: (input) => sumAllFields(parseJsonFile(input.path)),
       collect: (input) => asRows(parseJsonFile(input.path)),
     });
+    if (msgscan.scanJson) {
+      const { scanJson, scanJsonFile } = msgscan;
+      add({
+        name: 'scanJson+all',
+        run: (input) => sumAllFields(scanJson(input.text)),
+        collect: (input) => asRows(scanJson(input.text)),
+      });
+      add({
+        name: 'scanJsonFile+all',
+        run: (input) => sumAllFields(scanJsonFile(input.path)),
+        collect: (input) => asRows(scanJsonFile(input.path)),
+      });
+    }
   }
   add({
     name: 'jsonc-parser visit',

@@ -1,5 +1,6 @@
 #include "napi/span_functions.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -14,6 +15,7 @@
 #include "napi/registration.h"
 #include "parser/entry_spans.h"
 #include "util/allocator.h"
+#include "util/utf16_narrowing.h"
 #include "util/utf16_to_utf8.h"
 
 namespace msgscan::napi {
@@ -83,18 +85,45 @@ ModuleResult<napi_value> spans_array(napi_env env, std::span<const std::uint32_t
   return array;
 }
 
-// Scans `text` and builds [spans, decoded, replaced].
-ModuleResult<napi_value> collect_spans(napi_env env, std::string_view text, bool ascii,
-                                       bool replaced) noexcept {
-  if (text.size() > std::numeric_limits<std::uint32_t>::max()) {
-    return ModuleError(StatusCode::generic_failure,
-                       "Text too long: offsets and columns are 32-bit numbers");
+// [spans as a Uint32Array, decoded (or undefined), replaced].
+ModuleResult<napi_value> scan_result(napi_env env, std::span<const std::uint32_t> spans,
+                                     napi_value decoded, bool replaced) noexcept {
+  ModuleResult<napi_value> spans_value = spans_array(env, spans);
+  if (!spans_value.ok()) return std::move(spans_value.error());
+  std::array<napi_value, 3> parts{spans_value.value(), decoded, nullptr};
+  if (decoded == nullptr) {
+    if (MaybeError failure = require_ok(host<"napi_get_undefined">(env, &parts[1]),
+                                        "Failed to create napi undefined value")) {
+      return std::move(*failure);
+    }
   }
+  if (MaybeError failure = require_ok(host<"napi_get_boolean">(env, replaced, &parts[2]),
+                                      "Failed to create napi boolean value")) {
+    return std::move(*failure);
+  }
+  napi_value result = nullptr;
+  if (MaybeError failure =
+          require_ok(host<"napi_create_array_with_length">(env, parts.size(), &result),
+                     "Failed to create napi Array")) {
+    return std::move(*failure);
+  }
+  for (std::uint32_t i = 0; i < parts.size(); ++i) {
+    if (MaybeError failure = require_ok(host<"napi_set_element">(env, result, i, parts[i]),
+                                        "Failed to set element of the scan result")) {
+      return std::move(*failure);
+    }
+  }
+  return result;
+}
+
+// Runs `scan(visit)` and builds [spans, decoded, replaced] from what it visits.
+template <class Scan>
+ModuleResult<napi_value> collect_spans(napi_env env, Scan&& scan, bool replaced) noexcept {
   std::vector<std::uint32_t, Allocator<std::uint32_t>> spans;
   napi_value decoded = nullptr;
   std::uint32_t decoded_count = 0;
   MaybeError failure;
-  for_each_entry_span(text, ascii, [&](const EntrySpan& span, const SharedText* value) {
+  scan([&](const EntrySpan& span, const SharedText* value) {
     spans.insert(spans.end(), {span.key_start, span.key_end, span.value_start, span.value_end,
                                span.line, span.col, value != nullptr ? 1u : 0u});
     if (value == nullptr) return true;
@@ -113,60 +142,43 @@ ModuleResult<napi_value> collect_spans(napi_env env, std::string_view text, bool
     return !failure;
   });
   if (failure) return std::move(*failure);
+  return scan_result(env, spans, decoded, replaced);
+}
 
-  ModuleResult<napi_value> spans_value = spans_array(env, spans);
-  if (!spans_value.ok()) return std::move(spans_value.error());
-  std::array<napi_value, 3> parts{spans_value.value(), decoded, nullptr};
-  if (decoded == nullptr) {
-    if (failure = require_ok(host<"napi_get_undefined">(env, &parts[1]),
-                             "Failed to create napi undefined value");
-        failure) {
-      return std::move(*failure);
-    }
-  }
-  if (failure = require_ok(host<"napi_get_boolean">(env, replaced, &parts[2]),
-                           "Failed to create napi boolean value");
-      failure) {
-    return std::move(*failure);
-  }
-  napi_value result = nullptr;
-  if (failure = require_ok(host<"napi_create_array_with_length">(env, parts.size(), &result),
-                           "Failed to create napi Array");
-      failure) {
-    return std::move(*failure);
-  }
-  for (std::uint32_t i = 0; i < parts.size(); ++i) {
-    if (failure = require_ok(host<"napi_set_element">(env, result, i, parts[i]),
-                             "Failed to set element of the scan result");
-        failure) {
-      return std::move(*failure);
-    }
-  }
-  return result;
+// Offsets and columns are 32-bit numbers.
+bool too_long(std::size_t size) noexcept {
+  return size > std::numeric_limits<std::uint32_t>::max();
+}
+
+[[gnu::cold]] ModuleError too_long_error() noexcept {
+  return {StatusCode::generic_failure, "Text too long: offsets and columns are 32-bit numbers"};
 }
 
 ModuleResult<napi_value> scan_text(napi_env env, napi_value value) noexcept {
-  std::size_t units = 0;
+  std::size_t size = 0;
   if (MaybeError failure =
-          require_ok(host<"napi_get_value_string_utf16">(env, value, nullptr, 0, &units),
+          require_ok(host<"napi_get_value_string_utf16">(env, value, nullptr, 0, &size),
                      "The text to scan must be a string")) {
     return std::move(*failure);
   }
-  // The UTF-16 copy lives only until it is converted, so that the two are never both held
-  // beside the spans and the strings.
-  Buffer<char> utf8(units * utf8_bytes_per_unit + 1);
-  Utf8Conversion converted;
-  {
-    Buffer<char16_t> copy(units + 1);
-    std::size_t copied = 0;
-    if (MaybeError failure = require_ok(
-            host<"napi_get_value_string_utf16">(env, value, copy.data(), units + 1, &copied),
-            "Failed to copy the text to scan")) {
-      return std::move(*failure);
-    }
-    converted = utf16_to_utf8({copy.data(), std::min(copied, units)}, utf8.data());
+  if (too_long(size * utf8_bytes_per_unit)) return too_long_error();
+  Buffer<char16_t> copy(size + 1);
+  std::size_t copied = 0;
+  if (MaybeError failure = require_ok(
+          host<"napi_get_value_string_utf16">(env, value, copy.data(), size + 1, &copied),
+          "Failed to copy the text to scan")) {
+    return std::move(*failure);
   }
-  return collect_spans(env, {utf8.data(), converted.size}, converted.ascii, converted.replaced);
+  const std::u16string_view units(copy.data(), std::min(copied, size));
+  Buffer<char> narrowed(units.size() + 1);
+  const NarrowedUnits narrowing = narrow_utf16(units, narrowed.data());
+  const bool replaced = narrowing.has_surrogates && has_lone_surrogate(units);
+  return collect_spans(
+      env,
+      [&](auto&& visit) {
+        for_each_entry_span(units, {narrowed.data(), units.size()}, narrowing.ascii, visit);
+      },
+      replaced);
 }
 
 ModuleResult<napi_value> scan_bytes(napi_env env, napi_value value) noexcept {
@@ -181,8 +193,10 @@ ModuleResult<napi_value> scan_bytes(napi_env env, napi_value value) noexcept {
   if (type != napi_uint8_array) {
     return ModuleError(StatusCode::invalid_arg, "The bytes to scan must be a Uint8Array");
   }
+  if (too_long(length)) return too_long_error();
   const std::string_view text(length == 0 ? "" : static_cast<const char*>(data), length);
-  return collect_spans(env, text, false, false);
+  return collect_spans(
+      env, [&](auto&& visit) { for_each_entry_span(text, false, visit); }, false);
 }
 
 ModuleResult<napi_value> make_function(napi_env env, std::string_view name,

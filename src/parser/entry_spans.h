@@ -2,21 +2,29 @@
 // Every entry of a catalogue as the places where it stands, for a caller that slices keys and
 // values out of its own copy of the text (JavaScript's, indexed in UTF-16 code units).
 //
-// The entries are exactly those of the record path (open_document, read_entry): the same
-// recognition over the same UTF-8 text, the same decoding, the same stop at the first entry that
+// The entries are exactly those of the record path (open_document, read_entry over the text's
+// UTF-8 form): the same recognition, the same decoding, the same stop at the first entry that
 // cannot be read or decoded. Only the output differs: no text is copied for a key or a value
-// without escapes; the caller gets the token ranges, the line and column, and the decoded text
-// of each value that holds a backslash.
+// without escapes; the caller gets the token ranges, the line and column, and the decoded text of
+// each value that holds a backslash.
+//
+// Two sources: UTF-8 bytes (a file), whose byte offsets are turned into unit offsets; and UTF-16
+// units, scanned through their narrowed bytes (util/utf16_narrowing.h), whose offsets are unit
+// offsets already and whose byte columns are counted from the units.
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "parser/entries.h"
+#include "util/allocator.h"
 #include "util/escape_decoding.h"
 #include "util/shared_text.h"
 #include "util/utf16_offsets.h"
+#include "util/utf16_to_utf8.h"
 
 namespace msgscan {
 
@@ -32,35 +40,128 @@ struct EntrySpan {
   std::uint32_t col = 0;
 };
 
-// Calls visit(const EntrySpan&, const SharedText* decoded) for each entry in text order, with
-// the decoded value when the value holds a backslash and null otherwise; visit returns false to
-// stop. `ascii`: the text is known to be ASCII only. Offsets past 32 bits are the caller's to
-// rule out (a JavaScript string never reaches them).
-template <class Visit>
-void for_each_entry_span(std::string_view text, bool ascii, Visit&& visit) {
-  Utf16Offsets offsets(text.data(), ascii);
-  const auto unit = [&](const char* location) {
-    return static_cast<std::uint32_t>(offsets.offset_of(location));
-  };
-  ScanCursor cursor = open_document(text);
+namespace entry_spans_detail {
+
+// The recognition loop both sources share. Source gives span(entry) and decode(entry).
+template <class Source, class Visit>
+void run(std::string_view scanned, Source& source, Visit& visit) {
+  ScanCursor cursor = open_document(scanned);
   while (has_more(cursor)) {
     const std::optional<RecognisedEntry> entry = recognise_entry(cursor);
     if (!entry) return;
     std::optional<SharedText> decoded;
     if (entry->has_escape) {
-      decoded = decode_escapes(entry->value);
+      decoded = source.decode(*entry);
       if (!decoded) return;
     }
-    const EntrySpan span{
-        unit(entry->key.data() - 1),
-        unit(entry->key.data() + entry->key.size() + 1),
-        unit(entry->value.data() - 1),
-        unit(entry->value.data() + entry->value.size() + 1),
-        static_cast<std::uint32_t>(entry->line),
-        static_cast<std::uint32_t>(entry->col),
-    };
-    if (!visit(span, decoded ? &*decoded : nullptr)) return;
+    if (!visit(source.span(*entry), decoded ? &*decoded : nullptr)) return;
   }
+}
+
+// Locations of an entry's quotes in the scanned text.
+inline const char* key_open(const RecognisedEntry& e) noexcept { return e.key.data() - 1; }
+inline const char* key_close(const RecognisedEntry& e) noexcept {
+  return e.key.data() + e.key.size();
+}
+inline const char* value_open(const RecognisedEntry& e) noexcept { return e.value.data() - 1; }
+inline const char* value_close(const RecognisedEntry& e) noexcept {
+  return e.value.data() + e.value.size();
+}
+
+class Utf8Source {
+ public:
+  Utf8Source(const char* text, bool ascii) noexcept : offsets_(text, ascii) {}
+
+  EntrySpan span(const RecognisedEntry& e) noexcept {
+    return {unit(key_open(e)),
+            unit(key_close(e) + 1),
+            unit(value_open(e)),
+            unit(value_close(e) + 1),
+            static_cast<std::uint32_t>(e.line),
+            static_cast<std::uint32_t>(e.col)};
+  }
+  std::optional<SharedText> decode(const RecognisedEntry& e) noexcept {
+    return decode_escapes(e.value);
+  }
+
+ private:
+  std::uint32_t unit(const char* location) noexcept {
+    return static_cast<std::uint32_t>(offsets_.offset_of(location));
+  }
+  Utf16Offsets offsets_;
+};
+
+class Utf16Source {
+ public:
+  Utf16Source(std::u16string_view units, const char* narrowed, bool ascii) noexcept
+      : units_(units.data()), narrowed_(narrowed), ascii_(ascii) {}
+
+  EntrySpan span(const RecognisedEntry& e) noexcept {
+    const auto index = [&](const char* location) {
+      return static_cast<std::uint64_t>(location - narrowed_);
+    };
+    const std::uint64_t quote = index(value_open(e));
+    return {static_cast<std::uint32_t>(index(key_open(e))),
+            static_cast<std::uint32_t>(index(key_close(e)) + 1),
+            static_cast<std::uint32_t>(quote),
+            static_cast<std::uint32_t>(index(value_close(e)) + 1),
+            static_cast<std::uint32_t>(e.line),
+            static_cast<std::uint32_t>(byte_column(quote + 1 - e.col, quote))};
+  }
+
+  // The value's units in UTF-8, then decoded: the bytes the record path decodes.
+  std::optional<SharedText> decode(const RecognisedEntry& e) {
+    const std::size_t begin = static_cast<std::size_t>(e.value.data() - narrowed_);
+    const std::span<const char16_t> value(units_ + begin, e.value.size());
+    utf8_.resize(value.size() * utf8_bytes_per_unit);
+    const Utf8Conversion converted = utf16_to_utf8(value, utf8_.data());
+    return decode_escapes({utf8_.data(), converted.size});
+  }
+
+ private:
+  // The 1-based byte column of the unit at `quote` on the line that starts at `line_start`.
+  // Entries come in text order, so one on the same line as the last resumes where it stopped:
+  // a one-line catalogue is counted once, not once per entry.
+  std::uint64_t byte_column(std::uint64_t line_start, std::uint64_t quote) noexcept {
+    if (ascii_) return quote - line_start + 1;
+    if (line_start != line_start_ || quote < counted_to_) {
+      line_start_ = line_start;
+      counted_to_ = line_start;
+      bytes_ = 0;
+    }
+    bytes_ += utf8_length({units_ + counted_to_, quote - counted_to_});
+    counted_to_ = quote;
+    return bytes_ + 1;
+  }
+
+  const char16_t* units_;
+  const char* narrowed_;
+  bool ascii_;
+  std::uint64_t line_start_ = UINT64_MAX;
+  std::uint64_t counted_to_ = 0;
+  std::uint64_t bytes_ = 0;
+  std::vector<char, Allocator<char>> utf8_;
+};
+
+}  // namespace entry_spans_detail
+
+// Calls visit(const EntrySpan&, const SharedText* decoded) for each entry in text order, with
+// the decoded value when the value holds a backslash and null otherwise; visit returns false to
+// stop. Offsets past 32 bits are the caller's to rule out (a JavaScript string never has them).
+
+// Over UTF-8 bytes; `ascii`: known to be ASCII only, so that offsets are byte indices.
+template <class Visit>
+void for_each_entry_span(std::string_view utf8, bool ascii, Visit&& visit) {
+  entry_spans_detail::Utf8Source source(utf8.data(), ascii);
+  entry_spans_detail::run(utf8, source, visit);
+}
+
+// Over UTF-16 units, given their narrowed bytes (narrow_utf16) and whether they are all ASCII.
+template <class Visit>
+void for_each_entry_span(std::u16string_view units, std::string_view narrowed, bool ascii,
+                         Visit&& visit) {
+  entry_spans_detail::Utf16Source source(units, narrowed.data(), ascii);
+  entry_spans_detail::run(narrowed, source, visit);
 }
 
 }  // namespace msgscan

@@ -3,12 +3,12 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace msgscan {
 namespace {
-
-// Catalogues are mostly ASCII (keys always, values often), so runs of four ASCII units are
-// tested and narrowed a word at a time.
-constexpr std::uint64_t non_ascii_units = 0xFF80'FF80'FF80'FF80;
 
 bool is_high(char16_t unit) noexcept { return unit >= 0xD800 && unit <= 0xDBFF; }
 bool is_low(char16_t unit) noexcept { return unit >= 0xDC00 && unit <= 0xDFFF; }
@@ -18,13 +18,72 @@ char* put(char* out, std::uint32_t byte) noexcept {
   return out + 1;
 }
 
-char* put_three(char* out, std::uint32_t cp) noexcept {
-  out = put(out, 0xE0 | (cp >> 12));
-  out = put(out, 0x80 | ((cp >> 6) & 0x3F));
-  return put(out, 0x80 | (cp & 0x3F));
+// Catalogues are mostly ASCII (keys always, values often): a run of ASCII units is narrowed
+// eight at a time. Returns how many units it took from the start of [at, end).
+std::size_t narrow_ascii_run(const char16_t* at, const char16_t* end, char* out) noexcept {
+  std::size_t taken = 0;
+#if defined(__SSE2__)
+  const __m128i non_ascii = _mm_set1_epi16(static_cast<short>(0xFF80));
+  while (end - (at + taken) >= 8) {
+    const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + taken));
+    const __m128i high = _mm_and_si128(units, non_ascii);
+    if (_mm_movemask_epi8(_mm_cmpeq_epi16(high, _mm_setzero_si128())) != 0xFFFF) break;
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out + taken), _mm_packus_epi16(units, units));
+    taken += 8;
+  }
+#else
+  (void)out;
+  (void)end;
+#endif
+  return taken;
+}
+
+// The length of the run of ASCII units at the start of [at, end), counted eight at a time (so
+// it may stop short of the run's end).
+std::size_t ascii_run(const char16_t* at, const char16_t* end) noexcept {
+  std::size_t taken = 0;
+#if defined(__SSE2__)
+  const __m128i non_ascii = _mm_set1_epi16(static_cast<short>(0xFF80));
+  while (end - (at + taken) >= 8) {
+    const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + taken));
+    const __m128i high = _mm_and_si128(units, non_ascii);
+    if (_mm_movemask_epi8(_mm_cmpeq_epi16(high, _mm_setzero_si128())) != 0xFFFF) break;
+    taken += 8;
+  }
+#else
+  (void)at;
+  (void)end;
+#endif
+  return taken;
 }
 
 }  // namespace
+
+std::size_t utf8_length(std::span<const char16_t> units) noexcept {
+  const char16_t* at = units.data();
+  const char16_t* const end = at + units.size();
+  std::size_t bytes = 0;
+  while (at != end) {
+    const std::size_t run = ascii_run(at, end);
+    at += run;
+    bytes += run;
+    const char16_t* const stop = end - at > 8 ? at + 8 : end;
+    while (at < stop) {
+      const char16_t unit = *at++;
+      if (unit < 0x80) {
+        bytes += 1;
+      } else if (unit < 0x800) {
+        bytes += 2;
+      } else if (is_high(unit) && at != end && is_low(*at)) {
+        ++at;
+        bytes += 4;
+      } else {
+        bytes += 3;
+      }
+    }
+  }
+  return bytes;
+}
 
 Utf8Conversion utf16_to_utf8(std::span<const char16_t> units, char* out) noexcept {
   Utf8Conversion result;
@@ -32,36 +91,37 @@ Utf8Conversion utf16_to_utf8(std::span<const char16_t> units, char* out) noexcep
   const char16_t* at = units.data();
   const char16_t* const end = at + units.size();
   while (at != end) {
-    if (end - at >= 4) {
-      std::uint64_t word = 0;
-      std::memcpy(&word, at, sizeof word);
-      if ((word & non_ascii_units) == 0) {
-        for (int i = 0; i < 4; ++i) out[i] = static_cast<char>(word >> (16 * i));
-        out += 4;
-        at += 4;
+    const std::size_t run = narrow_ascii_run(at, end, out);
+    at += run;
+    out += run;
+    // One character at a time up to the next chance of a run: at least to the end of the word.
+    const char16_t* const stop = end - at > 8 ? at + 8 : end;
+    while (at < stop) {
+      const char16_t unit = *at++;
+      if (unit < 0x80) {
+        out = put(out, unit);
         continue;
       }
-    }
-    const char16_t unit = *at++;
-    if (unit < 0x80) {
-      out = put(out, unit);
-      continue;
-    }
-    result.ascii = false;
-    if (unit < 0x800) {
-      out = put(out, 0xC0 | (unit >> 6));
-      out = put(out, 0x80 | (unit & 0x3F));
-    } else if (is_high(unit) && at != end && is_low(*at)) {
-      const std::uint32_t cp = 0x10000 + ((unit - 0xD800u) << 10) + (*at++ - 0xDC00u);
-      out = put(out, 0xF0 | (cp >> 18));
-      out = put(out, 0x80 | ((cp >> 12) & 0x3F));
+      result.ascii = false;
+      if (unit < 0x800) {
+        out = put(out, 0xC0 | (unit >> 6));
+        out = put(out, 0x80 | (unit & 0x3F));
+        continue;
+      }
+      std::uint32_t cp = unit;
+      if (is_high(unit) && at != end && is_low(*at)) {
+        cp = 0x10000 + ((unit - 0xD800u) << 10) + (*at++ - 0xDC00u);
+        out = put(out, 0xF0 | (cp >> 18));
+        out = put(out, 0x80 | ((cp >> 12) & 0x3F));
+      } else {
+        if (is_high(unit) || is_low(unit)) {
+          result.replaced = true;
+          cp = 0xFFFD;
+        }
+        out = put(out, 0xE0 | (cp >> 12));
+      }
       out = put(out, 0x80 | ((cp >> 6) & 0x3F));
       out = put(out, 0x80 | (cp & 0x3F));
-    } else if (is_high(unit) || is_low(unit)) {
-      result.replaced = true;
-      out = put_three(out, 0xFFFD);
-    } else {
-      out = put_three(out, unit);
     }
   }
   result.size = static_cast<std::size_t>(out - begin);

@@ -20,4 +20,7 @@ inline constexpr std::size_t utf8_bytes_per_unit = 3;
 // Writes the UTF-8 form of `units` to `out`, which must hold utf8_bytes_per_unit bytes a unit.
 Utf8Conversion utf16_to_utf8(std::span<const char16_t> units, char* out) noexcept;
 
+// The bytes that utf16_to_utf8 would write for `units`.
+std::size_t utf8_length(std::span<const char16_t> units) noexcept;
+
 }  // namespace msgscan

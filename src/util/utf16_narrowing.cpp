@@ -1,0 +1,99 @@
+#include "util/utf16_narrowing.h"
+
+#include <algorithm>
+#include <cstdint>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace msgscan {
+namespace {
+
+constexpr bool is_surrogate(char16_t unit) noexcept { return (unit & 0xF800) == 0xD800; }
+constexpr bool is_high(char16_t unit) noexcept { return (unit & 0xFC00) == 0xD800; }
+constexpr bool is_low(char16_t unit) noexcept { return (unit & 0xFC00) == 0xDC00; }
+
+// What the vector pack gives for one unit: its value up to 0xFF, 0xFF up to 0x7FFF, and 0 from
+// 0x8000 (read as a negative number). None of these but the ASCII units is structural.
+constexpr char narrowed_byte(char16_t unit) noexcept {
+  if (unit <= 0xFF) return static_cast<char>(unit);
+  return static_cast<char>(unit < 0x8000 ? 0xFF : 0x00);
+}
+
+void narrow_one_by_one(const char16_t* at, const char16_t* end, char* out,
+                       std::uint32_t& any_bits, bool& surrogates) noexcept {
+  for (; at != end; ++at, ++out) {
+    const char16_t unit = *at;
+    *out = narrowed_byte(unit);
+    any_bits |= unit;
+    surrogates |= is_surrogate(unit);
+  }
+}
+
+// Whether one of the eight units at `at` is a surrogate.
+bool has_surrogate_in_block(const char16_t* at) noexcept {
+#if defined(__SSE2__)
+  const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+  const __m128i masked = _mm_and_si128(units, _mm_set1_epi16(static_cast<short>(0xF800)));
+  return _mm_movemask_epi8(_mm_cmpeq_epi16(masked, _mm_set1_epi16(static_cast<short>(0xD800)))) !=
+         0;
+#else
+  for (int i = 0; i < 8; ++i) {
+    if (is_surrogate(at[i])) return true;
+  }
+  return false;
+#endif
+}
+
+}  // namespace
+
+NarrowedUnits narrow_utf16(std::span<const char16_t> units, char* out) noexcept {
+  const char16_t* at = units.data();
+  const char16_t* const end = at + units.size();
+  std::uint32_t any_bits = 0;
+  bool surrogates = false;
+#if defined(__SSE2__)
+  constexpr std::size_t block = 16;
+  __m128i any = _mm_setzero_si128();
+  __m128i surrogate_lanes = _mm_setzero_si128();
+  const __m128i surrogate_bits = _mm_set1_epi16(static_cast<short>(0xF800));
+  const __m128i surrogate_value = _mm_set1_epi16(static_cast<short>(0xD800));
+  for (; static_cast<std::size_t>(end - at) >= block; at += block, out += block) {
+    const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+    const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 8));
+    // Signed saturation into unsigned bytes: see narrowed_byte.
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(low, high));
+    any = _mm_or_si128(any, _mm_or_si128(low, high));
+    surrogate_lanes = _mm_or_si128(
+        surrogate_lanes,
+        _mm_or_si128(_mm_cmpeq_epi16(_mm_and_si128(low, surrogate_bits), surrogate_value),
+                     _mm_cmpeq_epi16(_mm_and_si128(high, surrogate_bits), surrogate_value)));
+  }
+  alignas(16) std::uint16_t lanes[8];
+  _mm_store_si128(reinterpret_cast<__m128i*>(lanes), any);
+  for (const std::uint16_t lane : lanes) any_bits |= lane;
+  surrogates = _mm_movemask_epi8(surrogate_lanes) != 0;
+#endif
+  narrow_one_by_one(at, end, out, any_bits, surrogates);
+  return {any_bits < 0x80, surrogates};
+}
+
+bool has_lone_surrogate(std::span<const char16_t> units) noexcept {
+  const std::size_t size = units.size();
+  std::size_t i = 0;
+  while (i < size) {
+    // Blocks without a surrogate are passed over whole; the others are looked at unit by unit.
+    while (size - i >= 8 && !has_surrogate_in_block(units.data() + i)) i += 8;
+    const std::size_t stop = std::min(size, i + 8);
+    while (i < stop) {
+      const char16_t unit = units[i++];
+      if (!is_surrogate(unit)) continue;
+      if (!is_high(unit) || i == size || !is_low(units[i])) return true;
+      ++i;
+    }
+  }
+  return false;
+}
+
+}  // namespace msgscan

@@ -1,0 +1,26 @@
+#pragma once
+// UTF-16 code units narrowed to one byte each, for the byte scanner.
+//
+// The scanner gives a meaning only to ASCII bytes, so a text in which every unit below 0x80 keeps
+// its value and every other unit becomes a byte that is not ASCII (0x00 for units of 0x8000 and
+// up, otherwise min(unit, 0xFF): what one vector pack does) has the same entries at the same
+// offsets: byte offsets into the narrowed text are offsets in UTF-16 units into the original.
+// 0x00 is ASCII but means nothing to the scanner, like any byte that is not structural.
+
+#include <cstddef>
+#include <span>
+
+namespace msgscan {
+
+struct NarrowedUnits {
+  bool ascii = true;            // every unit was below 0x80
+  bool has_surrogates = false;  // some unit was a surrogate (paired or not)
+};
+
+// Writes one byte per unit to `out` (units.size() bytes).
+NarrowedUnits narrow_utf16(std::span<const char16_t> units, char* out) noexcept;
+
+// Whether a surrogate stands without its other half: what the host reads as U+FFFD.
+bool has_lone_surrogate(std::span<const char16_t> units) noexcept;
+
+}  // namespace msgscan
