@@ -5,9 +5,10 @@
 // exports (a name and a creator) and classes (a name, a constructor callback and property
 // descriptors), each kind in its own locked list, in declaration order. Every registration (the
 // host's call of napi_register_module_v1, once per environment: the main thread and each worker)
-// puts the functions, then the classes, then the functions placed after the classes on `exports`, and installs a new constructor registry
-// for the calling thread. The first registration in the process runs alone; the others wait for
-// it. Registration failures are thrown and registration goes on; `exports` is always returned.
+// puts the functions, then the classes, then the functions placed after the classes on `exports`,
+// and installs a new constructor registry for the calling thread. The first registration in the
+// process runs alone; the others wait for it. Registration failures are thrown and registration
+// goes on; `exports` is always returned.
 
 #include <node_api.h>
 

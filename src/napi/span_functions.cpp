@@ -39,9 +39,9 @@ class Buffer {
 ModuleResult<napi_value> first_argument(napi_env env, napi_callback_info info) noexcept {
   std::size_t count = 1;
   napi_value argument = nullptr;
-  if (MaybeError failure = require_ok(
-          host<"napi_get_cb_info">(env, info, &count, &argument, nullptr, nullptr),
-          "Failed to initialize napi function call.")) {
+  if (MaybeError failure =
+          require_ok(host<"napi_get_cb_info">(env, info, &count, &argument, nullptr, nullptr),
+                     "Failed to initialize napi function call.")) {
     return std::move(*failure);
   }
   return argument;
@@ -70,16 +70,15 @@ ModuleResult<napi_value> spans_array(napi_env env, std::span<const std::uint32_t
   void* data = nullptr;
   napi_value buffer = nullptr;
   napi_value array = nullptr;
-  if (MaybeError failure = require_ok(
-          host<"napi_create_arraybuffer">(env, spans.size_bytes(), &data, &buffer),
-          "Failed to create the spans ArrayBuffer")) {
+  if (MaybeError failure =
+          require_ok(host<"napi_create_arraybuffer">(env, spans.size_bytes(), &data, &buffer),
+                     "Failed to create the spans ArrayBuffer")) {
     return std::move(*failure);
   }
   if (!spans.empty()) std::memcpy(data, spans.data(), spans.size_bytes());
-  if (MaybeError failure = require_ok(host<"napi_create_typedarray">(env, napi_uint32_array,
-                                                                     spans.size(), buffer, 0,
-                                                                     &array),
-                                      "Failed to create the spans Uint32Array")) {
+  if (MaybeError failure = require_ok(
+          host<"napi_create_typedarray">(env, napi_uint32_array, spans.size(), buffer, 0, &array),
+          "Failed to create the spans Uint32Array")) {
     return std::move(*failure);
   }
   return array;
@@ -213,16 +212,14 @@ ModuleResult<napi_value> make_function(napi_env env, std::string_view name,
 }
 
 [[maybe_unused]] const bool span_functions_declared = [] {
-  declare_function({"scanTextSpans",
-                    [](napi_env env) noexcept {
-                      return make_function(env, "scanTextSpans", scan_text_spans);
-                    },
-                    ExportPlace::after_classes});
-  declare_function({"scanUtf8Spans",
-                    [](napi_env env) noexcept {
-                      return make_function(env, "scanUtf8Spans", scan_utf8_spans);
-                    },
-                    ExportPlace::after_classes});
+  declare_function(
+      {"scanTextSpans",
+       [](napi_env env) noexcept { return make_function(env, "scanTextSpans", scan_text_spans); },
+       ExportPlace::after_classes});
+  declare_function(
+      {"scanUtf8Spans",
+       [](napi_env env) noexcept { return make_function(env, "scanUtf8Spans", scan_utf8_spans); },
+       ExportPlace::after_classes});
   return true;
 }();
 

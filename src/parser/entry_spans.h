@@ -59,11 +59,15 @@ void run(std::string_view scanned, Source& source, Visit& visit) {
 }
 
 // Locations of an entry's quotes in the scanned text.
-inline const char* key_open(const RecognisedEntry& e) noexcept { return e.key.data() - 1; }
+inline const char* key_open(const RecognisedEntry& e) noexcept {
+  return e.key.data() - 1;
+}
 inline const char* key_close(const RecognisedEntry& e) noexcept {
   return e.key.data() + e.key.size();
 }
-inline const char* value_open(const RecognisedEntry& e) noexcept { return e.value.data() - 1; }
+inline const char* value_open(const RecognisedEntry& e) noexcept {
+  return e.value.data() - 1;
+}
 inline const char* value_close(const RecognisedEntry& e) noexcept {
   return e.value.data() + e.value.size();
 }

@@ -10,9 +10,15 @@
 namespace msgscan {
 namespace {
 
-constexpr bool is_surrogate(char16_t unit) noexcept { return (unit & 0xF800) == 0xD800; }
-constexpr bool is_high(char16_t unit) noexcept { return (unit & 0xFC00) == 0xD800; }
-constexpr bool is_low(char16_t unit) noexcept { return (unit & 0xFC00) == 0xDC00; }
+constexpr bool is_surrogate(char16_t unit) noexcept {
+  return (unit & 0xF800) == 0xD800;
+}
+constexpr bool is_high(char16_t unit) noexcept {
+  return (unit & 0xFC00) == 0xD800;
+}
+constexpr bool is_low(char16_t unit) noexcept {
+  return (unit & 0xFC00) == 0xDC00;
+}
 
 // What the vector pack gives for one unit: its value up to 0xFF, 0xFF up to 0x7FFF, and 0 from
 // 0x8000 (read as a negative number). None of these but the ASCII units is structural.
@@ -21,8 +27,8 @@ constexpr char narrowed_byte(char16_t unit) noexcept {
   return static_cast<char>(unit < 0x8000 ? 0xFF : 0x00);
 }
 
-void narrow_one_by_one(const char16_t* at, const char16_t* end, char* out,
-                       std::uint32_t& any_bits, bool& surrogates) noexcept {
+void narrow_one_by_one(const char16_t* at, const char16_t* end, char* out, std::uint32_t& any_bits,
+                       bool& surrogates) noexcept {
   for (; at != end; ++at, ++out) {
     const char16_t unit = *at;
     *out = narrowed_byte(unit);

@@ -41,8 +41,8 @@ std::uint64_t utf16_length(const char* start, const char* end) noexcept {
     for (std::size_t i = 0; i < blocks; ++i, start += block) {
       const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(start));
       counts = _mm_sub_epi8(counts, _mm_cmpgt_epi8(bytes, continuation));
-      counts = _mm_sub_epi8(counts, _mm_and_si128(_mm_cmpgt_epi8(bytes, four_byte),
-                                                  _mm_cmpgt_epi8(zero, bytes)));
+      counts = _mm_sub_epi8(
+          counts, _mm_and_si128(_mm_cmpgt_epi8(bytes, four_byte), _mm_cmpgt_epi8(zero, bytes)));
     }
     const __m128i sums = _mm_sad_epu8(counts, _mm_setzero_si128());
     units += static_cast<std::uint64_t>(_mm_cvtsi128_si32(sums)) +

@@ -10,8 +10,12 @@
 namespace msgscan {
 namespace {
 
-bool is_high(char16_t unit) noexcept { return unit >= 0xD800 && unit <= 0xDBFF; }
-bool is_low(char16_t unit) noexcept { return unit >= 0xDC00 && unit <= 0xDFFF; }
+bool is_high(char16_t unit) noexcept {
+  return unit >= 0xD800 && unit <= 0xDBFF;
+}
+bool is_low(char16_t unit) noexcept {
+  return unit >= 0xDC00 && unit <= 0xDFFF;
+}
 
 char* put(char* out, std::uint32_t byte) noexcept {
   *out = static_cast<char>(byte);

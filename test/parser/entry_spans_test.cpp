@@ -1,0 +1,100 @@
+// Spans of entries, from UTF-8 bytes and from UTF-16 units, held against the records that
+// read_entry makes of the same text.
+#include "parser/entry_spans.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "util/utf16_narrowing.h"
+
+namespace msgscan {
+namespace {
+
+// Valid UTF-8 as UTF-16 units.
+std::u16string to_utf16(std::string_view utf8) {
+  std::u16string out;
+  for (std::size_t i = 0; i < utf8.size();) {
+    const auto lead = static_cast<unsigned char>(utf8[i]);
+    const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+    std::uint32_t cp = length == 1 ? lead : lead & (0x7F >> length);
+    for (std::size_t k = 1; k < length; ++k) cp = cp << 6 | (utf8[i + k] & 0x3F);
+    if (cp >= 0x10000) {
+      out += static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10));
+      out += static_cast<char16_t>(0xDC00 + ((cp - 0x10000) & 0x3FF));
+    } else {
+      out += static_cast<char16_t>(cp);
+    }
+    i += length;
+  }
+  return out;
+}
+
+struct Seen {
+  std::u16string key, value;
+  std::uint32_t line, col;
+  bool operator==(const Seen&) const = default;
+};
+
+// The entries as a caller of the spans rebuilds them from its own copy of the text.
+template <class Scan>
+std::vector<Seen> rebuild(const std::u16string& units, Scan scan) {
+  std::vector<Seen> seen;
+  scan([&](const EntrySpan& span, const SharedText* decoded) {
+    EXPECT_EQ(units[span.key_start], u'"');
+    EXPECT_EQ(units[span.key_end - 1], u'"');
+    EXPECT_EQ(units[span.value_start], u'"');
+    EXPECT_EQ(units[span.value_end - 1], u'"');
+    std::u16string value = decoded != nullptr ? to_utf16(decoded->view())
+                                              : units.substr(span.value_start + 1,
+                                                             span.value_end - span.value_start - 2);
+    seen.push_back({units.substr(span.key_start + 1, span.key_end - span.key_start - 2), value,
+                    span.line, span.col});
+    return true;
+  });
+  return seen;
+}
+
+TEST(EntrySpans, BothSourcesGiveTheRecordsOfReadEntry) {
+  const std::vector<std::string> texts = {
+      R"({"a":"b"})",
+      "\xEF\xBB\xBF{\n  \"\xC3\xA9t\xC3\xA9\": \"\xE4\xB8\xAD \xF0\x9F\x98\x80\",\r\n  \"k\": "
+      "\"v\"\n}",
+      R"({"a":"x\"y\\","b":"\u00e9\uD83D\uDE00","c":"d"})",
+      "{\"a\":\"x\ny\",\"b\":\"\xC3\xA9\"}",
+      R"({"a":"1","b":"\uDE00","c":"3"})",
+      R"({"a\"b":"v", "k" : "w" , })",
+      "{\"\xE4\xB8\xAD\":\"1\",\"\xE4\xB8\xAD\":\"2\",\"\xE4\xB8\xAD\":\"3\"}",
+      R"([{"a":"b"}])",
+      "",
+  };
+  for (const std::string& text : texts) {
+    SCOPED_TRACE(text);
+    std::vector<Seen> expected;
+    ScanCursor cursor = open_document(text);
+    while (has_more(cursor)) {
+      std::optional<ParsedMessage> m = read_entry(cursor);
+      if (!m) break;
+      expected.push_back({to_utf16(m->key.view()), to_utf16(m->value.view()), m->line, m->col});
+    }
+    const std::u16string units = to_utf16(text);
+    std::string narrowed(units.size(), '\0');
+    const NarrowedUnits n = narrow_utf16(units, narrowed.data());
+    EXPECT_EQ(rebuild(units, [&](auto visit) { for_each_entry_span(text, false, visit); }),
+              expected);
+    EXPECT_EQ(
+        rebuild(units, [&](auto visit) { for_each_entry_span(units, narrowed, n.ascii, visit); }),
+        expected);
+  }
+}
+
+TEST(EntrySpans, AVisitorThatReturnsFalseStopsTheScan) {
+  const std::string text = R"({"a":"1","b":"2","c":"3"})";
+  int calls = 0;
+  for_each_entry_span(text, true, [&](const EntrySpan&, const SharedText*) { return ++calls < 2; });
+  EXPECT_EQ(calls, 2);
+}
+
+}  // namespace
+}  // namespace msgscan
