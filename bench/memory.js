@@ -19,6 +19,14 @@ const MEASURES = {
     const { parseJsonFile } = loadMsgscan().module;
     return (_text, file) => parseJsonFile(file);
   },
+  scanJson: () => {
+    const { scanJson } = loadMsgscan().module;
+    return (text) => scanJson(text);
+  },
+  scanJsonFile: () => {
+    const { scanJsonFile } = loadMsgscan().module;
+    return (_text, file) => scanJsonFile(file);
+  },
   'JSON.parse': () => (text) => JSON.parse(text),
   'JSON.parse+entries': () => (text) => Object.entries(JSON.parse(text)),
 };

@@ -27,6 +27,7 @@ const YIELD_EVERY_MS = 5;
 
 const GENERATED = [
   { name: 'gen/100', entries: 100, crlf: false },
+  { name: 'gen/2k', entries: 2000, crlf: false },
   { name: 'gen/10k', entries: 10000, crlf: false },
   { name: 'gen/200k', entries: 200000, crlf: false },
   { name: 'gen/10k-crlf', entries: 10000, crlf: true },
@@ -332,6 +333,19 @@ function targets(results) {
       if (value !== undefined) add(`${input.name}: ${peer} ÷ parseJson+key,value`, value, '> 1', (v) => v > 1);
     }
   }
+  // The plain-data path against what a user would pick instead, input by input.
+  for (const { input } of results) {
+    const atLeast = input.name === 'gen/100' ? 1 : 3;
+    const pairs = [
+      ['JSON.parse+entries', 'scanJson+all', atLeast],
+      ['jsonc-parser visit', 'scanJson+all', 3],
+    ];
+    if (input.name === 'gen/200k') pairs.push(['readFile+JSON.parse+entries', 'scanJsonFile+all', 3]);
+    for (const [peer, own, limit] of pairs) {
+      const value = ratio(input.name, peer, own);
+      if (value !== undefined) add(`${input.name}: ${peer} ÷ ${own}`, value, `≥ ${limit}`, (v) => v >= limit);
+    }
+  }
   add('gen/200k: readFile+JSON.parse+entries ÷ parseJsonFile+all', ratio('gen/200k', 'readFile+JSON.parse+entries', 'parseJsonFile+all'), '≥ 1.3', (v) => v >= 1.3);
   return out;
 }
@@ -350,7 +364,7 @@ function printTargets(list) {
 
 function measureMemory(file, haveModule) {
   const kinds = ['baseline', 'JSON.parse', 'JSON.parse+entries'];
-  if (haveModule) kinds.splice(1, 0, 'parseJson', 'parseJsonFile');
+  if (haveModule) kinds.splice(1, 0, 'parseJson', 'parseJsonFile', 'scanJson', 'scanJsonFile');
   const rows = [];
   for (const what of kinds) {
     const child = spawnSync(process.execPath, ['--expose-gc', path.join(__dirname, 'memory.js'), what, file], { encoding: 'utf8' });

@@ -103,7 +103,9 @@ function makeScanners(native) {
     const ranges = wantsRanges(options);
     const bytes = fs.readFileSync(path);
     if (!isUtf8(bytes)) throw invalidUtf8(path);
-    return entries(bytes.toString('utf8'), native.scanUtf8Spans(bytes), ranges);
+    // The scan makes the text too: the host's own UTF-8 decoding is several times slower.
+    const scanned = native.scanUtf8Spans(bytes);
+    return entries(scanned[3], scanned, ranges);
   }
 
   return { scanJson, scanJsonFile };

@@ -157,6 +157,7 @@ using HostApi = HostTable<
     HostFunction<"napi_create_typedarray", decltype(&::napi_create_typedarray)>,
     HostFunction<"napi_create_array_with_length", decltype(&::napi_create_array_with_length)>,
     HostFunction<"napi_create_string_latin1", decltype(&::napi_create_string_latin1)>,
+    HostFunction<"napi_create_string_utf16", decltype(&::napi_create_string_utf16)>,
     HostFunction<"napi_get_boolean", decltype(&::napi_get_boolean)>>;
 
 // The process-wide table; every slot starts at its substitute.

@@ -17,6 +17,7 @@
 #include "util/allocator.h"
 #include "util/utf16_narrowing.h"
 #include "util/utf16_to_utf8.h"
+#include "util/utf8_to_utf16.h"
 
 namespace msgscan::napi {
 namespace {
@@ -84,12 +85,12 @@ ModuleResult<napi_value> spans_array(napi_env env, std::span<const std::uint32_t
   return array;
 }
 
-// [spans as a Uint32Array, decoded (or undefined), replaced].
+// [spans as a Uint32Array, decoded (or undefined), replaced], and the text when there is one.
 ModuleResult<napi_value> scan_result(napi_env env, std::span<const std::uint32_t> spans,
-                                     napi_value decoded, bool replaced) noexcept {
+                                     napi_value decoded, bool replaced, napi_value text) noexcept {
   ModuleResult<napi_value> spans_value = spans_array(env, spans);
   if (!spans_value.ok()) return std::move(spans_value.error());
-  std::array<napi_value, 3> parts{spans_value.value(), decoded, nullptr};
+  std::array<napi_value, 4> parts{spans_value.value(), decoded, nullptr, text};
   if (decoded == nullptr) {
     if (MaybeError failure = require_ok(host<"napi_get_undefined">(env, &parts[1]),
                                         "Failed to create napi undefined value")) {
@@ -102,11 +103,11 @@ ModuleResult<napi_value> scan_result(napi_env env, std::span<const std::uint32_t
   }
   napi_value result = nullptr;
   if (MaybeError failure =
-          require_ok(host<"napi_create_array_with_length">(env, parts.size(), &result),
+          require_ok(host<"napi_create_array_with_length">(env, text ? 4 : 3, &result),
                      "Failed to create napi Array")) {
     return std::move(*failure);
   }
-  for (std::uint32_t i = 0; i < parts.size(); ++i) {
+  for (std::uint32_t i = 0; i < (text ? 4u : 3u); ++i) {
     if (MaybeError failure = require_ok(host<"napi_set_element">(env, result, i, parts[i]),
                                         "Failed to set element of the scan result")) {
       return std::move(*failure);
@@ -116,9 +117,15 @@ ModuleResult<napi_value> scan_result(napi_env env, std::span<const std::uint32_t
 }
 
 // Runs `scan(visit)` and builds [spans, decoded, replaced] from what it visits.
+// An entry takes some 30 bytes of text or more in real catalogues; reserving for one entry in 24
+// spares the growth's copies of a large text, and pages never touched cost nothing.
+constexpr std::size_t reserved_text_per_entry = 24;
+
 template <class Scan>
-ModuleResult<napi_value> collect_spans(napi_env env, Scan&& scan, bool replaced) noexcept {
+ModuleResult<napi_value> collect_spans(napi_env env, std::size_t text_size, Scan&& scan,
+                                       bool replaced, napi_value text = nullptr) noexcept {
   std::vector<std::uint32_t, Allocator<std::uint32_t>> spans;
+  spans.reserve((text_size / reserved_text_per_entry + 1) * span_stride);
   napi_value decoded = nullptr;
   std::uint32_t decoded_count = 0;
   MaybeError failure;
@@ -141,7 +148,7 @@ ModuleResult<napi_value> collect_spans(napi_env env, Scan&& scan, bool replaced)
     return !failure;
   });
   if (failure) return std::move(*failure);
-  return scan_result(env, spans, decoded, replaced);
+  return scan_result(env, spans, decoded, replaced, text);
 }
 
 // Offsets and columns are 32-bit numbers.
@@ -173,11 +180,29 @@ ModuleResult<napi_value> scan_text(napi_env env, napi_value value) noexcept {
   const NarrowedUnits narrowing = narrow_utf16(units, narrowed.data());
   const bool replaced = narrowing.has_surrogates && has_lone_surrogate(units);
   return collect_spans(
-      env,
+      env, units.size(),
       [&](auto&& visit) {
         for_each_entry_span(units, {narrowed.data(), units.size()}, narrowing.ascii, visit);
       },
       replaced);
+}
+
+// The bytes' text as a JavaScript string: ASCII as it is (Latin-1), anything else through
+// UTF-16 units, which the host copies as they are; its own UTF-8 decoding is several times slower.
+ModuleResult<napi_value> text_string(napi_env env, std::string_view bytes, bool ascii) noexcept {
+  napi_value string = nullptr;
+  napi_status status = napi_ok;
+  if (ascii) {
+    status = host<"napi_create_string_latin1">(env, bytes.data(), bytes.size(), &string);
+  } else {
+    Buffer<char16_t> units(bytes.size() + 1);
+    const std::size_t size = utf8_to_utf16(bytes, units.data());
+    status = host<"napi_create_string_utf16">(env, units.data(), size, &string);
+  }
+  if (MaybeError failure = require_ok(status, "Failed to create the text string")) {
+    return std::move(*failure);
+  }
+  return string;
 }
 
 ModuleResult<napi_value> scan_bytes(napi_env env, napi_value value) noexcept {
@@ -193,9 +218,13 @@ ModuleResult<napi_value> scan_bytes(napi_env env, napi_value value) noexcept {
     return ModuleError(StatusCode::invalid_arg, "The bytes to scan must be a Uint8Array");
   }
   if (too_long(length)) return too_long_error();
-  const std::string_view text(length == 0 ? "" : static_cast<const char*>(data), length);
+  const std::string_view bytes(length == 0 ? "" : static_cast<const char*>(data), length);
+  const bool ascii = is_ascii(bytes);
+  ModuleResult<napi_value> text = text_string(env, bytes, ascii);
+  if (!text.ok()) return std::move(text.error());
   return collect_spans(
-      env, [&](auto&& visit) { for_each_entry_span(text, false, visit); }, false);
+      env, bytes.size(), [&](auto&& visit) { for_each_entry_span(bytes, ascii, visit); }, false,
+      text.value());
 }
 
 ModuleResult<napi_value> make_function(napi_env env, std::string_view name,

@@ -10,8 +10,10 @@
 //   replaced  true when `text` held a lone surrogate, which the scan read as U+FFFD: slices of
 //             such a text must have theirs replaced too to match the decoded values.
 // scanUtf8Spans reads UTF-8 bytes (a Uint8Array, a Buffer among them) that the caller has
-// checked; its offsets index the string those bytes decode to. The entries are exactly those
-// that parseJson gives for the same text. Neither keeps native memory after it returns.
+// checked, and adds a fourth element: the string those bytes decode to, which its offsets index
+// (made here because the host's own UTF-8 decoding is several times slower). The entries are
+// exactly those that parseJson gives for the same text. Neither keeps native memory after it
+// returns.
 
 #include <node_api.h>
 
