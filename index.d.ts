@@ -52,3 +52,50 @@ export declare function parseJson(text: string): Message[];
 
 /** The same for a file, read whole and checked to be UTF-8. */
 export declare function parseJsonFile(path: string): Message[];
+
+/** One entry of a catalogue as plain data: what scanJson and scanJsonFile return. */
+export interface ScannedEntry {
+  /** The key exactly as written between its quotes (escapes not decoded). */
+  key: string;
+  /** The value with its escapes decoded. */
+  value: string;
+  /** 1-based line of the value's opening quote (only the line feed ends a line). */
+  line: number;
+  /** 1-based byte column (UTF-8) of the value's opening quote within its line. */
+  col: number;
+}
+
+/** An entry with the places of its tokens, for `{ ranges: true }`. */
+export interface ScannedEntryWithRanges extends ScannedEntry {
+  /**
+   * Offsets in UTF-16 code units into the text (for a file: into its text decoded from UTF-8, a
+   * byte order mark being one unit), each range covering the token with its quotes, end exclusive.
+   */
+  keyStart: number;
+  keyEnd: number;
+  valueStart: number;
+  valueEnd: number;
+}
+
+export interface ScanOptions {
+  /** Add keyStart, keyEnd, valueStart and valueEnd to every entry. Default false. */
+  ranges?: boolean;
+}
+
+/**
+ * The entries of a catalogue text as plain objects, in text order: exactly the entries that
+ * parseJson gives. Throws a TypeError (code ERR_INVALID_ARG_TYPE) for a text that is not a
+ * string or options that are not an object.
+ */
+export declare function scanJson(text: string, options: ScanOptions & { ranges: true }): ScannedEntryWithRanges[];
+export declare function scanJson(text: string, options?: ScanOptions): ScannedEntry[];
+
+/**
+ * The same for a file, read with fs.readFileSync: its errors are thrown as fs throws them, and a
+ * file that is not UTF-8 throws a TypeError with code ERR_ENCODING_INVALID_ENCODED_DATA.
+ */
+export declare function scanJsonFile(
+  path: string | Buffer | URL,
+  options: ScanOptions & { ranges: true },
+): ScannedEntryWithRanges[];
+export declare function scanJsonFile(path: string | Buffer | URL, options?: ScanOptions): ScannedEntry[];

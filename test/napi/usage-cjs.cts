@@ -2,4 +2,5 @@
 import msgscan = require('msgscan');
 
 const messages: msgscan.Message[] = msgscan.parseJson('{"a":"b"}');
-void messages;
+const entries: msgscan.ScannedEntry[] = msgscan.scanJson('{"a":"b"}');
+void [messages, entries];

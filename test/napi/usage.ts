@@ -1,7 +1,7 @@
 // Compiled with `tsc --noEmit -p test/napi`: the declarations must accept what the module allows
 // and refuse what it refuses.
-import msgscan, { Message, parseJson, parseJsonFile } from 'msgscan';
-import type { MsgscanError, StatusName } from 'msgscan';
+import msgscan, { Message, parseJson, parseJsonFile, scanJson, scanJsonFile } from 'msgscan';
+import type { MsgscanError, ScannedEntry, ScannedEntryWithRanges, StatusName } from 'msgscan';
 
 const messages: Message[] = parseJson('{"a":"b"}');
 const fromFile: Message[] = parseJsonFile('catalogue.json');
@@ -37,3 +37,16 @@ try {
   const wrong: StatusName = 'ENOENT';
   void [code, message, wrong];
 }
+
+const scanned: ScannedEntry[] = scanJson('{"a":"b"}');
+const fromDisk: ScannedEntry[] = scanJsonFile(new URL('file:///catalogue.json'));
+const ranged: ScannedEntryWithRanges[] = scanJson('{"a":"b"}', { ranges: true });
+const both: ScannedEntry[] = scanJsonFile(Buffer.from('catalogue.json'), { ranges: false });
+const firstRange: number | undefined = ranged[0]?.valueEnd;
+void [scanned, fromDisk, both, firstRange];
+// @ts-expect-error without the option there are no ranges
+scanJson('{}')[0]?.keyStart;
+// @ts-expect-error the text must be a string
+scanJson(Buffer.from('{}'));
+// @ts-expect-error ranges is a boolean
+scanJson('{}', { ranges: 1 });
