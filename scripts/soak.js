@@ -1,8 +1,11 @@
 #!/usr/bin/env node
 'use strict';
 // Soak: parses one 2,000-entry catalogue ROUNDS times (default 20,000), reads every field of every
-// Message and drops the results; every 1,000 rounds it forces a full garbage collection, lets the
-// finalizers run and takes a reading. Fails when memory keeps growing over the last quarter.
+// entry and drops the results; fails when memory keeps growing over the last quarter. Two phases:
+//   parseJson: Message instances, with a turn of the event loop each round (their finalizers run
+//     there) and, every 1,000 rounds, a full collection before the reading;
+//   scanJson: plain entries in one synchronous loop that never yields, read every 1,000 rounds
+//     as they are: nothing native outlives a call, so this levels off without any help.
 //
 //   node --expose-gc scripts/soak.js [--rounds N] [--entries N]
 //
@@ -71,29 +74,8 @@ async function settle() {
   }
 }
 
-async function main() {
-  const text = generate({ entries });
-  let checksum = 0;
-  const readings = [];
-  await settle();
-  readings.push(reading(0));
-  const started = process.hrtime.bigint();
-  for (let round = 1; round <= rounds; round++) {
-    const messages = msgscan.parseJson(text);
-    if (messages.length !== entries) throw new Error(`round ${round}: ${messages.length} entries`);
-    for (const message of messages) {
-      checksum += message.key.length + message.value.length + message.line + message.col;
-    }
-    // A program that parses in a loop still turns its event loop; finalizers wait for that.
-    await turn();
-    if (round % every === 0) {
-      await settle();
-      readings.push(reading(round));
-    }
-  }
-  const seconds = Number(process.hrtime.bigint() - started) / 1e9;
-
-  console.log(`soak: ${rounds} rounds of a ${entries}-entry catalogue (${text.length} characters) ` +
+function show(name, rounds, text, seconds, checksum, readings) {
+  console.log(`soak ${name}: ${rounds} rounds of a ${entries}-entry catalogue (${text.length} characters) ` +
     `in ${seconds.toFixed(1)} s, checksum ${checksum}`);
   console.log('round    rss MiB  heapUsed MiB  committed KiB  blocks in use');
   for (const r of readings) {
@@ -101,7 +83,10 @@ async function main() {
       `${r.heapUsedMiB.toFixed(1).padStart(12)}  ${String(r.committedKiB).padStart(13)}  ` +
       `${String(r.blocks).padStart(13)}`);
   }
+}
 
+// The failures of one phase, judged by the bounds above.
+function judge(name, readings) {
   const quarter = readings.filter((r) => r.round >= (rounds * 3) / 4);
   const first = quarter[0];
   const last = quarter[quarter.length - 1];
@@ -116,9 +101,56 @@ async function main() {
   if (growth.committedKiB > committedBoundKiB) {
     failures.push(`committed memory grew by ${growth.committedKiB} KiB after the first quarter`);
   }
-  console.log(`last quarter: blocks ${growth.blocks >= 0 ? '+' : ''}${growth.blocks}, ` +
+  console.log(`${name}, last quarter: blocks ${growth.blocks >= 0 ? '+' : ''}${growth.blocks}, ` +
     `rss ${growth.rssMiB >= 0 ? '+' : ''}${growth.rssMiB.toFixed(1)} MiB; ` +
     `committed since the first quarter ${growth.committedKiB >= 0 ? '+' : ''}${growth.committedKiB} KiB`);
+  return failures.map((f) => `${name}: ${f}`);
+}
+
+const fieldSum = (list) => {
+  let sum = 0;
+  for (const e of list) sum += e.key.length + e.value.length + e.line + e.col;
+  return sum;
+};
+
+async function soakMessages(text) {
+  let checksum = 0;
+  const readings = [];
+  await settle();
+  readings.push(reading(0));
+  const started = process.hrtime.bigint();
+  for (let round = 1; round <= rounds; round++) {
+    const messages = msgscan.parseJson(text);
+    if (messages.length !== entries) throw new Error(`round ${round}: ${messages.length} entries`);
+    checksum += fieldSum(messages);
+    // A program that parses in a loop still turns its event loop; finalizers wait for that.
+    await turn();
+    if (round % every === 0) {
+      await settle();
+      readings.push(reading(round));
+    }
+  }
+  show('parseJson', rounds, text, Number(process.hrtime.bigint() - started) / 1e9, checksum, readings);
+  return judge('parseJson', readings);
+}
+
+function soakPlainEntries(text) {
+  let checksum = 0;
+  const readings = [reading(0)];
+  const started = process.hrtime.bigint();
+  for (let round = 1; round <= rounds; round++) {
+    const scanned = msgscan.scanJson(text);
+    if (scanned.length !== entries) throw new Error(`round ${round}: ${scanned.length} entries`);
+    checksum += fieldSum(scanned);
+    if (round % every === 0) readings.push(reading(round));
+  }
+  show('scanJson', rounds, text, Number(process.hrtime.bigint() - started) / 1e9, checksum, readings);
+  return judge('scanJson', readings);
+}
+
+async function main() {
+  const text = generate({ entries });
+  const failures = [...(await soakMessages(text)), ...soakPlainEntries(text)];
   if (failures.length > 0) {
     console.error(`soak: FAILED: ${failures.join('; ')}`);
     process.exit(1);

@@ -2,7 +2,7 @@
 // What msgscan prints for one file. Runs on the main thread or on a pool
 // worker alike, so it returns finished output text instead of writing it.
 
-const { parseJsonFile } = require('../../index.js');
+const { scanJsonFile } = require('../../index.js');
 
 // Output is cut into pieces of about this many UTF-16 units, so a large
 // catalogue is written as a stream of moderate writes rather than one string.
@@ -76,19 +76,23 @@ class Pieces {
   }
 }
 
-// What "msgscan: FILE: MESSAGE (CODE)" shows of a failed read.
+// What "msgscan: FILE: MESSAGE (CODE)" shows of a failed read. An error of fs says
+// "ENOENT: no such file or directory, open 'x.json'"; the file and the code are shown anyway.
 function describeError(err) {
-  return { message: String(err?.message ?? err), code: err?.code ?? err?.name ?? 'Error' };
+  let message = String(err?.message ?? err);
+  if (typeof err?.syscall === 'string' && typeof err?.code === 'string') {
+    message = message.replace(`${err.code}: `, '').replace(/, [a-z]+( '.*')?$/s, '');
+  }
+  return { message, code: err?.code ?? err?.name ?? 'Error' };
 }
 
-// A catalogue as plain data: it crosses to pool workers by structured clone,
-// which the native Message objects cannot.
+// A catalogue as plain data, which crosses to pool workers by structured clone.
 function readCatalogue(path) {
-  const messages = parseJsonFile(path);
-  const n = messages.length;
+  const entries = scanJsonFile(path);
+  const n = entries.length;
   const catalogue = { path, keys: new Array(n), values: new Array(n), lines: new Array(n), cols: new Array(n) };
   for (let i = 0; i < n; i++) {
-    const m = messages[i];
+    const m = entries[i];
     catalogue.keys[i] = m.key;
     catalogue.values[i] = m.value;
     catalogue.lines[i] = m.line;
@@ -162,7 +166,7 @@ function listDifferences(path, messages, out, base) {
 function reportFile(path, { mode, key, json }, base) {
   let messages;
   try {
-    messages = parseJsonFile(path);
+    messages = scanJsonFile(path);
   } catch (err) {
     return { pieces: [], flagged: false, error: describeError(err) };
   }

@@ -245,7 +245,7 @@ describe('--compare', () => {
       status: 2,
       signal: null,
       stdout: '',
-      stderr: 'msgscan: missing.json: No such file or directory (os error 2) (GenericFailure)\n',
+      stderr: 'msgscan: missing.json: no such file or directory (ENOENT)\n',
     });
   });
 });
@@ -257,8 +257,8 @@ describe('errors and usage', () => {
     assert.equal(
       r.stderr,
       lines(
-        'msgscan: missing.json: No such file or directory (os error 2) (GenericFailure)',
-        'msgscan: .: Is a directory (os error 21) (GenericFailure)',
+        'msgscan: missing.json: no such file or directory (ENOENT)',
+        'msgscan: .: illegal operation on a directory (EISDIR)',
       ),
     );
     assert.equal(r.status, 2);
