@@ -115,7 +115,7 @@ class Utf16Source {
 
   // The value's units in UTF-8, then decoded: the bytes the record path decodes.
   std::optional<SharedText> decode(const RecognisedEntry& e) {
-    const std::size_t begin = static_cast<std::size_t>(e.value.data() - narrowed_);
+    const auto begin = static_cast<std::size_t>(e.value.data() - narrowed_);
     const std::span<const char16_t> value(units_ + begin, e.value.size());
     utf8_.resize(value.size() * utf8_bytes_per_unit);
     const Utf8Conversion converted = utf16_to_utf8(value, utf8_.data());

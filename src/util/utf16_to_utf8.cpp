@@ -22,9 +22,11 @@ char* put(char* out, std::uint32_t byte) noexcept {
   return out + 1;
 }
 
-// Catalogues are mostly ASCII (keys always, values often): a run of ASCII units is narrowed
-// eight at a time. Returns how many units it took from the start of [at, end).
-std::size_t narrow_ascii_run(const char16_t* at, const char16_t* end, char* out) noexcept {
+// Catalogues are mostly ASCII (keys always, values often): the run of ASCII units at the start of
+// [at, end) is found eight at a time (so it may stop short of the run's end) and, with `narrow`,
+// written to `out` as bytes. Returns its length.
+template <bool narrow>
+std::size_t ascii_run(const char16_t* at, const char16_t* end, char* out) noexcept {
   std::size_t taken = 0;
 #if defined(__SSE2__)
   const __m128i non_ascii = _mm_set1_epi16(static_cast<short>(0xFF80));
@@ -32,31 +34,15 @@ std::size_t narrow_ascii_run(const char16_t* at, const char16_t* end, char* out)
     const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + taken));
     const __m128i high = _mm_and_si128(units, non_ascii);
     if (_mm_movemask_epi8(_mm_cmpeq_epi16(high, _mm_setzero_si128())) != 0xFFFF) break;
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(out + taken), _mm_packus_epi16(units, units));
-    taken += 8;
-  }
-#else
-  (void)out;
-  (void)end;
-#endif
-  return taken;
-}
-
-// The length of the run of ASCII units at the start of [at, end), counted eight at a time (so
-// it may stop short of the run's end).
-std::size_t ascii_run(const char16_t* at, const char16_t* end) noexcept {
-  std::size_t taken = 0;
-#if defined(__SSE2__)
-  const __m128i non_ascii = _mm_set1_epi16(static_cast<short>(0xFF80));
-  while (end - (at + taken) >= 8) {
-    const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + taken));
-    const __m128i high = _mm_and_si128(units, non_ascii);
-    if (_mm_movemask_epi8(_mm_cmpeq_epi16(high, _mm_setzero_si128())) != 0xFFFF) break;
+    if constexpr (narrow) {
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(out + taken), _mm_packus_epi16(units, units));
+    }
     taken += 8;
   }
 #else
   (void)at;
   (void)end;
+  (void)out;
 #endif
   return taken;
 }
@@ -68,7 +54,7 @@ std::size_t utf8_length(std::span<const char16_t> units) noexcept {
   const char16_t* const end = at + units.size();
   std::size_t bytes = 0;
   while (at != end) {
-    const std::size_t run = ascii_run(at, end);
+    const std::size_t run = ascii_run<false>(at, end, nullptr);
     at += run;
     bytes += run;
     const char16_t* const stop = end - at > 8 ? at + 8 : end;
@@ -95,7 +81,7 @@ Utf8Conversion utf16_to_utf8(std::span<const char16_t> units, char* out) noexcep
   const char16_t* at = units.data();
   const char16_t* const end = at + units.size();
   while (at != end) {
-    const std::size_t run = narrow_ascii_run(at, end, out);
+    const std::size_t run = ascii_run<true>(at, end, out);
     at += run;
     out += run;
     // One character at a time up to the next chance of a run: at least to the end of the word.
