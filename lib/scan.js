@@ -44,8 +44,10 @@ function wantsRanges(options) {
 }
 
 // The array is made at its final length and filled in order: measured about three times faster
-// than growing it with push, and it ends with no holes.
-function entries(text, [spans, decoded, replaced], ranges) {
+// than growing it with push, and it ends with no holes. Like a RegExp match array with its
+// `index`, it carries what the scan found beside the entries: `complete`, and the first
+// `problem` (where the text departs from one flat JSON object of string keys to string values).
+function entries(text, [spans, decoded, replaced, problem], ranges) {
   const source = replaced ? toWellFormed(text) : text;
   const count = spans.length / STRIDE;
   const out = new Array(count);
@@ -77,7 +79,13 @@ function entries(text, [spans, decoded, replaced], ranges) {
       };
     }
   }
+  out.complete = problem === undefined;
+  out.problem = problem === undefined ? undefined : problemOf(problem, ranges);
   return out;
+}
+
+function problemOf([offset, line, col, reason], ranges) {
+  return ranges ? { line, col, reason, offset } : { line, col, reason };
 }
 
 function invalidUtf8(path) {
@@ -108,7 +116,7 @@ function makeScanners(native) {
     if (!isUtf8(bytes)) throw invalidUtf8(path);
     // The scan makes the text too: the host's own UTF-8 decoding is several times slower.
     const scanned = native.scanUtf8Spans(bytes);
-    return entries(scanned[3], scanned, ranges);
+    return entries(scanned[4], scanned, ranges);
   }
 
   return { scanJson, scanJsonFile };

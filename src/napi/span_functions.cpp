@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <span>
 #include <string_view>
 #include <utility>
@@ -85,38 +86,70 @@ ModuleResult<napi_value> spans_array(napi_env env, std::span<const std::uint32_t
   return array;
 }
 
-// [spans as a Uint32Array, decoded (or undefined), replaced], and the text when there is one.
-ModuleResult<napi_value> scan_result(napi_env env, std::span<const std::uint32_t> spans,
-                                     napi_value decoded, bool replaced, napi_value text) noexcept {
-  ModuleResult<napi_value> spans_value = spans_array(env, spans);
-  if (!spans_value.ok()) return std::move(spans_value.error());
-  std::array<napi_value, 4> parts{spans_value.value(), decoded, nullptr, text};
-  if (decoded == nullptr) {
-    if (MaybeError failure = require_ok(host<"napi_get_undefined">(env, &parts[1]),
-                                        "Failed to create napi undefined value")) {
-      return std::move(*failure);
-    }
-  }
-  if (MaybeError failure = require_ok(host<"napi_get_boolean">(env, replaced, &parts[2]),
-                                      "Failed to create napi boolean value")) {
-    return std::move(*failure);
-  }
-  napi_value result = nullptr;
+// A JavaScript array of `values`.
+ModuleResult<napi_value> array_of(napi_env env, std::span<const napi_value> values) noexcept {
+  napi_value array = nullptr;
   if (MaybeError failure =
-          require_ok(host<"napi_create_array_with_length">(env, text ? 4 : 3, &result),
+          require_ok(host<"napi_create_array_with_length">(env, values.size(), &array),
                      "Failed to create napi Array")) {
     return std::move(*failure);
   }
-  for (std::uint32_t i = 0; i < (text ? 4u : 3u); ++i) {
-    if (MaybeError failure = require_ok(host<"napi_set_element">(env, result, i, parts[i]),
+  for (std::uint32_t i = 0; i < values.size(); ++i) {
+    if (MaybeError failure = require_ok(host<"napi_set_element">(env, array, i, values[i]),
                                         "Failed to set element of the scan result")) {
       return std::move(*failure);
     }
   }
-  return result;
+  return array;
 }
 
-// Runs `scan(visit)` and builds [spans, decoded, replaced] from what it visits.
+// [offset, line, col, reason] of a departure.
+ModuleResult<napi_value> problem_value(napi_env env, const ScanProblem& problem) noexcept {
+  std::array<napi_value, 4> parts{};
+  const std::array<std::uint32_t, 3> numbers{problem.offset, problem.line, problem.col};
+  for (std::size_t i = 0; i < numbers.size(); ++i) {
+    if (MaybeError failure = require_ok(host<"napi_create_uint32">(env, numbers[i], &parts[i]),
+                                        "Failed to create a problem position")) {
+      return std::move(*failure);
+    }
+  }
+  const std::string_view code = departure_codes[static_cast<std::size_t>(problem.reason)];
+  if (MaybeError failure = require_ok(
+          host<"napi_create_string_latin1">(env, code.data(), code.size(), &parts[3]),
+          "Failed to create a problem reason")) {
+    return std::move(*failure);
+  }
+  return array_of(env, parts);
+}
+
+// [spans as a Uint32Array, decoded (or undefined), replaced, problem (or undefined)], and the
+// text when there is one.
+ModuleResult<napi_value> scan_result(napi_env env, std::span<const std::uint32_t> spans,
+                                     napi_value decoded, bool replaced,
+                                     const std::optional<ScanProblem>& problem,
+                                     napi_value text) noexcept {
+  ModuleResult<napi_value> spans_value = spans_array(env, spans);
+  if (!spans_value.ok()) return std::move(spans_value.error());
+  napi_value undefined = nullptr;
+  if (MaybeError failure = require_ok(host<"napi_get_undefined">(env, &undefined),
+                                      "Failed to create napi undefined value")) {
+    return std::move(*failure);
+  }
+  std::array<napi_value, 5> parts{spans_value.value(), decoded != nullptr ? decoded : undefined,
+                                  nullptr, undefined, text};
+  if (MaybeError failure = require_ok(host<"napi_get_boolean">(env, replaced, &parts[2]),
+                                      "Failed to create napi boolean value")) {
+    return std::move(*failure);
+  }
+  if (problem) {
+    ModuleResult<napi_value> value = problem_value(env, *problem);
+    if (!value.ok()) return std::move(value.error());
+    parts[3] = value.value();
+  }
+  return array_of(env, {parts.data(), text != nullptr ? parts.size() : parts.size() - 1});
+}
+
+// Runs `scan(visit)` and builds the result from what it visits and how it ended.
 // An entry takes some 30 bytes of text or more in real catalogues; reserving for one entry in 24
 // spares the growth's copies of a large text, and pages never touched cost nothing.
 constexpr std::size_t reserved_text_per_entry = 24;
@@ -129,7 +162,7 @@ ModuleResult<napi_value> collect_spans(napi_env env, std::size_t text_size, Scan
   napi_value decoded = nullptr;
   std::uint32_t decoded_count = 0;
   MaybeError failure;
-  scan([&](const EntrySpan& span, const SharedText* value) {
+  const ScanEnd end = scan([&](const EntrySpan& span, const SharedText* value) {
     spans.insert(spans.end(), {span.key_start, span.key_end, span.value_start, span.value_end,
                                span.line, span.col, value != nullptr ? 1u : 0u});
     if (value == nullptr) return true;
@@ -148,7 +181,7 @@ ModuleResult<napi_value> collect_spans(napi_env env, std::size_t text_size, Scan
     return !failure;
   });
   if (failure) return std::move(*failure);
-  return scan_result(env, spans, decoded, replaced, text);
+  return scan_result(env, spans, decoded, replaced, end.problem, text);
 }
 
 // Offsets and columns are 32-bit numbers.
@@ -182,7 +215,8 @@ ModuleResult<napi_value> scan_text(napi_env env, napi_value value) noexcept {
   return collect_spans(
       env, units.size(),
       [&](auto&& visit) {
-        for_each_entry_span(units, {narrowed.data(), units.size()}, narrowing.ascii, visit);
+        return for_each_entry_span(units, {narrowed.data(), units.size()}, narrowing.ascii,
+                                   visit);
       },
       replaced);
 }
@@ -223,7 +257,7 @@ ModuleResult<napi_value> scan_bytes(napi_env env, napi_value value) noexcept {
   ModuleResult<napi_value> text = text_string(env, bytes, ascii);
   if (!text.ok()) return std::move(text.error());
   return collect_spans(
-      env, bytes.size(), [&](auto&& visit) { for_each_entry_span(bytes, ascii, visit); }, false,
+      env, bytes.size(), [&](auto&& visit) { return for_each_entry_span(bytes, ascii, visit); }, false,
       text.value());
 }
 

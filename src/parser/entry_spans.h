@@ -13,6 +13,7 @@
 // offsets already and whose byte columns are counted from the units.
 
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -20,6 +21,7 @@
 #include <vector>
 
 #include "parser/entries.h"
+#include "parser/strict_reading.h"
 #include "util/allocator.h"
 #include "util/escape_decoding.h"
 #include "util/shared_text.h"
@@ -40,22 +42,61 @@ struct EntrySpan {
   std::uint32_t col = 0;
 };
 
+// The first place where the text departs from a flat JSON catalogue (strict_reading.h), in the
+// entries' conventions: offset in UTF-16 units, line, byte column.
+struct ScanProblem {
+  std::uint32_t offset = 0;
+  std::uint32_t line = 0;
+  std::uint32_t col = 0;
+  Departure reason = Departure::skipped_text;
+};
+
+// How a scan ended: whether the visitor stopped it, and where the text departs, if it does.
+struct ScanEnd {
+  bool stopped = false;
+  std::optional<ScanProblem> problem;
+};
+
 namespace entry_spans_detail {
 
-// The recognition loop both sources share. Source gives span(entry) and decode(entry).
+// The line feeds before `offset`, and where the line that holds it starts. The text before a
+// departure is well formed, so it has no line feed inside a string: all of them are counted.
+struct LinePlace {
+  std::uint64_t line = 1;
+  std::size_t start = 0;
+};
+inline LinePlace line_place(std::string_view scanned, std::size_t offset) noexcept {
+  LinePlace place;
+  const char* const base = scanned.data();
+  const char* at = base;
+  while (const void* found = std::memchr(at, '\n', offset - static_cast<std::size_t>(at - base))) {
+    at = static_cast<const char*>(found) + 1;
+    ++place.line;
+  }
+  place.start = static_cast<std::size_t>(at - base);
+  return place;
+}
+
+// The recognition loop both sources share. Source gives span(entry), decode(entry) and
+// problem(departure).
 template <class Source, class Visit>
-void run(std::string_view scanned, Source& source, Visit& visit) {
+ScanEnd run(std::string_view scanned, std::size_t bom, Source& source, Visit& visit) {
+  StrictReading strict(scanned, bom);
   ScanCursor cursor = open_document(scanned);
   while (has_more(cursor)) {
     const std::optional<RecognisedEntry> entry = recognise_entry(cursor);
-    if (!entry) return;
+    if (!entry) break;
     std::optional<SharedText> decoded;
     if (entry->has_escape) {
       decoded = source.decode(*entry);
-      if (!decoded) return;
+      if (!decoded) break;
     }
-    if (!visit(source.span(*entry), decoded ? &*decoded : nullptr)) return;
+    strict.entry(*entry);
+    if (!visit(source.span(*entry), decoded ? &*decoded : nullptr)) return {true, std::nullopt};
   }
+  strict.finish();
+  if (!strict.departure()) return {};
+  return {false, source.problem(*strict.departure())};
 }
 
 // Locations of an entry's quotes in the scanned text.
@@ -74,7 +115,16 @@ inline const char* value_close(const RecognisedEntry& e) noexcept {
 
 class Utf8Source {
  public:
-  Utf8Source(const char* text, bool ascii) noexcept : offsets_(text, ascii) {}
+  Utf8Source(std::string_view text, bool ascii) noexcept
+      : text_(text), offsets_(text.data(), ascii) {}
+
+  ScanProblem problem(const DeparturePoint& at) const noexcept {
+    const LinePlace place = line_place(text_, at.offset);
+    const char* const base = text_.data();
+    return {static_cast<std::uint32_t>(utf16_length(base, base + at.offset)),
+            static_cast<std::uint32_t>(place.line),
+            static_cast<std::uint32_t>(at.offset - place.start + 1), at.reason};
+  }
 
   EntrySpan span(const RecognisedEntry& e) noexcept {
     return {unit(key_open(e)),
@@ -92,13 +142,22 @@ class Utf8Source {
   std::uint32_t unit(const char* location) noexcept {
     return static_cast<std::uint32_t>(offsets_.offset_of(location));
   }
+  std::string_view text_;
   Utf16Offsets offsets_;
 };
 
 class Utf16Source {
  public:
   Utf16Source(std::u16string_view units, const char* narrowed, bool ascii) noexcept
-      : units_(units.data()), narrowed_(narrowed), ascii_(ascii) {}
+      : units_(units.data()), narrowed_(narrowed), size_(units.size()), ascii_(ascii) {}
+
+  ScanProblem problem(const DeparturePoint& at) const noexcept {
+    const LinePlace place = line_place({narrowed_, size_}, at.offset);
+    return {static_cast<std::uint32_t>(at.offset), static_cast<std::uint32_t>(place.line),
+            static_cast<std::uint32_t>(
+                utf8_length({units_ + place.start, at.offset - place.start}) + 1),
+            at.reason};
+  }
 
   EntrySpan span(const RecognisedEntry& e) noexcept {
     const auto index = [&](const char* location) {
@@ -140,6 +199,7 @@ class Utf16Source {
 
   const char16_t* units_;
   const char* narrowed_;
+  std::size_t size_;
   bool ascii_;
   std::uint64_t line_start_ = UINT64_MAX;
   std::uint64_t counted_to_ = 0;
@@ -151,21 +211,24 @@ class Utf16Source {
 
 // Calls visit(const EntrySpan&, const SharedText* decoded) for each entry in text order, with
 // the decoded value when the value holds a backslash and null otherwise; visit returns false to
-// stop. Offsets past 32 bits are the caller's to rule out (a JavaScript string never has them).
+// stop. Returns where the text departs from a flat JSON catalogue, unless visit stopped the scan.
+// Offsets past 32 bits are the caller's to rule out (a JavaScript string never has them).
 
 // Over UTF-8 bytes; `ascii`: known to be ASCII only, so that offsets are byte indices.
 template <class Visit>
-void for_each_entry_span(std::string_view utf8, bool ascii, Visit&& visit) {
-  entry_spans_detail::Utf8Source source(utf8.data(), ascii);
-  entry_spans_detail::run(utf8, source, visit);
+ScanEnd for_each_entry_span(std::string_view utf8, bool ascii, Visit&& visit) {
+  entry_spans_detail::Utf8Source source(utf8, ascii);
+  const std::size_t bom = utf8.starts_with("\xEF\xBB\xBF") ? 3 : 0;
+  return entry_spans_detail::run(utf8, bom, source, visit);
 }
 
 // Over UTF-16 units, given their narrowed bytes (narrow_utf16) and whether they are all ASCII.
 template <class Visit>
-void for_each_entry_span(std::u16string_view units, std::string_view narrowed, bool ascii,
-                         Visit&& visit) {
+ScanEnd for_each_entry_span(std::u16string_view units, std::string_view narrowed, bool ascii,
+                            Visit&& visit) {
   entry_spans_detail::Utf16Source source(units, narrowed.data(), ascii);
-  entry_spans_detail::run(narrowed, source, visit);
+  const std::size_t bom = !units.empty() && units[0] == u'\uFEFF' ? 1 : 0;
+  return entry_spans_detail::run(narrowed, bom, source, visit);
 }
 
 }  // namespace msgscan

@@ -20,22 +20,24 @@ constexpr bool is_low(char16_t unit) noexcept {
   return (unit & 0xFC00) == 0xDC00;
 }
 
-// What the vector pack gives for one unit: its value up to 0xFF, 0xFF up to 0x7FFF, and 0 from
-// 0x8000 (read as a negative number). None of these but the ASCII units is structural.
-constexpr char narrowed_byte(char16_t unit) noexcept {
-  if (unit <= 0xFF) return static_cast<char>(unit);
-  return static_cast<char>(unit < 0x8000 ? 0xFF : 0x00);
-}
-
 void narrow_one_by_one(const char16_t* at, const char16_t* end, char* out, std::uint32_t& any_bits,
                        bool& surrogates) noexcept {
   for (; at != end; ++at, ++out) {
     const char16_t unit = *at;
-    *out = narrowed_byte(unit);
+    *out = static_cast<char>(unit < 0xFF ? unit : 0xFF);
     any_bits |= unit;
     surrogates |= is_surrogate(unit);
   }
 }
+
+#if defined(__SSE2__)
+// min(unit, 0xFF) in each lane, for the pack that follows: it saturates as signed, which would
+// turn units of 0x8000 and up into 0.
+__m128i capped(__m128i units, __m128i zero, __m128i byte_max) noexcept {
+  const __m128i small = _mm_cmpeq_epi16(_mm_srli_epi16(units, 8), zero);
+  return _mm_or_si128(_mm_and_si128(small, units), _mm_andnot_si128(small, byte_max));
+}
+#endif
 
 // Whether one of the eight units at `at` is a surrogate.
 bool has_surrogate_in_block(const char16_t* at) noexcept {
@@ -65,11 +67,13 @@ NarrowedUnits narrow_utf16(std::span<const char16_t> units, char* out) noexcept 
   __m128i surrogate_lanes = _mm_setzero_si128();
   const __m128i surrogate_bits = _mm_set1_epi16(static_cast<short>(0xF800));
   const __m128i surrogate_value = _mm_set1_epi16(static_cast<short>(0xD800));
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i byte_max = _mm_set1_epi16(0xFF);
   for (; static_cast<std::size_t>(end - at) >= block; at += block, out += block) {
     const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
     const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 8));
-    // Signed saturation into unsigned bytes: see narrowed_byte.
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(low, high));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out),
+                     _mm_packus_epi16(capped(low, zero, byte_max), capped(high, zero, byte_max)));
     any = _mm_or_si128(any, _mm_or_si128(low, high));
     surrogate_lanes = _mm_or_si128(
         surrogate_lanes,

@@ -1,11 +1,11 @@
 #pragma once
 // UTF-16 code units narrowed to one byte each, for the byte scanner.
 //
-// The scanner gives a meaning only to ASCII bytes, so a text in which every unit below 0x80 keeps
-// its value and every other unit becomes a byte that is not ASCII (0x00 for units of 0x8000 and
-// up, otherwise min(unit, 0xFF): what one vector pack does) has the same entries at the same
-// offsets: byte offsets into the narrowed text are offsets in UTF-16 units into the original.
-// 0x00 is ASCII but means nothing to the scanner, like any byte that is not structural.
+// The scanner gives a meaning only to ASCII bytes, so a text in which every unit is narrowed to
+// min(unit, 0xFF) (ASCII units keep their value, every other unit becomes a byte of 0x80 or more)
+// has the same entries at the same offsets: byte offsets into the narrowed text are offsets in
+// UTF-16 units into the original. Control characters stay what they are, for the checks of a
+// strict reading.
 
 #include <cstddef>
 #include <span>

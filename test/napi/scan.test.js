@@ -16,14 +16,14 @@ test('scanJson gives exactly the entries of parseJson, over hostile texts and re
   let entries = 0;
   for (const { kind, text } of hostileTexts({ count: 20000, seed: 14 })) {
     const expected = plain(parseJson(text));
-    assert.deepEqual(scanJson(text), expected, `${kind}: ${JSON.stringify(text)}`);
+    assert.deepEqual([...scanJson(text)], expected, `${kind}: ${JSON.stringify(text)}`);
     entries += expected.length;
   }
   assert.ok(entries > 1000, 'the hostile texts hold entries');
   for (const file of corpusFiles()) {
     const expected = plain(parseJsonFile(file));
-    assert.deepEqual(scanJsonFile(file), expected, file);
-    assert.deepEqual(scanJson(fs.readFileSync(file, 'utf8')), expected, file);
+    assert.deepEqual([...scanJsonFile(file)], expected, file);
+    assert.deepEqual([...scanJson(fs.readFileSync(file, 'utf8'))], expected, file);
   }
 });
 
@@ -40,7 +40,7 @@ test('where UTF-16 and UTF-8 differ most: surrogates, a byte order mark, wide ch
     ['{"a":"\u0000\u2028","b\\"":"v"}', [entry('a', '\u0000\u2028', 1, 6), entry('b\\"', 'v', 1, 19)]],
   ];
   for (const [text, expected] of cases) {
-    assert.deepEqual(scanJson(text), expected, JSON.stringify(text));
+    assert.deepEqual([...scanJson(text)], expected, JSON.stringify(text));
     assert.deepEqual(plain(parseJson(text)), expected, JSON.stringify(text));
   }
 });
@@ -56,8 +56,8 @@ test('entries are plain data that JSON, structuredClone and spreading carry whol
   assert.deepEqual(JSON.parse(JSON.stringify(first)), first);
   assert.deepEqual(structuredClone(first), first);
   assert.deepEqual({ ...first }, entry('a', 'b', 1, 6));
-  assert.deepEqual(scanJson(''), []);
-  assert.deepEqual(scanJson('{}', {}), []);
+  assert.deepEqual([...scanJson('')], []);
+  assert.deepEqual([...scanJson('{}', {})], []);
 });
 
 test('ranges cover each key and value token in UTF-16 units, quotes included', () => {
@@ -70,7 +70,7 @@ test('ranges cover each key and value token in UTF-16 units, quotes included', (
   for (const text of texts) {
     const withRanges = scanJson(text, { ranges: true });
     assert.ok(withRanges.length > 0);
-    assert.deepEqual(withRanges.map(({ key, value, line, col }) => ({ key, value, line, col })), scanJson(text));
+    assert.deepEqual(withRanges.map(({ key, value, line, col }) => ({ key, value, line, col })), [...scanJson(text)]);
     for (const e of withRanges) {
       assert.equal(text.slice(e.keyStart, e.keyEnd), `"${e.key}"`);
       assert.ok(e.keyEnd <= e.valueStart);
@@ -132,7 +132,7 @@ test('bad arguments throw TypeErrors as Node does; unreadable files throw the er
   const good = path.join(dir, 'good.json');
   fs.writeFileSync(good, '{"a":"b"}');
   for (const form of [good, Buffer.from(good), pathToFileURL(good)]) {
-    assert.deepEqual(scanJsonFile(form), [entry('a', 'b', 1, 6)]);
+    assert.deepEqual([...scanJsonFile(form)], [entry('a', 'b', 1, 6)]);
   }
 });
 
@@ -148,4 +148,96 @@ test('entries made in a worker arrive intact through postMessage', async () => {
     new Promise((resolve) => worker.once('exit', resolve)),
   ]);
   assert.deepEqual(received, scanJson(text, { ranges: true }));
+});
+
+// The JSON.parse view of a flat catalogue: one object, every value a string; a leading byte order
+// mark allowed. Lone surrogate escapes, which JSON.parse takes, cannot be decoded.
+function isFlatCatalogue(text) {
+  let parsed;
+  try {
+    parsed = JSON.parse(text.startsWith('\ufeff') ? text.slice(1) : text);
+  } catch {
+    return false;
+  }
+  if (typeof parsed !== 'object' || parsed === null || Array.isArray(parsed)) return false;
+  if (!Object.values(parsed).every((v) => typeof v === 'string')) return false;
+  return !hasLoneSurrogateEscape(text);
+}
+
+// In a text that JSON.parse read, every backslash starts an escape inside a string.
+function hasLoneSurrogateEscape(text) {
+  let high = false;
+  let end = -1;
+  for (const m of text.matchAll(/\\(?:u([0-9a-fA-F]{4})|[^u])/g)) {
+    const code = m[1] === undefined ? -1 : parseInt(m[1], 16);
+    const low = code >= 0xdc00 && code <= 0xdfff;
+    if (high) {
+      if (!(low && m.index === end)) return true;
+      high = false;
+    } else if (low) {
+      return true;
+    } else {
+      high = code >= 0xd800 && code <= 0xdbff;
+    }
+    end = m.index + m[0].length;
+  }
+  return high;
+}
+
+test('complete and problem: the first place where a text departs from a flat catalogue', () => {
+  const cases = [
+    ['{"a":"b"}', null],
+    ['\ufeff{ "a" : "b" ,\r\n\t"c":"d\\n\\u00e9\\uD83D\\uDE00" }\n', null],
+    ['{}', null],
+    ['  {"a":"1","a":"2"}  ', null],
+    ['', [1, 1, 'not-an-object']],
+    ['["a"]', [1, 1, 'not-an-object']],
+    ['x{"a":"b"}', [1, 1, 'not-an-object']],
+    ['{"a":"x","nested":{"b":"y"},"c":"z"}', [1, 19, 'not-a-string']],
+    ['{"count": 5, "d": "e"}', [1, 11, 'not-a-string']],
+    ['{"a": [], "b": "c"}', [1, 7, 'not-a-string']],
+    ['{\n  "a": true\n}', [2, 8, 'not-a-string']],
+    ['{"a":"b",\n"c":"d', [2, 7, 'unexpected-end']],
+    ['{"a":"b"', [1, 9, 'unexpected-end']],
+    ['{"é":"\\x41"}', [1, 8, 'bad-escape']],
+    ['{"a":"\\uDE00"}', [1, 7, 'bad-escape']],
+    ['{"a":"\\u+041"}', [1, 7, 'bad-escape']],
+    ['{"a\\q":"b"}', [1, 4, 'bad-escape']],
+    ['{"a":"x\ny","b":"c"}', [1, 8, 'control-character']],
+    ['{"a":"x\ty"}', [1, 8, 'control-character']],
+    ['{"a":"b",}', [1, 9, 'skipped-text']],
+    ['{"a":"b" "c":"d"}', [1, 10, 'skipped-text']],
+    ['{"a":"b"} trailing', [1, 11, 'skipped-text']],
+    ['{"a":"b", junk "c":"d"}', [1, 11, 'skipped-text']],
+    ['{a:"b"}', [1, 2, 'skipped-text']],
+  ];
+  for (const [text, expected] of cases) {
+    const result = scanJson(text);
+    const ranged = scanJson(text, { ranges: true });
+    assert.deepEqual([...result], plain(parseJson(text)), JSON.stringify(text));
+    if (expected === null) {
+      assert.equal(result.complete, true, JSON.stringify(text));
+      assert.equal(result.problem, undefined);
+    } else {
+      const [line, col, reason] = expected;
+      assert.equal(result.complete, false, JSON.stringify(text));
+      assert.deepEqual(result.problem, { line, col, reason }, JSON.stringify(text));
+      const { offset } = ranged.problem;
+      assert.equal(Buffer.byteLength(text.slice(text.lastIndexOf('\n', offset - 1) + 1, offset)) + 1, col);
+    }
+  }
+});
+
+test('complete holds exactly for the texts that JSON.parse reads as a flat catalogue', () => {
+  const texts = [...hostileTexts({ count: 20000, seed: 11 })].map(({ text }) => text);
+  texts.push(...corpusFiles().map((file) => fs.readFileSync(file, 'utf8')));
+  texts.push(generate({ entries: 500, seed: 5 }), generate({ entries: 500, seed: 6, crlf: true }));
+  let complete = 0;
+  for (const text of texts) {
+    const flat = isFlatCatalogue(text);
+    assert.equal(scanJson(text).complete, flat, JSON.stringify(text));
+    complete += flat ? 1 : 0;
+  }
+  assert.ok(complete > 50, `only ${complete} well-formed texts among them`);
+  for (const file of corpusFiles()) assert.equal(scanJsonFile(file).complete, true, file);
 });

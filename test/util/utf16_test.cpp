@@ -108,12 +108,7 @@ TEST(Utf16, EveryHelperMatchesAPlainLoopAtEveryAlignmentAndLength) {
           const char16_t u = units[i];
           ascii &= u < 0x80;
           surrogates |= is_high(u) || is_low(u);
-          if (u < 0x80) {
-            ASSERT_EQ(narrowed[i], static_cast<char>(u)) << i;
-          } else {
-            const auto byte = static_cast<unsigned char>(narrowed[i]);
-            ASSERT_TRUE(byte >= 0x80 || byte == 0) << i;
-          }
+          ASSERT_EQ(static_cast<unsigned char>(narrowed[i]), u < 0xFF ? u : 0xFF) << i;
         }
         EXPECT_EQ(n.ascii, ascii);
         EXPECT_EQ(c.ascii, ascii);

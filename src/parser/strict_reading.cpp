@@ -1,0 +1,201 @@
+#include "parser/strict_reading.h"
+
+#include <array>
+
+#include "util/control_bytes.h"
+
+namespace msgscan {
+namespace {
+
+constexpr bool is_space(char c) noexcept { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
+
+constexpr std::array<std::int8_t, 256> hex_values = [] {
+  std::array<std::int8_t, 256> table{};
+  for (auto& v : table) v = -1;
+  for (int i = 0; i < 10; ++i) table['0' + i] = static_cast<std::int8_t>(i);
+  for (int i = 0; i < 6; ++i) {
+    table['a' + i] = static_cast<std::int8_t>(10 + i);
+    table['A' + i] = static_cast<std::int8_t>(10 + i);
+  }
+  return table;
+}();
+
+// A plain reader over the text; positions are indices.
+class Reader {
+ public:
+  explicit Reader(std::string_view text) noexcept : text_(text) {}
+
+  std::size_t skip_space(std::size_t at) const noexcept {
+    while (at < text_.size() && is_space(text_[at])) ++at;
+    return at;
+  }
+  bool at_end(std::size_t at) const noexcept { return at >= text_.size(); }
+  char at(std::size_t i) const noexcept { return text_[i]; }
+
+  // Four hexadecimal digits at i, or -1.
+  std::int32_t hex4(std::size_t i) const noexcept {
+    if (text_.size() - i < 4) return -1;
+    std::int32_t value = 0;
+    for (std::size_t k = 0; k < 4; ++k) {
+      const std::int8_t digit = hex_values[static_cast<unsigned char>(text_[i + k])];
+      if (digit < 0) return -1;
+      value = value * 16 + digit;
+    }
+    return value;
+  }
+
+  // The escape whose backslash is at i (inside a string that runs on at least to i + 1): the
+  // index just past it, or nothing when JSON has no such escape or it cannot be decoded (a
+  // surrogate without its other half).
+  std::optional<std::size_t> escape(std::size_t i) const noexcept {
+    if (i + 1 >= text_.size()) return std::nullopt;
+    switch (text_[i + 1]) {
+      case '"': case '\\': case '/': case 'b': case 'f': case 'n': case 'r': case 't':
+        return i + 2;
+      case 'u':
+        break;
+      default:
+        return std::nullopt;
+    }
+    const std::int32_t first = hex4(i + 2);
+    if (first < 0 || (first >= 0xDC00 && first <= 0xDFFF)) return std::nullopt;
+    if (first < 0xD800 || first > 0xDBFF) return i + 6;
+    if (text_.size() - (i + 6) < 2 || text_[i + 6] != '\\' || text_[i + 7] != 'u') return std::nullopt;
+    const std::int32_t second = hex4(i + 8);
+    if (second < 0xDC00 || second > 0xDFFF) return std::nullopt;
+    return i + 12;
+  }
+
+  // Strictly, the string whose opening quote is at i: the index just past its closing quote, or
+  // where and why it departs.
+  struct StringEnd {
+    std::size_t next = 0;
+    std::optional<DeparturePoint> departure;
+  };
+  StringEnd string(std::size_t i) const noexcept {
+    for (std::size_t at = i + 1;; ++at) {
+      if (at >= text_.size()) return {0, DeparturePoint{text_.size(), Departure::unexpected_end}};
+      const char c = text_[at];
+      if (c == '"') return {at + 1, std::nullopt};
+      if (static_cast<unsigned char>(c) < 0x20) {
+        return {0, DeparturePoint{at, Departure::control_character}};
+      }
+      if (c != '\\') continue;
+      if (at + 1 >= text_.size()) return {0, DeparturePoint{text_.size(), Departure::unexpected_end}};
+      const std::optional<std::size_t> past = escape(at);
+      if (!past) return {0, DeparturePoint{at, Departure::bad_escape}};
+      at = *past - 1;
+    }
+  }
+
+  // The contents [begin, end) of a string that recognition found hold no control character and
+  // only escapes that JSON has and that can be decoded.
+  bool clean(std::size_t begin, std::size_t end) const noexcept {
+    const char* const base = text_.data();
+    const char* at = base + begin;
+    for (;;) {
+      at = find_control_or_backslash(at, base + end);
+      if (at == nullptr) return true;
+      if (*at != '\\') return false;
+      const std::optional<std::size_t> past = escape(static_cast<std::size_t>(at - base));
+      if (!past || *past > end) return false;
+      at = base + *past;
+    }
+  }
+
+ private:
+  std::string_view text_;
+};
+
+DeparturePoint at_point(std::size_t offset, Departure reason) noexcept {
+  return {offset, reason};
+}
+
+}  // namespace
+
+StrictReading::StrictReading(std::string_view text, std::size_t bom) noexcept : text_(text) {
+  const Reader read(text);
+  const std::size_t brace = read.skip_space(bom);
+  if (read.at_end(brace) || read.at(brace) != '{') {
+    found_ = at_point(brace, Departure::not_an_object);
+    return;
+  }
+  resume_ = brace + 1;
+}
+
+void StrictReading::entry(const RecognisedEntry& entry) noexcept {
+  if (found_ || closed_) return;
+  const Reader read(text_);
+  const auto index = [&](const char* p) { return static_cast<std::size_t>(p - text_.data()); };
+  const std::size_t key_open = index(entry.key.data()) - 1;
+  const std::size_t key_close = index(entry.key.data() + entry.key.size());
+  const std::size_t value_open = index(entry.value.data()) - 1;
+  const std::size_t value_close = index(entry.value.data() + entry.value.size());
+
+  std::size_t at = read.skip_space(resume_);
+  bool well_formed = at == key_open && read.clean(key_open + 1, key_close);
+  if (well_formed) {
+    at = read.skip_space(key_close + 1);
+    well_formed = !read.at_end(at) && read.at(at) == ':' && read.skip_space(at + 1) == value_open &&
+                  read.clean(value_open + 1, value_close);
+  }
+  if (well_formed) {
+    at = read.skip_space(value_close + 1);
+    if (!read.at_end(at) && read.at(at) == ',') {
+      resume_ = at + 1;
+      comma_ = at;
+      after_comma_ = true;
+      return;
+    }
+    well_formed = !read.at_end(at) && read.at(at) == '}' && read.at_end(read.skip_space(at + 1));
+    if (well_formed) {
+      closed_ = true;
+      return;
+    }
+  }
+  found_ = walk();
+}
+
+void StrictReading::finish() noexcept {
+  if (!found_ && !closed_) found_ = walk();
+}
+
+std::optional<DeparturePoint> StrictReading::walk() const noexcept {
+  const Reader read(text_);
+  std::size_t at = resume_;
+  bool after_comma = after_comma_;
+  std::size_t comma = comma_;
+  for (;;) {
+    at = read.skip_space(at);
+    if (read.at_end(at)) return at_point(at, Departure::unexpected_end);
+    if (read.at(at) == '}') {
+      if (after_comma) return at_point(comma, Departure::skipped_text);
+      at = read.skip_space(at + 1);
+      if (!read.at_end(at)) return at_point(at, Departure::skipped_text);
+      return std::nullopt;
+    }
+    if (read.at(at) != '"') return at_point(at, Departure::skipped_text);
+    Reader::StringEnd key = read.string(at);
+    if (key.departure) return key.departure;
+    at = read.skip_space(key.next);
+    if (read.at_end(at)) return at_point(at, Departure::unexpected_end);
+    if (read.at(at) != ':') return at_point(at, Departure::skipped_text);
+    at = read.skip_space(at + 1);
+    if (read.at_end(at)) return at_point(at, Departure::unexpected_end);
+    if (read.at(at) != '"') return at_point(at, Departure::not_a_string);
+    Reader::StringEnd value = read.string(at);
+    if (value.departure) return value.departure;
+    at = read.skip_space(value.next);
+    if (read.at_end(at)) return at_point(at, Departure::unexpected_end);
+    if (read.at(at) == ',') {
+      comma = at;
+      after_comma = true;
+      ++at;
+      continue;
+    }
+    if (read.at(at) != '}') return at_point(at, Departure::skipped_text);
+    after_comma = false;
+  }
+}
+
+}  // namespace msgscan
