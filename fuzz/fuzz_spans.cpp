@@ -5,7 +5,8 @@
 // character reach the scan. For every input: the UTF-16 scan (through the narrowed units) gives
 // as many entries as read_entry gives for the UTF-8 form, each with the same key, value, line
 // and column once its units are converted as the host converts them; and where the text has no
-// lone surrogate, the scan of its UTF-8 bytes gives the very same spans.
+// lone surrogate, the scan of its UTF-8 bytes gives the very same spans and the same departure
+// from a flat catalogue.
 
 #include <cstdint>
 #include <optional>
@@ -91,7 +92,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const msgscan::NarrowedUnits n = msgscan::narrow_utf16(view, narrowed.data());
   std::vector<Seen> seen;
   std::size_t index = 0;
-  msgscan::for_each_entry_span(
+  const msgscan::ScanEnd utf16_end = msgscan::for_each_entry_span(
       view, {narrowed.data(), narrowed.size()}, n.ascii,
       [&](const msgscan::EntrySpan& span, const msgscan::SharedText* decoded) {
         check(index < records.size(), "no more entries than read_entry gives");
@@ -119,7 +120,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   if (!msgscan::has_lone_surrogate(view)) {
     std::size_t k = 0;
-    msgscan::for_each_entry_span(
+    const msgscan::ScanEnd utf8_end = msgscan::for_each_entry_span(
         utf8_view, false, [&](const msgscan::EntrySpan& span, const msgscan::SharedText* decoded) {
           check(k < seen.size(), "the UTF-8 scan gives no more entries");
           const Seen& other = seen[k++];
@@ -134,6 +135,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
           return true;
         });
     check(k == seen.size(), "the UTF-8 scan gives as many entries");
+    const auto& a = utf16_end.problem;
+    const auto& b = utf8_end.problem;
+    check(a.has_value() == b.has_value() && (!a || (a->offset == b->offset && a->line == b->line &&
+                                                    a->col == b->col && a->reason == b->reason)),
+          "both scans find the same departure at the same place");
   }
   return 0;
 }

@@ -114,9 +114,9 @@ ModuleResult<napi_value> problem_value(napi_env env, const ScanProblem& problem)
     }
   }
   const std::string_view code = departure_codes[static_cast<std::size_t>(problem.reason)];
-  if (MaybeError failure = require_ok(
-          host<"napi_create_string_latin1">(env, code.data(), code.size(), &parts[3]),
-          "Failed to create a problem reason")) {
+  if (MaybeError failure =
+          require_ok(host<"napi_create_string_latin1">(env, code.data(), code.size(), &parts[3]),
+                     "Failed to create a problem reason")) {
     return std::move(*failure);
   }
   return array_of(env, parts);
@@ -215,8 +215,7 @@ ModuleResult<napi_value> scan_text(napi_env env, napi_value value) noexcept {
   return collect_spans(
       env, units.size(),
       [&](auto&& visit) {
-        return for_each_entry_span(units, {narrowed.data(), units.size()}, narrowing.ascii,
-                                   visit);
+        return for_each_entry_span(units, {narrowed.data(), units.size()}, narrowing.ascii, visit);
       },
       replaced);
 }
@@ -257,8 +256,8 @@ ModuleResult<napi_value> scan_bytes(napi_env env, napi_value value) noexcept {
   ModuleResult<napi_value> text = text_string(env, bytes, ascii);
   if (!text.ok()) return std::move(text.error());
   return collect_spans(
-      env, bytes.size(), [&](auto&& visit) { return for_each_entry_span(bytes, ascii, visit); }, false,
-      text.value());
+      env, bytes.size(), [&](auto&& visit) { return for_each_entry_span(bytes, ascii, visit); },
+      false, text.value());
 }
 
 ModuleResult<napi_value> make_function(napi_env env, std::string_view name,

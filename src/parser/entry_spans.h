@@ -69,7 +69,10 @@ inline LinePlace line_place(std::string_view scanned, std::size_t offset) noexce
   LinePlace place;
   const char* const base = scanned.data();
   const char* at = base;
-  while (const void* found = std::memchr(at, '\n', offset - static_cast<std::size_t>(at - base))) {
+  const char* const end = base + offset;
+  while (at < end) {
+    const void* found = std::memchr(at, '\n', static_cast<std::size_t>(end - at));
+    if (found == nullptr) break;
     at = static_cast<const char*>(found) + 1;
     ++place.line;
   }

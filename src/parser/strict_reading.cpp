@@ -7,7 +7,9 @@
 namespace msgscan {
 namespace {
 
-constexpr bool is_space(char c) noexcept { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
+constexpr bool is_space(char c) noexcept {
+  return c == ' ' || c == '\n' || c == '\r' || c == '\t';
+}
 
 constexpr std::array<std::int8_t, 256> hex_values = [] {
   std::array<std::int8_t, 256> table{};
@@ -50,7 +52,14 @@ class Reader {
   std::optional<std::size_t> escape(std::size_t i) const noexcept {
     if (i + 1 >= text_.size()) return std::nullopt;
     switch (text_[i + 1]) {
-      case '"': case '\\': case '/': case 'b': case 'f': case 'n': case 'r': case 't':
+      case '"':
+      case '\\':
+      case '/':
+      case 'b':
+      case 'f':
+      case 'n':
+      case 'r':
+      case 't':
         return i + 2;
       case 'u':
         break;
@@ -60,7 +69,8 @@ class Reader {
     const std::int32_t first = hex4(i + 2);
     if (first < 0 || (first >= 0xDC00 && first <= 0xDFFF)) return std::nullopt;
     if (first < 0xD800 || first > 0xDBFF) return i + 6;
-    if (text_.size() - (i + 6) < 2 || text_[i + 6] != '\\' || text_[i + 7] != 'u') return std::nullopt;
+    if (text_.size() - (i + 6) < 2 || text_[i + 6] != '\\' || text_[i + 7] != 'u')
+      return std::nullopt;
     const std::int32_t second = hex4(i + 8);
     if (second < 0xDC00 || second > 0xDFFF) return std::nullopt;
     return i + 12;
@@ -81,7 +91,8 @@ class Reader {
         return {0, DeparturePoint{at, Departure::control_character}};
       }
       if (c != '\\') continue;
-      if (at + 1 >= text_.size()) return {0, DeparturePoint{text_.size(), Departure::unexpected_end}};
+      if (at + 1 >= text_.size())
+        return {0, DeparturePoint{text_.size(), Departure::unexpected_end}};
       const std::optional<std::size_t> past = escape(at);
       if (!past) return {0, DeparturePoint{at, Departure::bad_escape}};
       at = *past - 1;

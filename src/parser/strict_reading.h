@@ -60,7 +60,7 @@ class StrictReading {
   std::size_t resume_ = 0;  // just past the `{` or the last comma that passed
   std::size_t comma_ = 0;   // where that comma stands; meaningful when after_comma_
   bool after_comma_ = false;
-  bool closed_ = false;     // the closing brace and the end of the text passed
+  bool closed_ = false;  // the closing brace and the end of the text passed
   std::optional<DeparturePoint> found_;
 };
 
