@@ -77,6 +77,52 @@ export interface ScannedEntryWithRanges extends ScannedEntry {
   valueEnd: number;
 }
 
+/**
+ * Why a text is not one complete flat JSON catalogue, at the first place where it departs from one:
+ * - `not-an-object`: it does not begin (after a byte order mark and white space) with `{`;
+ * - `not-a-string`: a value that is not a string (an object, an array, a number, true, false, null);
+ * - `unexpected-end`: it ends before the closing brace (a cut file, an unclosed string);
+ * - `bad-escape`: an escape that JSON does not have (`\x`, `\u+041`), or a lone surrogate escape;
+ * - `control-character`: a raw line feed, tab or other control character inside a key or value;
+ * - `skipped-text`: characters where only white space may stand (a trailing comma, a missing
+ *   comma, junk between entries or after the closing brace).
+ */
+export type ProblemReason =
+  | 'not-an-object'
+  | 'not-a-string'
+  | 'unexpected-end'
+  | 'bad-escape'
+  | 'control-character'
+  | 'skipped-text';
+
+/** Where a text first departs from a flat catalogue: line and byte column as for the entries. */
+export interface ScanProblem {
+  line: number;
+  col: number;
+  reason: ProblemReason;
+}
+
+/** With `{ ranges: true }`: also the offset in UTF-16 code units. */
+export interface ScanProblemWithOffset extends ScanProblem {
+  offset: number;
+}
+
+/**
+ * The entries, and beside them (as a RegExp match array carries `index`) whether the text is one
+ * flat JSON object of string keys to string values read to its closing brace with nothing passed
+ * over but white space, and if not, where it first departs from that. The entries are the same
+ * either way.
+ */
+export interface ScanResult extends Array<ScannedEntry> {
+  complete: boolean;
+  problem: ScanProblem | undefined;
+}
+
+export interface ScanResultWithRanges extends Array<ScannedEntryWithRanges> {
+  complete: boolean;
+  problem: ScanProblemWithOffset | undefined;
+}
+
 export interface ScanOptions {
   /** Add keyStart, keyEnd, valueStart and valueEnd to every entry. Default false. */
   ranges?: boolean;
@@ -87,8 +133,8 @@ export interface ScanOptions {
  * parseJson gives. Throws a TypeError (code ERR_INVALID_ARG_TYPE) for a text that is not a
  * string or options that are not an object.
  */
-export declare function scanJson(text: string, options: ScanOptions & { ranges: true }): ScannedEntryWithRanges[];
-export declare function scanJson(text: string, options?: ScanOptions): ScannedEntry[];
+export declare function scanJson(text: string, options: ScanOptions & { ranges: true }): ScanResultWithRanges;
+export declare function scanJson(text: string, options?: ScanOptions): ScanResult;
 
 /**
  * The same for a file, read with fs.readFileSync: its errors are thrown as fs throws them, and a
@@ -97,5 +143,5 @@ export declare function scanJson(text: string, options?: ScanOptions): ScannedEn
 export declare function scanJsonFile(
   path: string | Buffer | URL,
   options: ScanOptions & { ranges: true },
-): ScannedEntryWithRanges[];
-export declare function scanJsonFile(path: string | Buffer | URL, options?: ScanOptions): ScannedEntry[];
+): ScanResultWithRanges;
+export declare function scanJsonFile(path: string | Buffer | URL, options?: ScanOptions): ScanResult;

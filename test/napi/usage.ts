@@ -1,7 +1,14 @@
 // Compiled with `tsc --noEmit -p test/napi`: the declarations must accept what the module allows
 // and refuse what it refuses.
 import msgscan, { Message, parseJson, parseJsonFile, scanJson, scanJsonFile } from 'msgscan';
-import type { MsgscanError, ScannedEntry, ScannedEntryWithRanges, StatusName } from 'msgscan';
+import type {
+  MsgscanError,
+  ProblemReason,
+  ScannedEntry,
+  ScannedEntryWithRanges,
+  ScanResult,
+  StatusName,
+} from 'msgscan';
 
 const messages: Message[] = parseJson('{"a":"b"}');
 const fromFile: Message[] = parseJsonFile('catalogue.json');
@@ -43,7 +50,15 @@ const fromDisk: ScannedEntry[] = scanJsonFile(new URL('file:///catalogue.json'))
 const ranged: ScannedEntryWithRanges[] = scanJson('{"a":"b"}', { ranges: true });
 const both: ScannedEntry[] = scanJsonFile(Buffer.from('catalogue.json'), { ranges: false });
 const firstRange: number | undefined = ranged[0]?.valueEnd;
-void [scanned, fromDisk, both, firstRange];
+const result: ScanResult = scanJson('{"a":1}');
+if (!result.complete && result.problem) {
+  const where: string = `${result.problem.line}:${result.problem.col} ${result.problem.reason}`;
+  void where;
+}
+const offset: number | undefined = scanJson('{', { ranges: true }).problem?.offset;
+// @ts-expect-error reasons are the documented codes
+const reason: ProblemReason = 'missing-comma';
+void [scanned, fromDisk, both, firstRange, offset, reason];
 // @ts-expect-error without the option there are no ranges
 scanJson('{}')[0]?.keyStart;
 // @ts-expect-error the text must be a string
