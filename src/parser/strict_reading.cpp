@@ -31,6 +31,14 @@ class Reader {
     while (at < text_.size() && is_space(text_[at])) ++at;
     return at;
   }
+  // The same, counting the tabs, line feeds and carriage returns passed.
+  std::size_t skip_space(std::size_t at, std::uint64_t& controls) const noexcept {
+    while (at < text_.size() && is_space(text_[at])) {
+      controls += text_[at] != ' ' ? 1 : 0;
+      ++at;
+    }
+    return at;
+  }
   bool at_end(std::size_t at) const noexcept { return at >= text_.size(); }
   char at(std::size_t i) const noexcept { return text_[i]; }
 
@@ -99,19 +107,20 @@ class Reader {
     }
   }
 
-  // The contents [begin, end) of a string that recognition found hold no control character and
-  // only escapes that JSON has and that can be decoded.
-  bool clean(std::size_t begin, std::size_t end) const noexcept {
-    const char* const base = text_.data();
-    const char* at = base + begin;
-    for (;;) {
-      at = find_control_or_backslash(at, base + end);
-      if (at == nullptr) return true;
-      if (*at != '\\') return false;
-      const std::optional<std::size_t> past = escape(static_cast<std::size_t>(at - base));
+  // The contents [begin, end) of a value that recognition found with a backslash: no control
+  // character, only escapes that JSON has and that can be decoded. Counts the backslashes.
+  bool escaped_value(std::size_t begin, std::size_t end,
+                     std::uint64_t& backslashes) const noexcept {
+    for (std::size_t at = begin; at < end; ++at) {
+      const char c = text_[at];
+      if (static_cast<unsigned char>(c) < 0x20) return false;
+      if (c != '\\') continue;
+      const std::optional<std::size_t> past = escape(at);
       if (!past || *past > end) return false;
-      at = base + *past;
+      for (std::size_t k = at; k < *past; ++k) backslashes += text_[k] == '\\' ? 1 : 0;
+      at = *past - 1;
     }
+    return true;
   }
 
  private:
@@ -124,9 +133,10 @@ DeparturePoint at_point(std::size_t offset, Departure reason) noexcept {
 
 }  // namespace
 
-StrictReading::StrictReading(std::string_view text, std::size_t bom) noexcept : text_(text) {
+StrictReading::StrictReading(std::string_view text, std::size_t bom) noexcept
+    : text_(text), bom_(bom) {
   const Reader read(text);
-  const std::size_t brace = read.skip_space(bom);
+  const std::size_t brace = read.skip_space(bom, space_controls_);
   if (read.at_end(brace) || read.at(brace) != '{') {
     found_ = at_point(brace, Departure::not_an_object);
     return;
@@ -134,48 +144,50 @@ StrictReading::StrictReading(std::string_view text, std::size_t bom) noexcept : 
   resume_ = brace + 1;
 }
 
-void StrictReading::entry(const RecognisedEntry& entry) noexcept {
-  if (found_ || closed_) return;
-  const Reader read(text_);
-  const auto index = [&](const char* p) { return static_cast<std::size_t>(p - text_.data()); };
-  const std::size_t key_open = index(entry.key.data()) - 1;
-  const std::size_t key_close = index(entry.key.data() + entry.key.size());
-  const std::size_t value_open = index(entry.value.data()) - 1;
-  const std::size_t value_close = index(entry.value.data() + entry.value.size());
+bool StrictReading::escaped_value(std::string_view value,
+                                  std::uint64_t& backslashes) const noexcept {
+  const auto begin = static_cast<std::size_t>(value.data() - text_.data());
+  return Reader(text_).escaped_value(begin, begin + value.size(), backslashes);
+}
 
-  std::size_t at = read.skip_space(resume_);
-  bool well_formed = at == key_open && read.clean(key_open + 1, key_close);
-  if (well_formed) {
-    at = read.skip_space(key_close + 1);
-    well_formed = !read.at_end(at) && read.at(at) == ':' && read.skip_space(at + 1) == value_open &&
-                  read.clean(value_open + 1, value_close);
-  }
-  if (well_formed) {
-    at = read.skip_space(value_close + 1);
-    if (!read.at_end(at) && read.at(at) == ',') {
-      resume_ = at + 1;
-      comma_ = at;
-      after_comma_ = true;
-      return;
-    }
-    well_formed = !read.at_end(at) && read.at(at) == '}' && read.at_end(read.skip_space(at + 1));
-    if (well_formed) {
-      closed_ = true;
-      return;
-    }
-  }
-  found_ = walk();
+void StrictReading::depart() noexcept {
+  found_ = departure_after_resume();
 }
 
 void StrictReading::finish() noexcept {
-  if (!found_ && !closed_) found_ = walk();
+  if (found_) return;
+  if (!closed_) {
+    found_ = departure_after_resume();
+    return;
+  }
+  // Every tab, line feed, carriage return and backslash of the text must be one that the entries
+  // accounted for, and no other control character may stand anywhere.
+  if (!accounted_for(text_.size())) found_ = walk(resume_from_start());
 }
 
-std::optional<DeparturePoint> StrictReading::walk() const noexcept {
+bool StrictReading::accounted_for(std::size_t end) const noexcept {
+  const ByteTally tally = tally_json_bytes(text_.substr(0, end));
+  return tally.space_controls == space_controls_ && tally.other_controls == 0 &&
+         tally.backslashes == backslashes_;
+}
+
+// The text before resume_ is well formed when everything in it was accounted for; otherwise the
+// first departure lies in a key or value before it, and the walk starts over.
+std::optional<DeparturePoint> StrictReading::departure_after_resume() const noexcept {
+  if (accounted_for(resume_)) return walk({resume_, comma_, after_comma_});
+  return walk(resume_from_start());
+}
+
+StrictReading::Resume StrictReading::resume_from_start() const noexcept {
   const Reader read(text_);
-  std::size_t at = resume_;
-  bool after_comma = after_comma_;
-  std::size_t comma = comma_;
+  return {read.skip_space(bom_) + 1, 0, false};  // past the brace, which the constructor found
+}
+
+std::optional<DeparturePoint> StrictReading::walk(Resume from) const noexcept {
+  const Reader read(text_);
+  std::size_t at = from.at;
+  bool after_comma = from.after_comma;
+  std::size_t comma = from.comma;
   for (;;) {
     at = read.skip_space(at);
     if (read.at_end(at)) return at_point(at, Departure::unexpected_end);

@@ -1,10 +1,22 @@
 #pragma once
-// The first byte in [start, end) that is a control character (below 0x20) or a backslash: what a
-// strict reading of a JSON string must look at, found sixteen bytes at a time. Null when there is
-// none. Reads nothing outside the range.
+// The bytes of a text that a strict reading of JSON must account for, counted sixteen at a time:
+// white-space control characters (tab, line feed, carriage return), which may stand between
+// tokens but not inside a string; every other control character (below 0x20), which may stand
+// nowhere; and backslashes, which may stand only in escapes inside strings. A reading that has
+// accounted for each of them where it passed knows that no string holds one it did not see.
+
+#include <cstdint>
+#include <string_view>
 
 namespace msgscan {
 
-const char* find_control_or_backslash(const char* start, const char* end) noexcept;
+struct ByteTally {
+  std::uint64_t space_controls = 0;
+  std::uint64_t other_controls = 0;
+  std::uint64_t backslashes = 0;
+  bool operator==(const ByteTally&) const = default;
+};
+
+ByteTally tally_json_bytes(std::string_view text) noexcept;
 
 }  // namespace msgscan

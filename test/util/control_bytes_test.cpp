@@ -1,39 +1,45 @@
-// The search for a control character or a backslash, held against a plain loop at every
-// alignment and length, with the wanted byte at every place and bytes either side of its limits.
+// The tally of the bytes a strict reading accounts for, held against a plain loop at every
+// alignment and length, and over runs long enough to carry its lane counters over.
 #include "util/control_bytes.h"
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 
 namespace msgscan {
 namespace {
 
-const char* plain_loop(const char* start, const char* end) {
-  for (; start != end; ++start) {
-    if (static_cast<unsigned char>(*start) < 0x20 || *start == '\\') return start;
-  }
-  return nullptr;
-}
-
-TEST(ControlBytes, MatchesAPlainLoopAtEveryAlignmentAndLength) {
-  // Neighbours of the limits: 0x20 and 0x7F to 0xFF must never be taken for control bytes.
-  const std::string filler = " ~\x7f\x80\xc3\xa9\xff!aZ[]";
-  for (const char wanted : {'\0', '\n', '\x1f', '\\', '\t'}) {
-    for (std::size_t size = 0; size < 70; ++size) {
-      for (std::size_t at = 0; at <= size; ++at) {
-        std::string text;
-        for (std::size_t i = 0; i < size + 16; ++i) text += filler[i % filler.size()];
-        if (at < size) text[8 + at] = wanted;
-        for (std::size_t offset = 0; offset < 16; offset += 5) {
-          const char* start = text.data() + 8 - (offset % 8);
-          const char* end = text.data() + 8 + size;
-          ASSERT_EQ(find_control_or_backslash(start, end), plain_loop(start, end))
-              << "size " << size << " at " << at << " offset " << offset;
-        }
-      }
+ByteTally plain_loop(std::string_view text) {
+  ByteTally tally;
+  for (const char c : text) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b == '\t' || b == '\n' || b == '\r') {
+      ++tally.space_controls;
+    } else if (b < 0x20) {
+      ++tally.other_controls;
+    } else if (b == '\\') {
+      ++tally.backslashes;
     }
   }
+  return tally;
+}
+
+TEST(ByteTally, MatchesAPlainLoopAtEveryAlignmentAndLength) {
+  // Neighbours of the limits (0x20, 0x7F to 0xFF) must not be counted.
+  const std::string alphabet = std::string(" ~\x7f\x80\xc3\xa9\xff!aZ\\\t\n\r\x1f\x01", 17) + '\0';
+  std::mt19937 random(7);
+  std::string text(6000, ' ');
+  for (char& c : text) c = alphabet[random() % alphabet.size()];
+  for (std::size_t start = 0; start < 17; ++start) {
+    for (std::size_t size = 0; start + size <= 200; ++size) {
+      const std::string_view part(text.data() + start, size);
+      ASSERT_EQ(tally_json_bytes(part), plain_loop(part)) << start << " " << size;
+    }
+  }
+  EXPECT_EQ(tally_json_bytes(text), plain_loop(text));
+  const std::string all_backslashes(5000, '\\');
+  EXPECT_EQ(tally_json_bytes(all_backslashes).backslashes, 5000u);
 }
 
 }  // namespace
