@@ -93,7 +93,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::vector<Seen> seen;
   std::size_t index = 0;
   const msgscan::ScanEnd utf16_end = msgscan::for_each_entry_span(
-      view, {narrowed.data(), narrowed.size()}, n.ascii,
+      view, {narrowed.data(), narrowed.size()}, n,
       [&](const msgscan::EntrySpan& span, const msgscan::SharedText* decoded) {
         check(index < records.size(), "no more entries than read_entry gives");
         check(span.key_start < span.key_end && span.key_end <= span.value_start &&
@@ -121,7 +121,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!msgscan::has_lone_surrogate(view)) {
     std::size_t k = 0;
     const msgscan::ScanEnd utf8_end = msgscan::for_each_entry_span(
-        utf8_view, false, [&](const msgscan::EntrySpan& span, const msgscan::SharedText* decoded) {
+        utf8_view, msgscan::tally_json_bytes(utf8_view),
+        [&](const msgscan::EntrySpan& span, const msgscan::SharedText* decoded) {
           check(k < seen.size(), "the UTF-8 scan gives no more entries");
           const Seen& other = seen[k++];
           check(span.key_start == other.span.key_start && span.key_end == other.span.key_end &&

@@ -49,12 +49,6 @@ ModuleResult<napi_value> first_argument(napi_env env, napi_callback_info info) n
   return argument;
 }
 
-bool is_ascii(std::string_view text) noexcept {
-  unsigned char any = 0;
-  for (const char byte : text) any |= static_cast<unsigned char>(byte);
-  return any < 0x80;
-}
-
 // A decoded value as a JavaScript string. Most are ASCII (an escaped quote or line feed), which
 // the host copies fastest as Latin-1.
 ModuleResult<napi_value> decoded_string(napi_env env, std::string_view text) noexcept {
@@ -215,7 +209,7 @@ ModuleResult<napi_value> scan_text(napi_env env, napi_value value) noexcept {
   return collect_spans(
       env, units.size(),
       [&](auto&& visit) {
-        return for_each_entry_span(units, {narrowed.data(), units.size()}, narrowing.ascii, visit);
+        return for_each_entry_span(units, {narrowed.data(), units.size()}, narrowing, visit);
       },
       replaced);
 }
@@ -252,11 +246,11 @@ ModuleResult<napi_value> scan_bytes(napi_env env, napi_value value) noexcept {
   }
   if (too_long(length)) return too_long_error();
   const std::string_view bytes(length == 0 ? "" : static_cast<const char*>(data), length);
-  const bool ascii = is_ascii(bytes);
-  ModuleResult<napi_value> text = text_string(env, bytes, ascii);
+  const ByteTally tally = tally_json_bytes(bytes);
+  ModuleResult<napi_value> text = text_string(env, bytes, tally.ascii);
   if (!text.ok()) return std::move(text.error());
   return collect_spans(
-      env, bytes.size(), [&](auto&& visit) { return for_each_entry_span(bytes, ascii, visit); },
+      env, bytes.size(), [&](auto&& visit) { return for_each_entry_span(bytes, tally, visit); },
       false, text.value());
 }
 

@@ -25,6 +25,7 @@
 #include "util/allocator.h"
 #include "util/escape_decoding.h"
 #include "util/shared_text.h"
+#include "util/utf16_narrowing.h"
 #include "util/utf16_offsets.h"
 #include "util/utf16_to_utf8.h"
 
@@ -83,7 +84,8 @@ inline LinePlace line_place(std::string_view scanned, std::size_t offset) noexce
 // The recognition loop both sources share. Source gives span(entry), decode(entry) and
 // problem(departure).
 template <class Source, class Visit>
-ScanEnd run(std::string_view scanned, std::size_t bom, Source& source, Visit& visit) {
+ScanEnd run(std::string_view scanned, std::size_t bom, const ByteTally& tally, Source& source,
+            Visit& visit) {
   StrictReading strict(scanned, bom);
   ScanCursor cursor = open_document(scanned);
   while (has_more(cursor)) {
@@ -97,7 +99,7 @@ ScanEnd run(std::string_view scanned, std::size_t bom, Source& source, Visit& vi
     strict.entry(*entry);
     if (!visit(source.span(*entry), decoded ? &*decoded : nullptr)) return {true, std::nullopt};
   }
-  strict.finish();
+  strict.finish(tally);
   if (!strict.departure()) return {};
   return {false, source.problem(*strict.departure())};
 }
@@ -217,21 +219,22 @@ class Utf16Source {
 // stop. Returns where the text departs from a flat JSON catalogue, unless visit stopped the scan.
 // Offsets past 32 bits are the caller's to rule out (a JavaScript string never has them).
 
-// Over UTF-8 bytes; `ascii`: known to be ASCII only, so that offsets are byte indices.
+// Over UTF-8 bytes, given their tally (util/control_bytes.h), which also says whether they are
+// all ASCII: offsets are then byte indices.
 template <class Visit>
-ScanEnd for_each_entry_span(std::string_view utf8, bool ascii, Visit&& visit) {
-  entry_spans_detail::Utf8Source source(utf8, ascii);
+ScanEnd for_each_entry_span(std::string_view utf8, const ByteTally& tally, Visit&& visit) {
+  entry_spans_detail::Utf8Source source(utf8, tally.ascii);
   const std::size_t bom = utf8.starts_with("\xEF\xBB\xBF") ? 3 : 0;
-  return entry_spans_detail::run(utf8, bom, source, visit);
+  return entry_spans_detail::run(utf8, bom, tally, source, visit);
 }
 
-// Over UTF-16 units, given their narrowed bytes (narrow_utf16) and whether they are all ASCII.
+// Over UTF-16 units, given their narrowing (narrow_utf16).
 template <class Visit>
-ScanEnd for_each_entry_span(std::u16string_view units, std::string_view narrowed, bool ascii,
-                            Visit&& visit) {
-  entry_spans_detail::Utf16Source source(units, narrowed.data(), ascii);
+ScanEnd for_each_entry_span(std::u16string_view units, std::string_view narrowed,
+                            const NarrowedUnits& narrowing, Visit&& visit) {
+  entry_spans_detail::Utf16Source source(units, narrowed.data(), narrowing.ascii);
   const std::size_t bom = !units.empty() && units[0] == u'\uFEFF' ? 1 : 0;
-  return entry_spans_detail::run(narrowed, bom, source, visit);
+  return entry_spans_detail::run(narrowed, bom, narrowing.tally, source, visit);
 }
 
 }  // namespace msgscan

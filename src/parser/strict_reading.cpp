@@ -154,7 +154,7 @@ void StrictReading::depart() noexcept {
   found_ = departure_after_resume();
 }
 
-void StrictReading::finish() noexcept {
+void StrictReading::finish(const ByteTally& whole) noexcept {
   if (found_) return;
   if (!closed_) {
     found_ = departure_after_resume();
@@ -162,11 +162,10 @@ void StrictReading::finish() noexcept {
   }
   // Every tab, line feed, carriage return and backslash of the text must be one that the entries
   // accounted for, and no other control character may stand anywhere.
-  if (!accounted_for(text_.size())) found_ = walk(resume_from_start());
+  if (!accounted_for(whole)) found_ = walk(resume_from_start());
 }
 
-bool StrictReading::accounted_for(std::size_t end) const noexcept {
-  const ByteTally tally = tally_json_bytes(text_.substr(0, end));
+bool StrictReading::accounted_for(const ByteTally& tally) const noexcept {
   return tally.space_controls == space_controls_ && tally.other_controls == 0 &&
          tally.backslashes == backslashes_;
 }
@@ -174,7 +173,9 @@ bool StrictReading::accounted_for(std::size_t end) const noexcept {
 // The text before resume_ is well formed when everything in it was accounted for; otherwise the
 // first departure lies in a key or value before it, and the walk starts over.
 std::optional<DeparturePoint> StrictReading::departure_after_resume() const noexcept {
-  if (accounted_for(resume_)) return walk({resume_, comma_, after_comma_});
+  if (accounted_for(tally_json_bytes(text_.substr(0, resume_)))) {
+    return walk({resume_, comma_, after_comma_});
+  }
   return walk(resume_from_start());
 }
 

@@ -19,6 +19,7 @@
 #include <string_view>
 
 #include "parser/entries.h"
+#include "util/control_bytes.h"
 
 namespace msgscan {
 
@@ -76,8 +77,8 @@ class StrictReading {
     space_controls_ += controls;
     backslashes_ += backslashes;
   }
-  // Once the scan has ended, for whatever reason.
-  void finish() noexcept;
+  // Once the scan has ended, for whatever reason, with the tally of the whole text.
+  void finish(const ByteTally& whole) noexcept;
 
   // After finish(): nothing when the text is a complete flat catalogue.
   const std::optional<DeparturePoint>& departure() const noexcept { return found_; }
@@ -106,7 +107,7 @@ class StrictReading {
     std::size_t comma = 0;
     bool after_comma = false;
   };
-  bool accounted_for(std::size_t end) const noexcept;
+  bool accounted_for(const ByteTally& tally) const noexcept;
   std::optional<DeparturePoint> departure_after_resume() const noexcept;
   Resume resume_from_start() const noexcept;
   std::optional<DeparturePoint> walk(Resume from) const noexcept;

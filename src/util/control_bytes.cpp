@@ -11,6 +11,7 @@ namespace {
 
 void tally_one(char byte, ByteTally& tally) noexcept {
   const auto b = static_cast<unsigned char>(byte);
+  tally.ascii = tally.ascii && b < 0x80;
   if (b == '\t' || b == '\n' || b == '\r') {
     ++tally.space_controls;
   } else if (b < 0x20) {
@@ -30,8 +31,7 @@ std::uint64_t lane_sum(__m128i counts) noexcept {
 
 }  // namespace
 
-ByteTally tally_json_bytes(std::string_view text) noexcept {
-  ByteTally tally;
+void add_json_bytes(std::string_view text, ByteTally& tally) noexcept {
   const char* at = text.data();
   const char* const end = at + text.size();
 #if defined(__SSE2__)
@@ -42,6 +42,7 @@ ByteTally tally_json_bytes(std::string_view text) noexcept {
   const __m128i line_feed = _mm_set1_epi8('\n');
   const __m128i carriage_return = _mm_set1_epi8('\r');
   const __m128i backslash = _mm_set1_epi8('\\');
+  __m128i any = _mm_setzero_si128();
   while (static_cast<std::size_t>(end - at) >= block) {
     std::size_t blocks = static_cast<std::size_t>(end - at) / block;
     if (blocks > blocks_per_sum) blocks = blocks_per_sum;
@@ -50,6 +51,7 @@ ByteTally tally_json_bytes(std::string_view text) noexcept {
     __m128i backslashes = _mm_setzero_si128();
     for (std::size_t i = 0; i < blocks; ++i, at += block) {
       const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+      any = _mm_or_si128(any, bytes);
       // Unsigned bytes <= 0x1F are those that min(byte, 0x1F) leaves unchanged.
       const __m128i control = _mm_cmpeq_epi8(_mm_min_epu8(bytes, control_max), bytes);
       const __m128i space =
@@ -64,9 +66,9 @@ ByteTally tally_json_bytes(std::string_view text) noexcept {
     tally.other_controls += lane_sum(controls) - space_count;
     tally.backslashes += lane_sum(backslashes);
   }
+  tally.ascii = tally.ascii && _mm_movemask_epi8(any) == 0;
 #endif
   for (; at != end; ++at) tally_one(*at, tally);
-  return tally;
 }
 
 }  // namespace msgscan

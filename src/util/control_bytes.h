@@ -14,9 +14,17 @@ struct ByteTally {
   std::uint64_t space_controls = 0;
   std::uint64_t other_controls = 0;
   std::uint64_t backslashes = 0;
+  bool ascii = true;  // no byte of 0x80 or more
   bool operator==(const ByteTally&) const = default;
 };
 
-ByteTally tally_json_bytes(std::string_view text) noexcept;
+// Adds the bytes of `text` to `tally`, so that a text can be counted piece by piece.
+void add_json_bytes(std::string_view text, ByteTally& tally) noexcept;
+
+inline ByteTally tally_json_bytes(std::string_view text) noexcept {
+  ByteTally tally;
+  add_json_bytes(text, tally);
+  return tally;
+}
 
 }  // namespace msgscan

@@ -54,9 +54,8 @@ bool has_surrogate_in_block(const char16_t* at) noexcept {
 #endif
 }
 
-}  // namespace
-
-NarrowedUnits narrow_utf16(std::span<const char16_t> units, char* out) noexcept {
+// The narrowing of one piece.
+NarrowedUnits narrow_piece(std::span<const char16_t> units, char* out) noexcept {
   const char16_t* at = units.data();
   const char16_t* const end = at + units.size();
   std::uint32_t any_bits = 0;
@@ -86,7 +85,23 @@ NarrowedUnits narrow_utf16(std::span<const char16_t> units, char* out) noexcept 
   surrogates = _mm_movemask_epi8(surrogate_lanes) != 0;
 #endif
   narrow_one_by_one(at, end, out, any_bits, surrogates);
-  return {any_bits < 0x80, surrogates};
+  return {any_bits < 0x80, surrogates, {}};
+}
+
+}  // namespace
+
+// Piece by piece, so that the tally reads each piece while it is still in the cache.
+NarrowedUnits narrow_utf16(std::span<const char16_t> units, char* out) noexcept {
+  constexpr std::size_t piece = 4096;
+  NarrowedUnits result;
+  for (std::size_t at = 0; at < units.size(); at += piece) {
+    const std::span<const char16_t> part = units.subspan(at, std::min(piece, units.size() - at));
+    const NarrowedUnits narrowed = narrow_piece(part, out + at);
+    result.ascii = result.ascii && narrowed.ascii;
+    result.has_surrogates = result.has_surrogates || narrowed.has_surrogates;
+    add_json_bytes({out + at, part.size()}, result.tally);
+  }
+  return result;
 }
 
 bool has_lone_surrogate(std::span<const char16_t> units) noexcept {

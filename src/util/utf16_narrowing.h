@@ -10,11 +10,14 @@
 #include <cstddef>
 #include <span>
 
+#include "util/control_bytes.h"
+
 namespace msgscan {
 
 struct NarrowedUnits {
   bool ascii = true;            // every unit was below 0x80
   bool has_surrogates = false;  // some unit was a surrogate (paired or not)
+  ByteTally tally;              // of the narrowed bytes, counted while they are at hand
 };
 
 // Writes one byte per unit to `out` (units.size() bytes).

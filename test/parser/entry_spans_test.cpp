@@ -81,18 +81,20 @@ TEST(EntrySpans, BothSourcesGiveTheRecordsOfReadEntry) {
     const std::u16string units = to_utf16(text);
     std::string narrowed(units.size(), '\0');
     const NarrowedUnits n = narrow_utf16(units, narrowed.data());
-    EXPECT_EQ(rebuild(units, [&](auto visit) { for_each_entry_span(text, false, visit); }),
-              expected);
     EXPECT_EQ(
-        rebuild(units, [&](auto visit) { for_each_entry_span(units, narrowed, n.ascii, visit); }),
+        rebuild(units,
+                [&](auto visit) { for_each_entry_span(text, tally_json_bytes(text), visit); }),
         expected);
+    EXPECT_EQ(rebuild(units, [&](auto visit) { for_each_entry_span(units, narrowed, n, visit); }),
+              expected);
   }
 }
 
 TEST(EntrySpans, AVisitorThatReturnsFalseStopsTheScan) {
   const std::string text = R"({"a":"1","b":"2","c":"3"})";
   int calls = 0;
-  for_each_entry_span(text, true, [&](const EntrySpan&, const SharedText*) { return ++calls < 2; });
+  for_each_entry_span(text, tally_json_bytes(text),
+                      [&](const EntrySpan&, const SharedText*) { return ++calls < 2; });
   EXPECT_EQ(calls, 2);
 }
 

@@ -14,6 +14,7 @@ ByteTally plain_loop(std::string_view text) {
   ByteTally tally;
   for (const char c : text) {
     const auto b = static_cast<unsigned char>(c);
+    tally.ascii = tally.ascii && b < 0x80;
     if (b == '\t' || b == '\n' || b == '\r') {
       ++tally.space_controls;
     } else if (b < 0x20) {

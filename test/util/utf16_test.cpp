@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "util/control_bytes.h"
 #include "util/utf16_narrowing.h"
 #include "util/utf16_offsets.h"
 #include "util/utf16_to_utf8.h"
@@ -113,6 +114,7 @@ TEST(Utf16, EveryHelperMatchesAPlainLoopAtEveryAlignmentAndLength) {
         EXPECT_EQ(n.ascii, ascii);
         EXPECT_EQ(c.ascii, ascii);
         EXPECT_EQ(n.has_surrogates, surrogates);
+        EXPECT_EQ(n.tally, tally_json_bytes({narrowed.data(), units.size()}));
 
         // Only well-formed text has a UTF-8 form whose units can be counted back.
         if (!reference_lone(units)) {
