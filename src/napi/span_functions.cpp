@@ -50,12 +50,20 @@ ModuleResult<napi_value> first_argument(napi_env env, napi_callback_info info) n
 }
 
 // A decoded value as a JavaScript string. Most are ASCII (an escaped quote or line feed), which
-// the host copies fastest as Latin-1.
-ModuleResult<napi_value> decoded_string(napi_env env, std::string_view text) noexcept {
+// the host copies fastest as Latin-1; the others go as UTF-16 units, which it copies as they are
+// (its own UTF-8 decoding is several times slower).
+ModuleResult<napi_value> decoded_string(
+    napi_env env, std::string_view text,
+    std::vector<char16_t, Allocator<char16_t>>& units) noexcept {
   napi_value string = nullptr;
-  const napi_status status =
-      is_ascii(text) ? host<"napi_create_string_latin1">(env, text.data(), text.size(), &string)
-                     : host<"napi_create_string_utf8">(env, text.data(), text.size(), &string);
+  napi_status status = napi_ok;
+  if (is_ascii(text)) {
+    status = host<"napi_create_string_latin1">(env, text.data(), text.size(), &string);
+  } else {
+    units.resize(text.size());
+    const std::size_t size = utf8_to_utf16(text, units.data());
+    status = host<"napi_create_string_utf16">(env, units.data(), size, &string);
+  }
   if (MaybeError failure = require_ok(status, "Failed to create a decoded value string")) {
     return std::move(*failure);
   }
@@ -152,6 +160,7 @@ template <class Scan>
 ModuleResult<napi_value> collect_spans(napi_env env, std::size_t text_size, Scan&& scan,
                                        bool replaced, napi_value text = nullptr) noexcept {
   std::vector<std::uint32_t, Allocator<std::uint32_t>> spans;
+  std::vector<char16_t, Allocator<char16_t>> units;  // a decoded value's, reused
   spans.reserve((text_size / reserved_text_per_entry + 1) * span_stride);
   napi_value decoded = nullptr;
   std::uint32_t decoded_count = 0;
@@ -165,7 +174,7 @@ ModuleResult<napi_value> collect_spans(napi_env env, std::size_t text_size, Scan
                            "Failed to create the decoded values Array");
       if (failure) return false;
     }
-    ModuleResult<napi_value> string = decoded_string(env, value->view());
+    ModuleResult<napi_value> string = decoded_string(env, value->view(), units);
     if (!string.ok()) {
       failure = std::move(string.error());
       return false;
@@ -205,7 +214,7 @@ ModuleResult<napi_value> scan_text(napi_env env, napi_value value) noexcept {
   const std::u16string_view units(copy.data(), std::min(copied, size));
   Buffer<char> narrowed(units.size() + 1);
   const NarrowedUnits narrowing = narrow_utf16(units, narrowed.data());
-  const bool replaced = narrowing.has_surrogates && has_lone_surrogate(units);
+  const bool replaced = narrowing.lone_surrogates;
   return collect_spans(
       env, units.size(),
       [&](auto&& visit) {

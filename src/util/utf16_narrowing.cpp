@@ -20,13 +20,34 @@ constexpr bool is_low(char16_t unit) noexcept {
   return (unit & 0xFC00) == 0xDC00;
 }
 
+// Lone surrogates, found from the high and low surrogate lanes of consecutive blocks. A high
+// surrogate must be followed by a low one and a low one preceded by a high one; the last lane of
+// a block is judged with the first of the next, and the end of the text closes the last.
+class SurrogatePairing {
+ public:
+  // `high` and `low` mark the lanes of a block of `lanes` units (bit i: unit i).
+  void add(std::uint32_t high, std::uint32_t low, unsigned lanes) noexcept {
+    const std::uint32_t after_high = (high << 1) | (pending_high_ ? 1u : 0u);
+    const std::uint32_t before_low = low >> 1;
+    const std::uint32_t inner = (1u << (lanes - 1)) - 1;  // all lanes but the last
+    lone_ = lone_ || (low & ~after_high) != 0 || (high & ~before_low & inner) != 0 ||
+            (pending_high_ && (low & 1u) == 0);
+    pending_high_ = ((high >> (lanes - 1)) & 1u) != 0;
+  }
+  bool lone_at_end() const noexcept { return lone_ || pending_high_; }
+
+ private:
+  bool pending_high_ = false;
+  bool lone_ = false;
+};
+
 void narrow_one_by_one(const char16_t* at, const char16_t* end, char* out, std::uint32_t& any_bits,
-                       bool& surrogates) noexcept {
+                       SurrogatePairing& pairing) noexcept {
   for (; at != end; ++at, ++out) {
     const char16_t unit = *at;
     *out = static_cast<char>(unit < 0xFF ? unit : 0xFF);
     any_bits |= unit;
-    surrogates |= is_surrogate(unit);
+    pairing.add(is_high(unit) ? 1 : 0, is_low(unit) ? 1 : 0, 1);
   }
 }
 
@@ -37,35 +58,28 @@ __m128i capped(__m128i units, __m128i zero, __m128i byte_max) noexcept {
   const __m128i small = _mm_cmpeq_epi16(_mm_srli_epi16(units, 8), zero);
   return _mm_or_si128(_mm_and_si128(small, units), _mm_andnot_si128(small, byte_max));
 }
-#endif
 
-// Whether one of the eight units at `at` is a surrogate.
-bool has_surrogate_in_block(const char16_t* at) noexcept {
-#if defined(__SSE2__)
-  const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-  const __m128i masked = _mm_and_si128(units, _mm_set1_epi16(static_cast<short>(0xF800)));
-  return _mm_movemask_epi8(_mm_cmpeq_epi16(masked, _mm_set1_epi16(static_cast<short>(0xD800)))) !=
-         0;
-#else
-  for (int i = 0; i < 8; ++i) {
-    if (is_surrogate(at[i])) return true;
-  }
-  return false;
-#endif
+// The lanes of sixteen units (in two vectors) whose top six bits are `value`'s, as a bit mask.
+std::uint32_t lanes_with_top(__m128i low, __m128i high, __m128i top, __m128i value) noexcept {
+  const __m128i a = _mm_cmpeq_epi16(_mm_and_si128(low, top), value);
+  const __m128i b = _mm_cmpeq_epi16(_mm_and_si128(high, top), value);
+  return static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_packs_epi16(a, b)));
 }
+#endif
 
-// The narrowing of one piece.
-NarrowedUnits narrow_piece(std::span<const char16_t> units, char* out) noexcept {
+// The narrowing of one piece; `pairing` carries over from the piece before.
+NarrowedUnits narrow_piece(std::span<const char16_t> units, char* out,
+                           SurrogatePairing& pairing) noexcept {
   const char16_t* at = units.data();
   const char16_t* const end = at + units.size();
   std::uint32_t any_bits = 0;
-  bool surrogates = false;
 #if defined(__SSE2__)
   constexpr std::size_t block = 16;
   __m128i any = _mm_setzero_si128();
-  __m128i surrogate_lanes = _mm_setzero_si128();
   const __m128i surrogate_bits = _mm_set1_epi16(static_cast<short>(0xF800));
   const __m128i surrogate_value = _mm_set1_epi16(static_cast<short>(0xD800));
+  const __m128i half_bits = _mm_set1_epi16(static_cast<short>(0xFC00));
+  const __m128i low_value = _mm_set1_epi16(static_cast<short>(0xDC00));
   const __m128i zero = _mm_setzero_si128();
   const __m128i byte_max = _mm_set1_epi16(0xFF);
   for (; static_cast<std::size_t>(end - at) >= block; at += block, out += block) {
@@ -74,18 +88,22 @@ NarrowedUnits narrow_piece(std::span<const char16_t> units, char* out) noexcept 
     _mm_storeu_si128(reinterpret_cast<__m128i*>(out),
                      _mm_packus_epi16(capped(low, zero, byte_max), capped(high, zero, byte_max)));
     any = _mm_or_si128(any, _mm_or_si128(low, high));
-    surrogate_lanes = _mm_or_si128(
-        surrogate_lanes,
+    const __m128i surrogates =
         _mm_or_si128(_mm_cmpeq_epi16(_mm_and_si128(low, surrogate_bits), surrogate_value),
-                     _mm_cmpeq_epi16(_mm_and_si128(high, surrogate_bits), surrogate_value)));
+                     _mm_cmpeq_epi16(_mm_and_si128(high, surrogate_bits), surrogate_value));
+    if (_mm_movemask_epi8(surrogates) == 0) {
+      pairing.add(0, 0, block);
+      continue;
+    }
+    pairing.add(lanes_with_top(low, high, half_bits, surrogate_value),
+                lanes_with_top(low, high, half_bits, low_value), block);
   }
   alignas(16) std::uint16_t lanes[8];
   _mm_store_si128(reinterpret_cast<__m128i*>(lanes), any);
   for (const std::uint16_t lane : lanes) any_bits |= lane;
-  surrogates = _mm_movemask_epi8(surrogate_lanes) != 0;
 #endif
-  narrow_one_by_one(at, end, out, any_bits, surrogates);
-  return {any_bits < 0x80, surrogates, {}};
+  narrow_one_by_one(at, end, out, any_bits, pairing);
+  return {any_bits < 0x80, false, {}};
 }
 
 }  // namespace
@@ -94,31 +112,21 @@ NarrowedUnits narrow_piece(std::span<const char16_t> units, char* out) noexcept 
 NarrowedUnits narrow_utf16(std::span<const char16_t> units, char* out) noexcept {
   constexpr std::size_t piece = 4096;
   NarrowedUnits result;
+  SurrogatePairing pairing;
   for (std::size_t at = 0; at < units.size(); at += piece) {
     const std::span<const char16_t> part = units.subspan(at, std::min(piece, units.size() - at));
-    const NarrowedUnits narrowed = narrow_piece(part, out + at);
+    const NarrowedUnits narrowed = narrow_piece(part, out + at, pairing);
     result.ascii = result.ascii && narrowed.ascii;
-    result.has_surrogates = result.has_surrogates || narrowed.has_surrogates;
     add_json_bytes({out + at, part.size()}, result.tally);
   }
+  result.lone_surrogates = pairing.lone_at_end();
   return result;
 }
 
 bool has_lone_surrogate(std::span<const char16_t> units) noexcept {
-  const std::size_t size = units.size();
-  std::size_t i = 0;
-  while (i < size) {
-    // Blocks without a surrogate are passed over whole; the others are looked at unit by unit.
-    while (size - i >= 8 && !has_surrogate_in_block(units.data() + i)) i += 8;
-    const std::size_t stop = std::min(size, i + 8);
-    while (i < stop) {
-      const char16_t unit = units[i++];
-      if (!is_surrogate(unit)) continue;
-      if (!is_high(unit) || i == size || !is_low(units[i])) return true;
-      ++i;
-    }
-  }
-  return false;
+  SurrogatePairing pairing;
+  for (const char16_t unit : units) pairing.add(is_high(unit) ? 1 : 0, is_low(unit) ? 1 : 0, 1);
+  return pairing.lone_at_end();
 }
 
 }  // namespace msgscan

@@ -104,16 +104,14 @@ TEST(Utf16, EveryHelperMatchesAPlainLoopAtEveryAlignmentAndLength) {
         std::vector<char> narrowed(units.size() + 1);
         const NarrowedUnits n = narrow_utf16(units, narrowed.data());
         bool ascii = true;
-        bool surrogates = false;
         for (std::size_t i = 0; i < units.size(); ++i) {
           const char16_t u = units[i];
           ascii &= u < 0x80;
-          surrogates |= is_high(u) || is_low(u);
           ASSERT_EQ(static_cast<unsigned char>(narrowed[i]), u < 0xFF ? u : 0xFF) << i;
         }
         EXPECT_EQ(n.ascii, ascii);
         EXPECT_EQ(c.ascii, ascii);
-        EXPECT_EQ(n.has_surrogates, surrogates);
+        EXPECT_EQ(n.lone_surrogates, reference_lone(units));
         EXPECT_EQ(n.tally, tally_json_bytes({narrowed.data(), units.size()}));
 
         // Only well-formed text has a UTF-8 form whose units can be counted back.
@@ -123,6 +121,26 @@ TEST(Utf16, EveryHelperMatchesAPlainLoopAtEveryAlignmentAndLength) {
       }
     }
   }
+}
+
+TEST(Utf16, PairsAcrossTheNarrowingsPiecesAndBlocks) {
+  // The narrowing works in pieces of 4,096 units and blocks of 16; a pair may straddle either.
+  for (const std::size_t at : {15u, 16u, 4095u, 4096u, 8191u}) {
+    std::u16string units(9000, u'a');
+    units[at] = u'\xd83d';
+    units[at + 1] = u'\xde00';
+    std::vector<char> narrowed(units.size());
+    EXPECT_FALSE(narrow_utf16(units, narrowed.data()).lone_surrogates) << at;
+    units[at + 1] = u'b';
+    EXPECT_TRUE(narrow_utf16(units, narrowed.data()).lone_surrogates) << at;
+    units[at] = u'b';
+    units[at + 1] = u'\xde00';
+    EXPECT_TRUE(narrow_utf16(units, narrowed.data()).lone_surrogates) << at;
+  }
+  std::u16string ends_high(100, u'a');
+  ends_high.back() = u'\xd800';
+  std::vector<char> narrowed(ends_high.size());
+  EXPECT_TRUE(narrow_utf16(ends_high, narrowed.data()).lone_surrogates);
 }
 
 TEST(Utf16, OffsetsResumeWhereTheLastAnswerStopped) {
