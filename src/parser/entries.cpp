@@ -33,7 +33,8 @@ class EntryScan {
   [[gnu::always_inline]] bool recognise(RecognisedEntry& entry) noexcept {
     const char* const key_start = next_quote();
     if (key_start == nullptr) return false;
-    const char* const key_end = find_key_end();
+    bool key_has_escape = false;
+    const char* const key_end = find_key_end(key_has_escape);
     if (key_end == nullptr) return fail();
     at_ = key_end + 1;
     const char* const colon = seek(':');
@@ -53,6 +54,7 @@ class EntryScan {
     entry.key = {key_start, static_cast<std::size_t>(key_end - key_start)};
     entry.value = {value_start, static_cast<std::size_t>(value_end - value_start)};
     entry.has_escape = has_escape;
+    entry.key_has_escape = key_has_escape;
     return true;
   }
 
@@ -98,13 +100,14 @@ class EntryScan {
 
   // A key's closing quote: its first unescaped quote. A closing brace inside a key is an
   // ordinary byte, and line feeds in it are counted as lines, also one right after a backslash.
-  [[gnu::always_inline]] const char* find_key_end() noexcept {
+  [[gnu::always_inline]] const char* find_key_end(bool& has_escape) noexcept {
     const char* from = at_;
     for (;;) {
       const char* hit = Search::find_far(from, end_, '"', '\\', '\n');
       if (hit == nullptr) return nullptr;
       if (*hit == '"') return hit;
       if (*hit == '\\') {
+        has_escape = true;
         if (hit + 1 == end_) return nullptr;
         hit += 1;  // the escaped byte, whatever it is
         if (*hit != '\n') {

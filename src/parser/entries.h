@@ -28,7 +28,8 @@ namespace msgscan {
 struct RecognisedEntry {
   std::string_view key;
   std::string_view value;   // escapes not decoded
-  bool has_escape = false;  // the value holds a backslash
+  bool has_escape = false;      // the value holds a backslash
+  bool key_has_escape = false;  // the key holds a backslash
   std::uint64_t line = 0;
   std::uint64_t col = 0;
 };

@@ -57,11 +57,12 @@ class StrictReading {
     std::uint64_t controls = 0;  // counted only once the entry has passed
     const char* at = skip_space(text_.data() + resume_, end, controls);
     if (at != entry.key.data() - 1) return depart();
+    std::uint64_t backslashes = 0;
+    if (entry.key_has_escape && !escaped_value(entry.key, backslashes)) return depart();
     at = skip_space(entry.key.data() + entry.key.size() + 1, end, controls);
     if (at == end || *at != ':') return depart();
     at = skip_space(at + 1, end, controls);
     if (at != entry.value.data() - 1) return depart();
-    std::uint64_t backslashes = 0;
     if (entry.has_escape && !escaped_value(entry.value, backslashes)) return depart();
     at = skip_space(entry.value.data() + entry.value.size() + 1, end, controls);
     if (at == end) return depart();
@@ -95,8 +96,8 @@ class StrictReading {
     }
     return at;
   }
-  // A value with a backslash holds no control character and only escapes that JSON has and that
-  // can be decoded; counts its backslashes.
+  // A key or value with a backslash holds no control character and only escapes that JSON has
+  // and that can be decoded; counts its backslashes.
   bool escaped_value(std::string_view value, std::uint64_t& backslashes) const noexcept;
   // The entry at hand departs somewhere: find where.
   [[gnu::cold]] void depart() noexcept;
