@@ -53,6 +53,8 @@ class EntryScan {
     at_ = *separator == ',' ? separator + 1 : end_;
     entry.key = {key_start, static_cast<std::size_t>(key_end - key_start)};
     entry.value = {value_start, static_cast<std::size_t>(value_end - value_start)};
+    entry.colon = colon;
+    entry.separator = separator;
     entry.has_escape = has_escape;
     entry.key_has_escape = key_has_escape;
     return true;

@@ -27,9 +27,11 @@ namespace msgscan {
 // An entry as it stands in the text, before any copy: views into the text.
 struct RecognisedEntry {
   std::string_view key;
-  std::string_view value;   // escapes not decoded
-  bool has_escape = false;      // the value holds a backslash
-  bool key_has_escape = false;  // the key holds a backslash
+  std::string_view value;       // escapes not decoded
+  const char* colon = nullptr;  // the colon after the key
+  const char* separator = nullptr;  // the comma or closing brace after the value
+  bool has_escape = false;          // the value holds a backslash
+  bool key_has_escape = false;      // the key holds a backslash
   std::uint64_t line = 0;
   std::uint64_t col = 0;
 };

@@ -107,17 +107,15 @@ class Reader {
     }
   }
 
-  // The contents [begin, end) of a value that recognition found with a backslash: no control
-  // character, only escapes that JSON has and that can be decoded. Counts the backslashes.
-  bool escaped_value(std::size_t begin, std::size_t end,
-                     std::uint64_t& backslashes) const noexcept {
+  // The contents [begin, end) of a string that recognition found with a backslash: no control
+  // character, only escapes that JSON has and that can be decoded.
+  bool escaped(std::size_t begin, std::size_t end) const noexcept {
     for (std::size_t at = begin; at < end; ++at) {
       const char c = text_[at];
       if (static_cast<unsigned char>(c) < 0x20) return false;
       if (c != '\\') continue;
       const std::optional<std::size_t> past = escape(at);
       if (!past || *past > end) return false;
-      for (std::size_t k = at; k < *past; ++k) backslashes += text_[k] == '\\' ? 1 : 0;
       at = *past - 1;
     }
     return true;
@@ -136,7 +134,7 @@ DeparturePoint at_point(std::size_t offset, Departure reason) noexcept {
 StrictReading::StrictReading(std::string_view text, std::size_t bom) noexcept
     : text_(text), bom_(bom) {
   const Reader read(text);
-  const std::size_t brace = read.skip_space(bom, space_controls_);
+  const std::size_t brace = read.skip_space(bom, controls_);
   if (read.at_end(brace) || read.at(brace) != '{') {
     found_ = at_point(brace, Departure::not_an_object);
     return;
@@ -144,10 +142,9 @@ StrictReading::StrictReading(std::string_view text, std::size_t bom) noexcept
   resume_ = brace + 1;
 }
 
-bool StrictReading::escaped_value(std::string_view value,
-                                  std::uint64_t& backslashes) const noexcept {
-  const auto begin = static_cast<std::size_t>(value.data() - text_.data());
-  return Reader(text_).escaped_value(begin, begin + value.size(), backslashes);
+bool StrictReading::escaped(std::string_view string) const noexcept {
+  const auto begin = static_cast<std::size_t>(string.data() - text_.data());
+  return Reader(text_).escaped(begin, begin + string.size());
 }
 
 void StrictReading::depart() noexcept {
@@ -160,14 +157,12 @@ void StrictReading::finish(const ByteTally& whole) noexcept {
     found_ = departure_after_resume();
     return;
   }
-  // Every tab, line feed, carriage return and backslash of the text must be one that the entries
-  // accounted for, and no other control character may stand anywhere.
+  // Every control character of the text must be one that the entries passed between tokens.
   if (!accounted_for(whole)) found_ = walk(resume_from_start());
 }
 
 bool StrictReading::accounted_for(const ByteTally& tally) const noexcept {
-  return tally.space_controls == space_controls_ && tally.other_controls == 0 &&
-         tally.backslashes == backslashes_;
+  return tally.controls == controls_;
 }
 
 // The text before resume_ is well formed when everything in it was accounted for; otherwise the

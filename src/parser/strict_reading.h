@@ -5,10 +5,10 @@
 //
 // StrictReading follows the entries that recognition gives, in order. For each one it checks,
 // without a search of its own, that only white space stands between the tokens that recognition
-// found, and it walks the escapes of a value that has them. What it does not look at, the bytes
-// inside keys and values, is accounted for once at the end: every tab, line feed, carriage return
-// and backslash of the text must be one that it passed between tokens or in an escape, and no
-// other control character may stand anywhere (util/control_bytes.h). When anything fails, a plain
+// found, and it walks the escapes of each key or value that recognition saw a backslash in. What
+// it does not look at, the bytes inside the other keys and values, is accounted for once at the
+// end: every control character of the text must be a tab, line feed or carriage return that it
+// passed between tokens (util/control_bytes.h). When anything fails, a plain
 // strict walk finds the exact place, from the end of the last entry that passed when the text
 // before it is accounted for, from the start otherwise.
 
@@ -53,30 +53,28 @@ class StrictReading {
   // common path is a few byte compares over the white space between the tokens.
   [[gnu::always_inline]] void entry(const RecognisedEntry& entry) noexcept {
     if (found_ || closed_) return;
-    const char* const end = text_.data() + text_.size();
+    const char* const base = text_.data();
+    const char* const key_close = entry.key.data() + entry.key.size();
+    const char* const value_close = entry.value.data() + entry.value.size();
     std::uint64_t controls = 0;  // counted only once the entry has passed
-    const char* at = skip_space(text_.data() + resume_, end, controls);
-    if (at != entry.key.data() - 1) return depart();
-    std::uint64_t backslashes = 0;
-    if (entry.key_has_escape && !escaped_value(entry.key, backslashes)) return depart();
-    at = skip_space(entry.key.data() + entry.key.size() + 1, end, controls);
-    if (at == end || *at != ':') return depart();
-    at = skip_space(at + 1, end, controls);
-    if (at != entry.value.data() - 1) return depart();
-    if (entry.has_escape && !escaped_value(entry.value, backslashes)) return depart();
-    at = skip_space(entry.value.data() + entry.value.size() + 1, end, controls);
-    if (at == end) return depart();
-    if (*at == ',') {
-      comma_ = static_cast<std::size_t>(at - text_.data());
+    // Recognition found the tokens; between them only white space may stand.
+    const bool passed =
+        blank(base + resume_, entry.key.data() - 1, controls) &&
+        blank(key_close + 1, entry.colon, controls) &&
+        blank(entry.colon + 1, entry.value.data() - 1, controls) &&
+        blank(value_close + 1, entry.separator, controls) &&
+        (!entry.key_has_escape || escaped(entry.key)) &&
+        (!entry.has_escape || escaped(entry.value)) &&
+        (*entry.separator == ',' || blank(entry.separator + 1, base + text_.size(), controls));
+    if (!passed) return depart();
+    if (*entry.separator == ',') {
+      comma_ = static_cast<std::size_t>(entry.separator - base);
       resume_ = comma_ + 1;
       after_comma_ = true;
-    } else if (*at == '}' && skip_space(at + 1, end, controls) == end) {
-      closed_ = true;
     } else {
-      return depart();
+      closed_ = true;
     }
-    space_controls_ += controls;
-    backslashes_ += backslashes;
+    controls_ += controls;
   }
   // Once the scan has ended, for whatever reason, with the tally of the whole text.
   void finish(const ByteTally& whole) noexcept;
@@ -85,20 +83,21 @@ class StrictReading {
   const std::optional<DeparturePoint>& departure() const noexcept { return found_; }
 
  private:
-  // Past the JSON white space at `at`, counting the tabs, line feeds and carriage returns.
-  [[gnu::always_inline]] static const char* skip_space(const char* at, const char* end,
-                                                       std::uint64_t& controls) noexcept {
+  // Whether [at, end) is JSON white space only, counting its tabs, line feeds and carriage
+  // returns. Most gaps of a catalogue are empty or a space, or a line end and its indentation.
+  [[gnu::always_inline]] static bool blank(const char* at, const char* end,
+                                           std::uint64_t& controls) noexcept {
     for (; at != end; ++at) {
       const char c = *at;
       if (c == ' ') continue;
-      if (c != '\n' && c != '\r' && c != '\t') break;
+      if (c != '\n' && c != '\r' && c != '\t') return false;
       ++controls;
     }
-    return at;
+    return true;
   }
-  // A key or value with a backslash holds no control character and only escapes that JSON has
-  // and that can be decoded; counts its backslashes.
-  bool escaped_value(std::string_view value, std::uint64_t& backslashes) const noexcept;
+  // A key or value with a backslash (recognition says which have one) holds only escapes that
+  // JSON has and that can be decoded, and no control character.
+  bool escaped(std::string_view string) const noexcept;
   // The entry at hand departs somewhere: find where.
   [[gnu::cold]] void depart() noexcept;
 
@@ -119,8 +118,7 @@ class StrictReading {
   std::size_t comma_ = 0;   // where that comma stands; meaningful when after_comma_
   bool after_comma_ = false;
   bool closed_ = false;               // the closing brace and the end of the text passed
-  std::uint64_t space_controls_ = 0;  // tabs, line feeds, carriage returns passed between tokens
-  std::uint64_t backslashes_ = 0;     // backslashes passed in escapes
+  std::uint64_t controls_ = 0;  // tabs, line feeds, carriage returns passed between tokens
   std::optional<DeparturePoint> found_;
 };
 

@@ -1,9 +1,8 @@
 #pragma once
-// The bytes of a text that a strict reading of JSON must account for, counted sixteen at a time:
-// white-space control characters (tab, line feed, carriage return), which may stand between
-// tokens but not inside a string; every other control character (below 0x20), which may stand
-// nowhere; and backslashes, which may stand only in escapes inside strings. A reading that has
-// accounted for each of them where it passed knows that no string holds one it did not see.
+// The control characters of a text (bytes below 0x20), counted sixteen bytes at a time, and
+// whether it is ASCII. A strict reading of JSON that has counted the tabs, line feeds and carriage
+// returns it passed between tokens knows, when the counts agree, that no string holds a control
+// character: the only other places a byte can stand.
 
 #include <cstdint>
 #include <string_view>
@@ -11,9 +10,7 @@
 namespace msgscan {
 
 struct ByteTally {
-  std::uint64_t space_controls = 0;
-  std::uint64_t other_controls = 0;
-  std::uint64_t backslashes = 0;
+  std::uint64_t controls = 0;
   bool ascii = true;  // no byte of 0x80 or more
   bool operator==(const ByteTally&) const = default;
 };
