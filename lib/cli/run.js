@@ -3,51 +3,20 @@
 // output in argument order and works out the exit status.
 
 const os = require('node:os');
-const { describeError, escapeText, readCatalogue, prepareBase, reportFile } = require('./report.js');
+const { describeError, describeDeparture } = require('./describe.js');
+const { Pieces, escapeText, readCatalogue, prepareBase, reportFile } = require('./report.js');
+const { errorCommand } = require('./github.js');
+const { painter, wantsColour } = require('./colour.js');
+const { Output, warn } = require('./output.js');
+const { expandArguments } = require('./walk.js');
 const { scanInOrder } = require('./pool.js');
 
 // Files beyond this count are scanned on worker threads.
 const HANDFUL = 4;
 const MAX_WORKERS = 4;
 
-// process.stdout with backpressure; a closed pipe (EPIPE) just ends the output.
-class Output {
-  constructor(stream) {
-    this.stream = stream;
-    this.closed = false;
-    this.failure = null;
-    stream.on('error', (err) => {
-      this.closed = true;
-      if (err.code !== 'EPIPE') this.failure ??= err;
-    });
-  }
-
-  async write(text) {
-    if (this.closed || this.stream.destroyed) {
-      this.closed = true;
-      return;
-    }
-    if (this.stream.write(text)) return;
-    await new Promise((resolve) => {
-      const done = () => {
-        this.stream.off('drain', done);
-        this.stream.off('close', done);
-        this.stream.off('error', done);
-        resolve();
-      };
-      this.stream.on('drain', done);
-      this.stream.on('close', done);
-      this.stream.on('error', done);
-    });
-  }
-}
-
-function reportUnreadable(file, { message, code }) {
-  process.stderr.write(`msgscan: ${escapeText(file)}: ${message} (${code})\n`);
-}
-
-function* scanHere(files, options, base) {
-  for (const file of files) yield reportFile(file, options, base);
+function* scanEach(files, scan) {
+  for (const file of files) yield scan(file);
 }
 
 function poolSize(fileCount) {
@@ -56,49 +25,82 @@ function poolSize(fileCount) {
 }
 
 /** Runs a checked command line; resolves to the exit status. */
-async function run({ files, base: basePath, options }) {
-  let base = null;
-  if (basePath !== null) {
-    try {
-      base = readCatalogue(basePath);
-    } catch (err) {
-      reportUnreadable(basePath, describeError(err));
-      return 2;
-    }
-  }
-
-  const results =
-    files.length > HANDFUL ? scanInOrder(files, poolSize(files.length), options, base) : scanHere(files, options, base && prepareBase(base));
+async function run({ files: args, base: basePath, options: given }) {
+  const format = given.json ? 'json' : given.format;
+  const options = { mode: given.mode, key: given.key, format, colour: format === 'text' && wantsColour(process.stdout) };
+  const errPaint = painter(wantsColour(process.stderr));
   const out = new Output(process.stdout);
   let status = 0;
   let firstElement = true;
-  let index = 0;
 
-  if (options.json) await out.write('[');
-  scan: for await (const result of results) {
-    const file = files[index++];
-    if (result.error !== null) {
-      reportUnreadable(file, result.error);
-      status = 2;
-      continue;
-    }
-    if (result.flagged && status === 0) status = 1;
-    for (let piece of result.pieces) {
-      if (options.json && firstElement) {
+  // The pieces of one file, in the order the files were given.
+  const writePieces = async (pieces) => {
+    for (let piece of pieces) {
+      if (format === 'json' && firstElement) {
         piece = piece.slice(1); // the comma before the first element
         firstElement = false;
       }
       await out.write(piece);
-      if (out.closed) break scan;
+      if (out.closed) return;
+    }
+  };
+  const unreadable = async (file, err) => {
+    status = 2;
+    const { message, code } = err instanceof Error ? describeError(err) : err;
+    if (format === 'github') await out.write(errorCommand(file, 1, 1, `${message} (${code})`));
+    else warn(`msgscan: ${errPaint.file(escapeText(file))}: ${message} (${code})\n`);
+  };
+  const departed = (file, { line, col, reason }) => {
+    status = 2;
+    if (format === 'text') warn(`msgscan: ${errPaint.file(escapeText(file))}:${errPaint.position(`${line}:${col}`)}: ${describeDeparture(reason)}\n`);
+  };
+
+  if (format === 'json') await out.write('[');
+  try {
+    await scanAll();
+  } finally {
+    // Whatever failed, --json output stays one array.
+    if (format === 'json') await out.write(firstElement ? ']\n' : '\n]\n');
+  }
+  return Math.max(status, await out.finish());
+
+  async function scanAll() {
+    let base = null;
+    if (basePath !== null) {
+      try {
+        base = readCatalogue(basePath);
+      } catch (err) {
+        await unreadable(basePath, err); // nothing to compare with
+        return;
+      }
+      if (base.problem !== null) {
+        departed(basePath, base.problem);
+        const pieces = new Pieces(format, options.colour);
+        pieces.departure(basePath, base.problem);
+        await writePieces(pieces.finish());
+      }
+    }
+
+    const { files, failures } = expandArguments(args);
+    for (const { file, err } of failures) await unreadable(file, err);
+
+    const here = base && prepareBase(base);
+    const scanHere = (file) => reportFile(file, options, here);
+    const results =
+      files.length > HANDFUL ? scanInOrder(files, poolSize(files.length), options, base, scanHere) : scanEach(files, scanHere);
+    let index = 0;
+    for await (const result of results) {
+      const file = files[index++];
+      if (result.error !== null) {
+        await unreadable(file, result.error);
+        continue;
+      }
+      if (result.problem !== null) departed(file, result.problem);
+      if (result.flagged && status === 0) status = 1;
+      await writePieces(result.pieces);
+      if (out.closed) break;
     }
   }
-  if (options.json) await out.write(firstElement ? ']\n' : '\n]\n');
-
-  if (out.failure !== null) {
-    process.stderr.write(`msgscan: cannot write the output: ${out.failure.message}\n`);
-    return 2;
-  }
-  return status;
 }
 
 module.exports = { run };

@@ -8,5 +8,12 @@ const { prepareBase, reportFile } = require('./report.js');
 const base = workerData.base === null ? null : prepareBase(workerData.base);
 
 parentPort.on('message', ({ index, path }) => {
-  parentPort.postMessage({ index, result: reportFile(path, workerData.options, base) });
+  const result = reportFile(path, workerData.options, base);
+  try {
+    parentPort.postMessage({ index, result });
+  } catch (err) {
+    // Output too large to hand over is this file's error, not the pool's.
+    parentPort.postMessage({ index, result: { pieces: [], flagged: false, problem: null, error: { message: `cannot show its entries: ${err.message}`, code: err.code ?? err.name } } });
+  }
 });
+parentPort.postMessage('ready');
