@@ -15,92 +15,105 @@ const { scanInOrder } = require('./pool.js');
 const HANDFUL = 4;
 const MAX_WORKERS = 4;
 
-function* scanEach(files, scan) {
-  for (const file of files) yield scan(file);
-}
-
 function poolSize(fileCount) {
   const cores = os.availableParallelism?.() ?? os.cpus().length;
   return Math.min(fileCount, cores, MAX_WORKERS);
 }
 
-/** Runs a checked command line; resolves to the exit status. */
-async function run({ files: args, base: basePath, options: given }) {
-  const format = given.json ? 'json' : given.format;
-  const options = { mode: given.mode, key: given.key, format, colour: format === 'text' && wantsColour(process.stdout) };
-  const errPaint = painter(wantsColour(process.stderr));
-  const out = new Output(process.stdout);
-  let status = 0;
-  let firstElement = true;
+function* scanEach(files, scan) {
+  for (const file of files) yield scan(file);
+}
 
-  // The pieces of one file, in the order the files were given.
-  const writePieces = async (pieces) => {
-    for (let piece of pieces) {
-      if (format === 'json' && firstElement) {
-        piece = piece.slice(1); // the comma before the first element
-        firstElement = false;
-      }
-      await out.write(piece);
-      if (out.closed) return;
-    }
-  };
-  const unreadable = async (file, err) => {
-    status = 2;
-    const { message, code } = err instanceof Error ? describeError(err) : err;
-    if (format === 'github') await out.write(errorCommand(file, 1, 1, `${message} (${code})`));
-    else warn(`msgscan: ${errPaint.file(escapeText(file))}: ${message} (${code})\n`);
-  };
-  const departed = (file, { line, col, reason }) => {
-    status = 2;
-    if (format === 'text') warn(`msgscan: ${errPaint.file(escapeText(file))}:${errPaint.position(`${line}:${col}`)}: ${describeDeparture(reason)}\n`);
-  };
-
-  if (format === 'json') await out.write('[');
-  try {
-    await scanAll();
-  } finally {
-    // Whatever failed, --json output stays one array.
-    if (format === 'json') await out.write(firstElement ? ']\n' : '\n]\n');
+// What one run has written so far and what its exit status is.
+class Run {
+  constructor(options) {
+    this.options = options;
+    this.format = options.format;
+    this.stderrPaint = painter(wantsColour(process.stderr));
+    this.out = new Output(process.stdout);
+    this.status = 0;
+    this.firstElement = true;
   }
-  return Math.max(status, await out.finish());
 
-  async function scanAll() {
+  async writePieces(pieces) {
+    for (let piece of pieces) {
+      if (this.format === 'json' && this.firstElement) {
+        piece = piece.slice(1); // the comma before the first element
+        this.firstElement = false;
+      }
+      await this.out.write(piece);
+      if (this.out.closed) return;
+    }
+  }
+
+  // err: a thrown error, or the { message, code } that a pool worker made of one.
+  async unreadable(file, err) {
+    this.status = 2;
+    const { message, code } = err instanceof Error ? describeError(err) : err;
+    if (this.format === 'github') await this.out.write(errorCommand(file, 1, 1, `${message} (${code})`));
+    else warn(`msgscan: ${this.stderrPaint.file(escapeText(file))}: ${message} (${code})\n`);
+  }
+
+  // In the other formats the departure is among the file's own pieces.
+  departed(file, { line, col, reason }) {
+    this.status = 2;
+    if (this.format === 'text') {
+      const { file: paintFile, position } = this.stderrPaint;
+      warn(`msgscan: ${paintFile(escapeText(file))}:${position(`${line}:${col}`)}: ${describeDeparture(reason)}\n`);
+    }
+  }
+
+  async scan(args, basePath) {
     let base = null;
     if (basePath !== null) {
       try {
         base = readCatalogue(basePath);
       } catch (err) {
-        await unreadable(basePath, err); // nothing to compare with
+        await this.unreadable(basePath, err); // nothing to compare with
         return;
       }
       if (base.problem !== null) {
-        departed(basePath, base.problem);
-        const pieces = new Pieces(format, options.colour);
+        this.departed(basePath, base.problem);
+        const pieces = new Pieces(this.format, this.options.colour);
         pieces.departure(basePath, base.problem);
-        await writePieces(pieces.finish());
+        await this.writePieces(pieces.finish());
       }
     }
 
     const { files, failures } = expandArguments(args);
-    for (const { file, err } of failures) await unreadable(file, err);
+    for (const { file, err } of failures) await this.unreadable(file, err);
 
     const here = base && prepareBase(base);
-    const scanHere = (file) => reportFile(file, options, here);
+    const scanHere = (file) => reportFile(file, this.options, here);
     const results =
-      files.length > HANDFUL ? scanInOrder(files, poolSize(files.length), options, base, scanHere) : scanEach(files, scanHere);
+      files.length > HANDFUL ? scanInOrder(files, poolSize(files.length), this.options, base, scanHere) : scanEach(files, scanHere);
     let index = 0;
     for await (const result of results) {
       const file = files[index++];
       if (result.error !== null) {
-        await unreadable(file, result.error);
+        await this.unreadable(file, result.error);
         continue;
       }
-      if (result.problem !== null) departed(file, result.problem);
-      if (result.flagged && status === 0) status = 1;
-      await writePieces(result.pieces);
-      if (out.closed) break;
+      if (result.problem !== null) this.departed(file, result.problem);
+      if (result.flagged && this.status === 0) this.status = 1;
+      await this.writePieces(result.pieces);
+      if (this.out.closed) break;
     }
   }
+}
+
+/** Runs a checked command line; resolves to the exit status. */
+async function run({ files, base, options: { mode, key, json, format } }) {
+  const chosen = json ? 'json' : format;
+  const job = new Run({ mode, key, format: chosen, colour: chosen === 'text' && wantsColour(process.stdout) });
+  if (chosen === 'json') await job.out.write('[');
+  try {
+    await job.scan(files, base);
+  } finally {
+    // Whatever failed, --json output stays one array.
+    if (chosen === 'json') await job.out.write(job.firstElement ? ']\n' : '\n]\n');
+  }
+  return Math.max(job.status, await job.out.finish());
 }
 
 module.exports = { run };
