@@ -31,7 +31,7 @@ async function* scanInOrder(files, size, options, base, scanHere) {
     }
   };
   const dispatch = () => {
-    while (idle.length > 0 && sent < files.length && sent < taken + 2 * size) {
+    while (!givenUp && idle.length > 0 && sent < files.length && sent < taken + 2 * size) {
       idle.pop().postMessage({ index: sent, path: files[sent] });
       sent += 1;
     }

@@ -232,7 +232,7 @@ function reportFile(path, { mode, key, format, colour }, base) {
   try {
     messages = scanJsonFile(path);
   } catch (err) {
-    return failed(describeError(err));
+    return failedResult(describeError(err));
   }
   // Whatever fails in making the output (a line longer than a string can be) is this file's error.
   try {
@@ -256,12 +256,13 @@ function reportFile(path, { mode, key, format, colour }, base) {
     return { pieces: out.finish(), flagged, problem, error: null };
   } catch (err) {
     const { message, code } = describeError(err);
-    return failed({ message: `cannot show its entries: ${message}`, code });
+    return failedResult({ message: `cannot show its entries: ${message}`, code });
   }
 }
 
-function failed(error) {
+/** The result for a file that could not be read or shown. */
+function failedResult(error) {
   return { pieces: [], flagged: false, problem: null, error };
 }
 
-module.exports = { Pieces, escapeText, readCatalogue, prepareBase, reportFile };
+module.exports = { Pieces, escapeText, readCatalogue, prepareBase, reportFile, failedResult };
