@@ -43,6 +43,9 @@ Options:
 
 Colour on a terminal; NO_COLOR turns it off, FORCE_COLOR on.
 
+In a GitHub Actions workflow, a step that checks every locale against English:
+      - run: npx msgscan --format github --compare locales/en.json locales/
+
 Exit status: 0 done; 1 as the option says; 2 a file could not be read, a file
 departs from a flat catalogue, the output could not be written, or bad usage
 (2 wins over 1).
