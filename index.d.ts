@@ -141,7 +141,7 @@ export declare function scanJson(text: string, options?: ScanOptions): ScanResul
  * file that is not UTF-8 throws a TypeError with code ERR_ENCODING_INVALID_ENCODED_DATA.
  */
 export declare function scanJsonFile(
-  path: string | Buffer | URL,
+  path: string | Uint8Array | URL,
   options: ScanOptions & { ranges: true },
 ): ScanResultWithRanges;
-export declare function scanJsonFile(path: string | Buffer | URL, options?: ScanOptions): ScanResult;
+export declare function scanJsonFile(path: string | Uint8Array | URL, options?: ScanOptions): ScanResult;

@@ -1,14 +1,15 @@
 #!/usr/bin/env node
 'use strict';
 
-require('../lib/cli/main.js')
-  .main(process.argv.slice(2))
-  .then(
-    (status) => {
-      process.exitCode = status;
-    },
-    (err) => {
-      process.stderr.write(`msgscan: ${err?.stack ?? err}\n`);
-      process.exitCode = 2;
-    },
-  );
+const { main } = require('../lib/cli/main.js');
+const { warn } = require('../lib/cli/output.js');
+
+main(process.argv.slice(2)).then(
+  (status) => {
+    process.exitCode = status;
+  },
+  (err) => {
+    warn(`msgscan: ${err?.stack ?? err}\n`);
+    process.exitCode = 2;
+  },
+);

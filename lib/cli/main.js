@@ -2,8 +2,9 @@
 // The msgscan command line: arguments, usage, help and version.
 
 const { parseArgs } = require('node:util');
+const { Output, warn } = require('./output.js');
 
-const USAGE = 'usage: msgscan [--json] [--key KEY | --duplicates | --compare BASE] FILE...';
+const USAGE = 'usage: msgscan [--json | --format FORMAT] [--key KEY | --duplicates | --compare BASE] FILE...';
 
 const HELP = `${USAGE}
 
@@ -12,11 +13,23 @@ Lists the entries of flat JSON message catalogues, one line each:
 LINE and COL (from 1) locate the value's opening quote; COL counts bytes.
 KEY is shown as written in the file, VALUE decoded. In both, tab, line feed,
 carriage return and backslash are shown as \\t \\n \\r \\\\ and other control
-characters as \\uXXXX, so one entry is always one line.
+characters as \\uXXXX, so one entry is always one line. A FILE that is a
+directory stands for every *.json file below it, in sorted path order
+(node_modules and folders whose name starts with a dot are left out).
+
+A file that is not one flat JSON object of string keys to string values (a
+nested object, a number, a cut file, a bad escape, a stray comma) is reported
+on standard error as FILE:LINE:COL: MESSAGE, at the first place where it
+departs; the entries read are still shown, and the exit status is 2.
 
 Options:
   --json            print one JSON array of {file, key, value, line, col}
-                    (with --compare also missingIn), values not escaped
+                    (with --compare also missingIn), values not escaped, and
+                    {file, line, col, problem} where a file departs
+  --format FORMAT   text (the default), or github: every finding (a difference,
+                    a duplicate, a missing --key, a departure, an unreadable
+                    file) as a GitHub Actions ::error command, shown on the
+                    lines of a pull request
   --key KEY         only the entries whose key is KEY (as written in the file);
                     exit status 1 when a file has none
   --duplicates      keys that occur more than once in a file, every occurrence;
@@ -28,17 +41,27 @@ Options:
   -h, --help        show this help
   -V, --version     show the version
 
-Exit status: 0 done, 1 as the option says, 2 a file could not be read or bad usage.
+Colour on a terminal; NO_COLOR turns it off, FORCE_COLOR on.
+
+In a GitHub Actions workflow, a step that checks every locale against English:
+      - run: npx msgscan --format github --compare locales/en.json locales/
+
+Exit status: 0 done; 1 as the option says; 2 a file could not be read, a file
+departs from a flat catalogue, the output could not be written, or bad usage
+(2 wins over 1).
 `;
 
 const OPTIONS = {
   json: { type: 'boolean' },
+  format: { type: 'string', multiple: true },
   key: { type: 'string', multiple: true },
   duplicates: { type: 'boolean' },
   compare: { type: 'string', multiple: true },
   help: { type: 'boolean', short: 'h' },
   version: { type: 'boolean', short: 'V' },
 };
+
+const FORMATS = ['text', 'github'];
 
 class UsageError extends Error {}
 
@@ -58,17 +81,20 @@ function readCommand(args) {
   const { values, positionals } = parsed;
   if (values.help || values.version) return { help: values.help === true, version: values.version === true };
 
-  for (const name of ['key', 'compare']) {
+  for (const name of ['key', 'compare', 'format']) {
     if (values[name] !== undefined && values[name].length > 1) throw new UsageError(`--${name} given more than once`);
   }
   const modes = ['key', 'duplicates', 'compare'].filter((name) => values[name] !== undefined);
   if (modes.length > 1) throw new UsageError(`--${modes[0]} and --${modes[1]} cannot be combined`);
+  const format = values.format?.[0];
+  if (format !== undefined && !FORMATS.includes(format)) throw new UsageError(`--format must be ${FORMATS.join(' or ')}, not '${format}'`);
+  if (format !== undefined && values.json) throw new UsageError('--json and --format cannot be combined');
   if (positionals.length === 0) throw new UsageError('no FILE given');
 
   return {
     files: positionals,
     base: values.compare?.[0] ?? null,
-    options: { mode: modes[0] ?? 'list', key: values.key?.[0] ?? null, json: values.json === true },
+    options: { mode: modes[0] ?? 'list', key: values.key?.[0] ?? null, json: values.json === true, format: format ?? 'text' },
   };
 }
 
@@ -79,16 +105,13 @@ async function main(args) {
     command = readCommand(args);
   } catch (err) {
     if (!(err instanceof UsageError)) throw err;
-    process.stderr.write(`msgscan: ${err.message}\n${USAGE}\n`);
+    warn(`msgscan: ${err.message}\n${USAGE}\n`);
     return 2;
   }
-  if (command.help) {
-    process.stdout.write(HELP);
-    return 0;
-  }
-  if (command.version) {
-    process.stdout.write(`${require('../../package.json').version}\n`);
-    return 0;
+  if (command.help || command.version) {
+    const out = new Output(process.stdout);
+    await out.write(command.help ? HELP : `${require('../../package.json').version}\n`);
+    return out.finish();
   }
   // Loaded only now, so that --help and --version work without the addon.
   return require('./run.js').run(command);

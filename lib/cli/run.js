@@ -3,102 +3,117 @@
 // output in argument order and works out the exit status.
 
 const os = require('node:os');
-const { describeError, escapeText, readCatalogue, prepareBase, reportFile } = require('./report.js');
+const { describeError, describeDeparture } = require('./describe.js');
+const { Pieces, escapeText, readCatalogue, prepareBase, reportFile } = require('./report.js');
+const { errorCommand } = require('./github.js');
+const { painter, wantsColour } = require('./colour.js');
+const { Output, warn } = require('./output.js');
+const { expandArguments } = require('./walk.js');
 const { scanInOrder } = require('./pool.js');
 
 // Files beyond this count are scanned on worker threads.
 const HANDFUL = 4;
 const MAX_WORKERS = 4;
 
-// process.stdout with backpressure; a closed pipe (EPIPE) just ends the output.
-class Output {
-  constructor(stream) {
-    this.stream = stream;
-    this.closed = false;
-    this.failure = null;
-    stream.on('error', (err) => {
-      this.closed = true;
-      if (err.code !== 'EPIPE') this.failure ??= err;
-    });
-  }
-
-  async write(text) {
-    if (this.closed || this.stream.destroyed) {
-      this.closed = true;
-      return;
-    }
-    if (this.stream.write(text)) return;
-    await new Promise((resolve) => {
-      const done = () => {
-        this.stream.off('drain', done);
-        this.stream.off('close', done);
-        this.stream.off('error', done);
-        resolve();
-      };
-      this.stream.on('drain', done);
-      this.stream.on('close', done);
-      this.stream.on('error', done);
-    });
-  }
-}
-
-function reportUnreadable(file, { message, code }) {
-  process.stderr.write(`msgscan: ${escapeText(file)}: ${message} (${code})\n`);
-}
-
-function* scanHere(files, options, base) {
-  for (const file of files) yield reportFile(file, options, base);
-}
-
 function poolSize(fileCount) {
   const cores = os.availableParallelism?.() ?? os.cpus().length;
   return Math.min(fileCount, cores, MAX_WORKERS);
 }
 
-/** Runs a checked command line; resolves to the exit status. */
-async function run({ files, base: basePath, options }) {
-  let base = null;
-  if (basePath !== null) {
-    try {
-      base = readCatalogue(basePath);
-    } catch (err) {
-      reportUnreadable(basePath, describeError(err));
-      return 2;
-    }
+function* scanEach(files, scan) {
+  for (const file of files) yield scan(file);
+}
+
+// What one run has written so far and what its exit status is.
+class Run {
+  constructor(options) {
+    this.options = options;
+    this.format = options.format;
+    this.stderrPaint = painter(wantsColour(process.stderr));
+    this.out = new Output(process.stdout);
+    this.status = 0;
+    this.firstElement = true;
   }
 
-  const results =
-    files.length > HANDFUL ? scanInOrder(files, poolSize(files.length), options, base) : scanHere(files, options, base && prepareBase(base));
-  const out = new Output(process.stdout);
-  let status = 0;
-  let firstElement = true;
-  let index = 0;
-
-  if (options.json) await out.write('[');
-  scan: for await (const result of results) {
-    const file = files[index++];
-    if (result.error !== null) {
-      reportUnreadable(file, result.error);
-      status = 2;
-      continue;
-    }
-    if (result.flagged && status === 0) status = 1;
-    for (let piece of result.pieces) {
-      if (options.json && firstElement) {
+  async writePieces(pieces) {
+    for (let piece of pieces) {
+      if (this.format === 'json' && this.firstElement) {
         piece = piece.slice(1); // the comma before the first element
-        firstElement = false;
+        this.firstElement = false;
       }
-      await out.write(piece);
-      if (out.closed) break scan;
+      await this.out.write(piece);
+      if (this.out.closed) return;
     }
   }
-  if (options.json) await out.write(firstElement ? ']\n' : '\n]\n');
 
-  if (out.failure !== null) {
-    process.stderr.write(`msgscan: cannot write the output: ${out.failure.message}\n`);
-    return 2;
+  // err: a thrown error, or the { message, code } that a pool worker made of one.
+  async unreadable(file, err) {
+    this.status = 2;
+    const { message, code } = err instanceof Error ? describeError(err) : err;
+    if (this.format === 'github') await this.out.write(errorCommand(file, 1, 1, `${message} (${code})`));
+    else warn(`msgscan: ${this.stderrPaint.file(escapeText(file))}: ${message} (${code})\n`);
   }
-  return status;
+
+  // In the other formats the departure is among the file's own pieces.
+  departed(file, { line, col, reason }) {
+    this.status = 2;
+    if (this.format === 'text') {
+      const { file: paintFile, position } = this.stderrPaint;
+      warn(`msgscan: ${paintFile(escapeText(file))}:${position(`${line}:${col}`)}: ${describeDeparture(reason)}\n`);
+    }
+  }
+
+  async scan(args, basePath) {
+    let base = null;
+    if (basePath !== null) {
+      try {
+        base = readCatalogue(basePath);
+      } catch (err) {
+        await this.unreadable(basePath, err); // nothing to compare with
+        return;
+      }
+      if (base.problem !== null) {
+        this.departed(basePath, base.problem);
+        const pieces = new Pieces(this.format, this.options.colour);
+        pieces.departure(basePath, base.problem);
+        await this.writePieces(pieces.finish());
+      }
+    }
+
+    const { files, failures } = expandArguments(args);
+    for (const { file, err } of failures) await this.unreadable(file, err);
+
+    const here = base && prepareBase(base);
+    const scanHere = (file) => reportFile(file, this.options, here);
+    const results =
+      files.length > HANDFUL ? scanInOrder(files, poolSize(files.length), this.options, base, scanHere) : scanEach(files, scanHere);
+    let index = 0;
+    for await (const result of results) {
+      const file = files[index++];
+      if (result.error !== null) {
+        await this.unreadable(file, result.error);
+        continue;
+      }
+      if (result.problem !== null) this.departed(file, result.problem);
+      if (result.flagged && this.status === 0) this.status = 1;
+      await this.writePieces(result.pieces);
+      if (this.out.closed) break;
+    }
+  }
+}
+
+/** Runs a checked command line; resolves to the exit status. */
+async function run({ files, base, options: { mode, key, json, format } }) {
+  const chosen = json ? 'json' : format;
+  const job = new Run({ mode, key, format: chosen, colour: chosen === 'text' && wantsColour(process.stdout) });
+  if (chosen === 'json') await job.out.write('[');
+  try {
+    await job.scan(files, base);
+  } finally {
+    // Whatever failed, --json output stays one array.
+    if (chosen === 'json') await job.out.write(job.firstElement ? ']\n' : '\n]\n');
+  }
+  return Math.max(job.status, await job.out.finish());
 }
 
 module.exports = { run };

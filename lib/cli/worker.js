@@ -3,10 +3,17 @@
 // finished output for each, tagged with its index so order can be restored.
 
 const { parentPort, workerData } = require('node:worker_threads');
-const { prepareBase, reportFile } = require('./report.js');
+const { prepareBase, reportFile, failedResult } = require('./report.js');
 
 const base = workerData.base === null ? null : prepareBase(workerData.base);
 
 parentPort.on('message', ({ index, path }) => {
-  parentPort.postMessage({ index, result: reportFile(path, workerData.options, base) });
+  const result = reportFile(path, workerData.options, base);
+  try {
+    parentPort.postMessage({ index, result });
+  } catch (err) {
+    // Output too large to hand over is this file's error, not the pool's.
+    parentPort.postMessage({ index, result: failedResult({ message: `cannot show its entries: ${err.message}`, code: err.code ?? err.name }) });
+  }
 });
+parentPort.postMessage('ready');

@@ -14,10 +14,13 @@ const FIXTURES = path.join(__dirname, 'fixtures');
 const CORPUS = path.resolve(repoRoot, '..', 'shared', 'corpus');
 // The real catalogues sit beside the repository in development and CI; elsewhere their tests skip.
 const noCorpus = !fs.existsSync(CORPUS) && 'no corpus beside the repository';
-const USAGE = 'usage: msgscan [--json] [--key KEY | --duplicates | --compare BASE] FILE...';
+const USAGE = 'usage: msgscan [--json | --format FORMAT] [--key KEY | --duplicates | --compare BASE] FILE...';
 
-function msgscan(args, cwd = FIXTURES) {
-  const r = spawnSync(process.execPath, [BIN, ...args], { cwd, encoding: 'utf8', maxBuffer: 64 * 1024 * 1024 });
+// Colour is decided by the test that wants it, not by the caller's environment.
+const { FORCE_COLOR, NO_COLOR, ...plainEnv } = process.env;
+
+function msgscan(args, cwd = FIXTURES, spawnOptions = {}) {
+  const r = spawnSync(process.execPath, [BIN, ...args], { cwd, encoding: 'utf8', maxBuffer: 64 * 1024 * 1024, env: plainEnv, ...spawnOptions });
   if (r.error) throw r.error;
   return { status: r.status, signal: r.signal, stdout: r.stdout, stderr: r.stderr };
 }
@@ -65,10 +68,11 @@ describe('listing', () => {
     fs.writeFileSync(file, text);
   });
 
+  // The raw tab of line 5 is where the file first departs from JSON.
   test('one line per entry, control characters and backslashes escaped', () => {
     const r = msgscan(['escapes.json'], tmp);
-    assert.equal(r.stderr, '');
-    assert.equal(r.status, 0);
+    assert.equal(r.stderr, 'msgscan: escapes.json:5:7: control character in a string\n');
+    assert.equal(r.status, 2);
     assert.equal(
       r.stdout,
       lines(
@@ -84,15 +88,16 @@ describe('listing', () => {
     );
   });
 
-  test('--json gives the same entries unescaped, one element a line', () => {
+  test('--json gives the same entries unescaped, one element a line, the departure first', () => {
     const r = msgscan(['--json', 'escapes.json'], tmp);
-    assert.equal(r.status, 0);
-    assert.deepEqual(
-      JSON.parse(r.stdout),
-      expected.map((e) => ({ file: 'escapes.json', ...e })),
-    );
+    assert.equal(r.status, 2);
+    assert.equal(r.stderr, '');
+    assert.deepEqual(JSON.parse(r.stdout), [
+      { file: 'escapes.json', line: 5, col: 7, problem: 'control-character' },
+      ...expected.map((e) => ({ file: 'escapes.json', ...e })),
+    ]);
     const rows = r.stdout.split('\n');
-    assert.equal(rows.length, expected.length + 3); // "[", the elements, "]", and the final empty piece
+    assert.equal(rows.length, expected.length + 4); // "[", the elements, "]", and the final empty piece
     assert.deepEqual([rows[0], rows.at(-2), rows.at(-1)], ['[', ']', '']);
   });
 
@@ -252,13 +257,15 @@ describe('--compare', () => {
 
 describe('errors and usage', () => {
   test('unreadable files are reported and the others still scanned; exit 2 wins over 1', () => {
-    const r = msgscan(['--key', 'cancel', 'missing.json', 'en.json', '.', 'de.json']);
+    const latin1 = path.join(tmp, 'latin1.json');
+    fs.writeFileSync(latin1, Buffer.from('{"k":"\xe9"}', 'latin1'));
+    const r = msgscan(['--key', 'cancel', 'missing.json', 'en.json', latin1, 'de.json']);
     assert.equal(r.stdout, lines('en.json:4:13\tcancel\tCancel'));
     assert.equal(
       r.stderr,
       lines(
         'msgscan: missing.json: no such file or directory (ENOENT)',
-        'msgscan: .: illegal operation on a directory (EISDIR)',
+        `msgscan: ${latin1}: The encoded data was not valid for encoding utf-8 (ERR_ENCODING_INVALID_ENCODED_DATA)`,
       ),
     );
     assert.equal(r.status, 2);
@@ -275,6 +282,9 @@ describe('errors and usage', () => {
     ['--compare', 'en.json'],
     ['--key', 'a', '--duplicates', 'en.json'],
     ['--duplicates', '--compare', 'en.json', 'de.json'],
+    ['--format', 'xml', 'en.json'],
+    ['--json', '--format', 'github', 'en.json'],
+    ['--format', 'github', '--format', 'text', 'en.json'],
   ];
   for (const args of usageCases) {
     test(`usage error: msgscan ${args.join(' ')}`, () => {
@@ -295,7 +305,7 @@ describe('errors and usage', () => {
     const help = msgscan(['--help']);
     assert.equal(help.status, 0);
     assert.ok(help.stdout.startsWith(`${USAGE}\n`));
-    for (const option of ['--json', '--key KEY', '--duplicates', '--compare BASE', '--version']) assert.match(help.stdout, new RegExp(`\\n  [^\\n]*${option}`));
+    for (const option of ['--json', '--format FORMAT', '--key KEY', '--duplicates', '--compare BASE', '--version']) assert.match(help.stdout, new RegExp(`\\n  [^\\n]*${option}`));
     assert.deepEqual(msgscan(['-h']), help);
     const { version } = JSON.parse(fs.readFileSync(path.join(repoRoot, 'package.json'), 'utf8'));
     assert.deepEqual(msgscan(['--version']), { status: 0, signal: null, stdout: `${version}\n`, stderr: '' });
@@ -352,4 +362,212 @@ describe('closed pipe', { skip: noCorpus }, () => {
       assert.deepEqual({ status: r.status, signal: r.signal, stderr: r.stderr }, { status: 0, signal: null, stderr: '' });
     });
   }
+});
+
+describe('departures from a flat catalogue', () => {
+  // One catalogue per reason, and well-formed ones, each with what the command says of it.
+  const cases = [
+    { name: 'nested object', text: '{"a":"x","nested":{"b":"y"},"c":"z"}', at: '1:19: value is not a string', out: ['1:6\ta\tx', '1:20\tnested\tb'] },
+    { name: 'number', text: '{"count": 5, "d": "e"}', at: '1:11: value is not a string', out: ['1:14\tcount\td'] },
+    { name: 'cut in a value', text: '{\n  "a": "b",\n  "c": "unfini', at: '3:15: file ends before the closing brace', out: ['2:8\ta\tb'] },
+    { name: 'array', text: '["a", "b"]', at: '1:1: not a JSON object', out: [] },
+    { name: 'empty file', text: '', at: '1:1: not a JSON object', out: [] },
+    { name: 'bad escape', text: '{"a":"b\\x"}', at: '1:8: invalid escape sequence', out: ['1:6\ta\tbx'] },
+    { name: 'raw line feed', text: '{"a":"one\ntwo"}', at: '1:10: control character in a string', out: ['1:6\ta\tone\\ntwo'] },
+    { name: 'trailing comma', text: '{"a":"b",}', at: '1:9: unexpected text', out: ['1:6\ta\tb'] },
+    { name: 'text after the object', text: '{"a":"b"}\n// end\n', at: '2:1: unexpected text', out: ['1:6\ta\tb'] },
+    { name: 'byte order mark and white space', text: '\ufeff \r\n{ "a" : "b" }\r\n', at: null, out: ['2:9\ta\tb'] },
+    { name: 'empty object', text: '{}', at: null, out: [] },
+    { name: 'repeated key', text: '{"a":"b","a":"c"}', at: null, out: ['1:6\ta\tb', '1:14\ta\tc'] },
+  ];
+  for (const { name, text, at, out } of cases) {
+    test(`${name}: ${at === null ? 'none, exit 0' : at}`, () => {
+      fs.writeFileSync(path.join(tmp, 'case.json'), text);
+      const r = msgscan(['case.json'], tmp);
+      assert.deepEqual(r, {
+        status: at === null ? 0 : 2,
+        signal: null,
+        stdout: lines(...out.map((row) => `case.json:${row}`)),
+        stderr: at === null ? '' : `msgscan: case.json:${at}\n`,
+      });
+    });
+  }
+
+  test('in every mode: told once per file, entries still shown, exit 2 over 1', () => {
+    fs.writeFileSync(path.join(tmp, 'nested.json'), '{"a":"x","nested":{"b":"y"},"c":"z"}');
+    fs.writeFileSync(path.join(tmp, 'number.json'), '{"count": 5, "d": "e"}');
+    const nested = 'msgscan: nested.json:1:19: value is not a string\n';
+    const number = 'msgscan: number.json:1:11: value is not a string\n';
+    const modes = [
+      [['--compare', 'nested.json', 'number.json'], 'nested.json:1:6\ta\tmissing in number.json\nnested.json:1:20\tnested\tmissing in number.json\nnumber.json:1:14\tcount\tmissing in nested.json\n', nested + number],
+      // the base among the files is told once
+      [['--compare', 'nested.json', 'nested.json', 'number.json'], 'nested.json:1:6\ta\tmissing in number.json\nnested.json:1:20\tnested\tmissing in number.json\nnumber.json:1:14\tcount\tmissing in nested.json\n', nested + number],
+      [['--duplicates', 'number.json', 'nested.json'], '', number + nested],
+      [['--key', 'a', 'number.json', 'nested.json'], 'nested.json:1:6\ta\tx\n', number + nested],
+    ];
+    for (const [args, stdout, stderr] of modes) assert.deepEqual(msgscan(args, tmp), { status: 2, signal: null, stdout, stderr }, args.join(' '));
+
+    const json = msgscan(['--json', '--compare', 'nested.json', 'number.json'], tmp);
+    assert.equal(json.status, 2);
+    assert.deepEqual(JSON.parse(json.stdout).slice(0, 2), [
+      { file: 'nested.json', line: 1, col: 19, problem: 'not-a-string' },
+      { file: 'number.json', line: 1, col: 11, problem: 'not-a-string' },
+    ]);
+  });
+});
+
+describe('directories', () => {
+  let tree;
+  before(() => {
+    tree = path.join(tmp, 'tree');
+    const files = {
+      'b.json': '{"k":"b"}',
+      'a-b.json': '{"k":"a-b"}',
+      'a/z.json': '{"k":"a/z"}',
+      'a/y.json': '{"k":"a/y"}',
+      'a/notes.txt': 'not a catalogue',
+      'c/d/e.json': '{"k":"c/d/e"}',
+      'c/.cache/x.json': '{"k":"hidden"}',
+      '.git/x.json': '{"k":"hidden"}',
+      'node_modules/pkg/x.json': '{"k":"dependency"}',
+    };
+    for (const [name, text] of Object.entries(files)) {
+      fs.mkdirSync(path.dirname(path.join(tree, name)), { recursive: true });
+      fs.writeFileSync(path.join(tree, name), text);
+    }
+  });
+
+  test('every *.json below, in sorted path order, node_modules and dot folders left out; arguments keep their order', () => {
+    const r = msgscan(['tree/', 'en.json', 'tree/a'].map((f) => (f === 'en.json' ? path.join(FIXTURES, f) : f)), tmp);
+    assert.equal(r.stderr, '');
+    assert.equal(r.status, 0);
+    const files = r.stdout.split('\n').filter(Boolean).map((row) => row.split(':')[0]);
+    assert.deepEqual(files.filter((f, i) => f !== files[i - 1]), ['tree/a-b.json', 'tree/a/y.json', 'tree/a/z.json', 'tree/b.json', 'tree/c/d/e.json', path.join(FIXTURES, 'en.json'), 'tree/a/y.json', 'tree/a/z.json']);
+    // Five files and more go to the worker pool; the output is the same.
+    assert.deepEqual(msgscan(['tree'], tmp).stdout, msgscan(['tree/a-b.json', 'tree/a/y.json', 'tree/a/z.json', 'tree/b.json', 'tree/c/d/e.json'], tmp).stdout);
+  });
+});
+
+describe('--format github', () => {
+  const github = (args) => msgscan(['--format', 'github', ...args]);
+
+  test('each kind of finding as one ::error command at its place; nothing else printed', () => {
+    fs.writeFileSync(path.join(tmp, 'cut.json'), '{"title": "Einstellungen", "save": "Speich');
+    const cut = path.join(tmp, 'cut.json');
+    const cases = [
+      [['--compare', 'en.json', 'de.json'], 1, ['::error file=en.json,line=4,col=13::key "cancel" is missing in de.json', '::error file=en.json,line=5,col=14::key "größe" is missing in de.json', '::error file=de.json,line=5,col=12::key "extra" is missing in en.json']],
+      [['--duplicates', 'en.json', 'de.json'], 1, ['::error file=de.json,line=2,col=12::duplicate key "title", also at 4:12', '::error file=de.json,line=4,col=12::duplicate key "title", also at 2:12']],
+      [['--key', 'cancel', 'en.json', 'de.json'], 1, ['::error file=de.json,line=1,col=1::no key "cancel"']],
+      [['en.json', cut], 2, [`::error file=${cut.replace(/:/g, '%3A')},line=1,col=43::file ends before the closing brace`]],
+      [['missing.json', 'en.json'], 2, ['::error file=missing.json,line=1,col=1::no such file or directory (ENOENT)']],
+      [['--compare', 'missing.json', 'en.json'], 2, ['::error file=missing.json,line=1,col=1::no such file or directory (ENOENT)']],
+    ];
+    for (const [args, status, out] of cases) assert.deepEqual(github(args), { status, signal: null, stdout: lines(...out), stderr: '' }, args.join(' '));
+  });
+
+  test('%, CR and LF escaped in messages, and : and , too in the file name', () => {
+    const odd = path.join(tmp, 'odd,50%\n.json');
+    fs.writeFileSync(odd, '{"100%":"x"}');
+    const r = msgscan(['--format', 'github', '--compare', odd, path.join(FIXTURES, 'en.json')], tmp);
+    const escaped = odd.replace(/%/g, '%25').replace(/\n/g, '%0A').replace(/:/g, '%3A').replace(/,/g, '%2C');
+    assert.equal(r.stdout.split('\n')[0], `::error file=${escaped},line=1,col=9::key "100%25" is missing in ${path.join(FIXTURES, 'en.json')}`);
+    assert.equal(r.stdout.split('\n')[1].endsWith(`::key "title" is missing in ${odd.replace(/%/g, '%25').replace(/\n/g, '%0A')}`), true);
+  });
+});
+
+describe('colour', () => {
+  const M = '\u001b[35m';
+  const G = '\u001b[32m';
+  const C = '\u001b[36m';
+  const END = '\u001b[39m';
+  const coloured = `${M}en.json${END}:${G}2:12${END}\t${C}title${END}\tSettings\n`;
+
+  test('FORCE_COLOR turns it on for file, position and key, in text only; FORCE_COLOR=0 off', () => {
+    const forced = { env: { ...plainEnv, FORCE_COLOR: '1' } };
+    assert.equal(msgscan(['--key', 'title', 'en.json'], FIXTURES, forced).stdout, coloured);
+    assert.equal(msgscan(['--key', 'title', 'en.json'], FIXTURES, { env: { ...plainEnv, FORCE_COLOR: '0' } }).stdout, 'en.json:2:12\ttitle\tSettings\n');
+    assert.deepEqual(JSON.parse(msgscan(['--json', '--key', 'title', 'en.json'], FIXTURES, forced).stdout)[0].file, 'en.json');
+    assert.equal(msgscan(['--format', 'github', 'missing.json'], FIXTURES, forced).stdout, '::error file=missing.json,line=1,col=1::no such file or directory (ENOENT)\n');
+    fs.writeFileSync(path.join(tmp, 'cut2.json'), '{"a":"b"');
+    assert.equal(msgscan(['cut2.json'], tmp, forced).stderr, `msgscan: ${M}cut2.json${END}:${G}1:9${END}: file ends before the closing brace\n`);
+  });
+
+  // `script` gives the command a terminal of its own.
+  const noScript = spawnSync('script', ['--version']).error && 'no script command';
+  test('on a terminal by default, NO_COLOR off', { skip: noScript }, () => {
+    const onTerminal = (env) =>
+      spawnSync('script', ['-qec', `${JSON.stringify(process.execPath)} ${JSON.stringify(BIN)} --key title en.json`, '/dev/null'], {
+        cwd: FIXTURES,
+        encoding: 'utf8',
+        env: { ...plainEnv, TERM: 'xterm-256color', ...env },
+      }).stdout.replace(/\r\n/g, '\n');
+    assert.equal(onTerminal({}), coloured);
+    assert.equal(onTerminal({ NO_COLOR: '1' }), 'en.json:2:12\ttitle\tSettings\n');
+  });
+});
+
+describe('faults of the command line', () => {
+  test('standard error full or closed: the exit status is still that of the unreadable file', async () => {
+    const full = fs.openSync('/dev/full', 'w');
+    try {
+      const r = spawnSync(process.execPath, [BIN, 'missing.json', 'en.json'], { cwd: FIXTURES, env: plainEnv, encoding: 'utf8', stdio: ['ignore', 'pipe', full] });
+      assert.deepEqual([r.status, r.stdout.split('\n').length], [2, 5]);
+    } finally {
+      fs.closeSync(full);
+    }
+    const closed = await new Promise((resolve, reject) => {
+      const child = spawn(process.execPath, [BIN, 'missing.json', 'en.json'], { cwd: FIXTURES, env: plainEnv, stdio: ['ignore', 'ignore', 'pipe'] });
+      child.stderr.destroy(); // before the child has started
+      child.on('error', reject);
+      child.on('close', (status, signal) => resolve({ status, signal }));
+    });
+    assert.deepEqual(closed, { status: 2, signal: null });
+  });
+
+  test('--json --compare with an unreadable base is still one array', () => {
+    assert.deepEqual(msgscan(['--json', '--compare', 'missing.json', 'en.json']), {
+      status: 2,
+      signal: null,
+      stdout: '[]\n',
+      stderr: 'msgscan: missing.json: no such file or directory (ENOENT)\n',
+    });
+  });
+
+  test('an entry too long to show is its file\'s error, and the run goes on, here and on the worker pool', () => {
+    // 90 million raw control characters in a key: each is shown as \uXXXX, six units, so its
+    // line would be longer than a string can be (about 2^29 units).
+    const huge = path.join(tmp, 'huge.json');
+    const bytes = Buffer.alloc(90e6 + 10, 1);
+    bytes.write('{"', 0);
+    bytes.write('":"v"}', 90e6 + 2);
+    fs.writeFileSync(huge, bytes.subarray(0, 90e6 + 8));
+    try {
+      const error = `msgscan: ${huge}: cannot show its entries: Invalid string length (RangeError)\n`;
+      const here = msgscan([huge, 'en.json']);
+      assert.deepEqual([here.status, here.stderr, here.stdout.split('\n').length], [2, error, 5]);
+      const pool = msgscan(['--json', huge, 'en.json', 'en.json', 'en.json', 'en.json']);
+      assert.deepEqual([pool.status, pool.stderr, JSON.parse(pool.stdout).length], [2, error, 16]);
+    } finally {
+      fs.rmSync(huge);
+    }
+  });
+
+  test('with few file descriptors the files are scanned on the main thread', () => {
+    const files = ['en.json', 'de.json', 'en.json', 'de.json', 'en.json', 'de.json'];
+    const r = spawnSync('bash', ['-c', 'ulimit -n 30 && exec "$0" "$@"', process.execPath, BIN, ...files], { cwd: FIXTURES, env: plainEnv, encoding: 'utf8' });
+    assert.deepEqual(r.stderr, '');
+    assert.deepEqual([r.status, r.stdout], [0, msgscan(files).stdout]);
+  });
+
+  test('--help and --version on a full device: exit 2 with one line', () => {
+    const full = fs.openSync('/dev/full', 'w');
+    try {
+      for (const arg of ['--help', '--version']) {
+        const r = spawnSync(process.execPath, [BIN, arg], { env: plainEnv, encoding: 'utf8', stdio: ['ignore', full, 'pipe'] });
+        assert.deepEqual([r.status, r.stderr], [2, 'msgscan: cannot write the output: no space left on device (ENOSPC)\n'], arg);
+      }
+    } finally {
+      fs.closeSync(full);
+    }
+  });
 });

@@ -1,0 +1,29 @@
+'use strict';
+// Colour for a terminal: file names, positions and keys set apart, as grep does.
+
+const { inspect } = require('node:util');
+
+// FORCE_COLOR as Node itself reads it: '', 1, 2, 3 or true turn colour on anywhere, any
+// other value off. Otherwise only a terminal gets colour, and hasColors honours NO_COLOR,
+// NODE_DISABLE_COLORS and TERM=dumb.
+function wantsColour(stream, env = process.env) {
+  const force = env.FORCE_COLOR;
+  if (force !== undefined) return ['', '1', '2', '3', 'true'].includes(force);
+  return stream.isTTY === true && typeof stream.hasColors === 'function' && stream.hasColors();
+}
+
+function styled(name) {
+  const [open, close] = inspect.colors[name];
+  return (text) => `\u001b[${open}m${text}\u001b[${close}m`;
+}
+
+const plain = (text) => text;
+const COLOURS = { file: styled('magenta'), position: styled('green'), key: styled('cyan') };
+const PLAIN = { file: plain, position: plain, key: plain };
+
+/** { file, position, key }: functions that mark up a piece of text, or leave it as it is. */
+function painter(on) {
+  return on ? COLOURS : PLAIN;
+}
+
+module.exports = { wantsColour, painter };
