@@ -12,7 +12,9 @@ const { invalidArgType } = require('./invalid_arg');
 // Numbers per entry in the spans: keyStart, keyEnd, valueStart, valueEnd, line, col, escaped.
 const STRIDE = 7;
 
-const isUtf8 = require('node:buffer').isUtf8 ?? utf8CheckByDecoding;
+const { constants: { MAX_STRING_LENGTH }, isUtf8: nodeIsUtf8 } = require('node:buffer');
+
+const isUtf8 = nodeIsUtf8 ?? utf8CheckByDecoding;
 
 function utf8CheckByDecoding(bytes) {
   try {
@@ -88,11 +90,28 @@ function problemOf([offset, line, col, reason], ranges) {
   return ranges ? { line, col, reason, offset } : { line, col, reason };
 }
 
+// What Buffer#toString throws for a text longer than a string can be.
+function stringTooLong() {
+  const error = new Error(`Cannot create a string longer than 0x${MAX_STRING_LENGTH.toString(16)} characters`);
+  error.code = 'ERR_STRING_TOO_LONG';
+  return error;
+}
+
 function invalidUtf8(path) {
   const error = new TypeError('The encoded data was not valid for encoding utf-8');
   error.code = 'ERR_ENCODING_INVALID_ENCODED_DATA';
   error.path = path;
   return error;
+}
+
+// UTF-16 units of valid UTF-8: one for each byte that starts a character, two for a 4-byte one.
+function utf16Units(bytes) {
+  let units = 0;
+  for (let i = 0; i < bytes.length; i++) {
+    const byte = bytes[i];
+    if ((byte & 0xc0) !== 0x80) units += byte >= 0xf0 ? 2 : 1;
+  }
+  return units;
 }
 
 function makeScanners(native) {
@@ -114,6 +133,11 @@ function makeScanners(native) {
     const ranges = wantsRanges(options);
     const bytes = fs.readFileSync(path);
     if (!isUtf8(bytes)) throw invalidUtf8(path);
+    // A text of more units than a string can hold cannot be made (UTF-8 has at least one byte a
+    // unit, so a shorter file always fits).
+    if (bytes.length > MAX_STRING_LENGTH && utf16Units(bytes) > MAX_STRING_LENGTH) {
+      throw stringTooLong();
+    }
     // The scan makes the text too: the host's own UTF-8 decoding is several times slower.
     const scanned = native.scanUtf8Spans(bytes);
     return entries(scanned[4], scanned, ranges);
