@@ -61,7 +61,7 @@ napi_status unwrap_record(napi_env env, napi_value receiver, Message*& record) n
   if (status != napi_ok) [[unlikely]] {
     return status;
   }
-  if (!is_live_record(native)) [[unlikely]] {
+  if (native == nullptr || !is_live_record(native)) [[unlikely]] {
     return napi_invalid_arg;
   }
   record = static_cast<Message*>(native);
