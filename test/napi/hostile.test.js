@@ -133,16 +133,12 @@ const cases = [
     expected: [conversion('Object')],
   },
   {
+    // The number setters name it too (message.test.js).
     name: 'BigInt arguments are called BigInt',
     script: `
       attempt(() => parseJson(5n));
-      attempt(() => (parseJson('{"a":"b"}')[0].key = 5n));
-      attempt(() => (parseJson('{"a":"b"}')[0].line = 5n));`,
-    expected: [
-      conversion('BigInt'),
-      conversion('BigInt'),
-      { code: 'NumberExpected', message: 'Failed to convert JavaScript value of type `BigInt` into native `std::uint32_t`' },
-    ],
+      attempt(() => (parseJson('{"a":"b"}')[0].key = 5n));`,
+    expected: [conversion('BigInt'), conversion('BigInt')],
   },
   {
     name: 'a sparse file larger than 4 GiB',
