@@ -147,16 +147,12 @@ const cases = [
     expected: [tooLarge],
   },
   {
-    // The memory limit ends the read early; without it the read stops at the size limit, after
-    // holding 4 GiB. Either way the call throws.
+    // The memory limit ends the read before the size limit would, which needs 4 GiB of memory.
     name: '/dev/zero under a memory limit',
     skip: underSanitizer && 'the sanitizer runtime reserves more address space than the limit',
     memoryLimitKiB: 2.5 * 2 ** 20,
     script: `attempt(() => parseJsonFile('/dev/zero'));`,
-    expected: (outcomes) =>
-      outcomes.length === 1 &&
-      outcomes[0].code === 'GenericFailure' &&
-      [tooLarge.message, 'out of memory'].includes(outcomes[0].message),
+    expected: [{ code: 'GenericFailure', message: 'out of memory' }],
   },
 ];
 
@@ -188,14 +184,10 @@ test('hostile calls end in a thrown Error with a code, and the process lives on'
       assert.equal(child.status, 0, child.stderr);
       const outcomes = JSON.parse(child.stdout);
       for (const outcome of outcomes) assert.equal(outcome.error, true, JSON.stringify(outcome));
-      if (typeof hostile.expected === 'function') {
-        assert.ok(hostile.expected(outcomes), child.stdout);
-      } else {
-        assert.deepEqual(
-          outcomes.map(({ code, message }) => ({ code, message })),
-          hostile.expected,
-        );
-      }
+      assert.deepEqual(
+        outcomes.map(({ code, message }) => ({ code, message })),
+        hostile.expected,
+      );
       return undefined;
     });
   }
