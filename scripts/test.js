@@ -60,7 +60,7 @@ const addonBuilt =
     // The shipped module is scripts/build.js's to write; this tree writes only its test addon.
     `-DMSGSCAN_ADDON_OUTPUT_DIR=${path.join(testAddonDir, 'unused')}`,
   ]) &&
-  step('build test addon', 'cmake', ['--build', testAddonDir, '--target', 'msgscan_test', '--parallel', jobs]);
+  step('build test addon', 'cmake', ['--build', testAddonDir, '--target', 'msgscan_test', 'foreign_addon', '--parallel', jobs]);
 
 if (addonBuilt) {
   step('JavaScript tests', process.execPath, ['--test', ...testFiles(path.join(root, 'test'))]);

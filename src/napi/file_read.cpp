@@ -19,6 +19,14 @@
 namespace msgscan::napi {
 namespace {
 
+// Lines and columns are 32-bit: a column counts bytes from its line's start, so a larger text
+// could hold a position that no column can give.
+constexpr std::uint64_t most_bytes = std::numeric_limits<std::uint32_t>::max();
+static_assert(most_bytes < std::numeric_limits<std::size_t>::max(), "the buffer needs one more");
+constexpr std::string_view too_large =
+    "file is larger than 4294967295 bytes (4 GiB - 1), the most whose positions 32-bit lines and "
+    "columns can give";
+
 // strerror_r comes in two shapes (GNU: returns the text; XSI: fills the buffer); take either.
 [[maybe_unused]] const char* description_of(const char* gnu_result, const char*) noexcept {
   return gnu_result;
@@ -72,6 +80,7 @@ class ContentBuffer {
   }
 
   bool full() const noexcept { return size_ + 1 == capacity_; }
+  std::size_t size() const noexcept { return size_; }
   char* free_space() noexcept { return block_ + size_; }
   std::size_t free_size() const noexcept { return capacity_ - 1 - size_; }
   void append(const char* bytes, std::size_t count) noexcept {
@@ -80,10 +89,10 @@ class ContentBuffer {
   }
   void commit(std::size_t count) noexcept { size_ += count; }
 
-  // At least `more` further bytes of room; false when the memory is not there.
-  bool grow(std::size_t more) noexcept {
-    const std::size_t wanted = std::max(capacity_ * 2, capacity_ + more);
-    if (wanted < capacity_) return false;
+  // At least `more` further bytes of room, within `most` bytes of content; false when the
+  // memory is not there.
+  bool grow(std::size_t more, std::size_t most) noexcept {
+    const std::size_t wanted = std::min(std::max(capacity_ * 2, capacity_ + more), most + 1);
     void* grown = try_reallocate(block_, wanted);
     if (grown == nullptr) return false;
     block_ = static_cast<char*>(grown);
@@ -126,9 +135,12 @@ Result<OwnedText, FileError> read_whole_file(std::string_view path) noexcept {
   const std::uint64_t expected = ::fstat(file.get(), &metadata) == 0 && metadata.st_size > 0
                                      ? static_cast<std::uint64_t>(metadata.st_size)
                                      : 0;
+  if (expected > most_bytes) return plain_error(too_large);
   ContentBuffer content;
   if (!content.reserve(expected)) return plain_error("out of memory");
 
+  // Devices, pipes and files that grow while they are read have no size to trust: the limit is
+  // held on what is read, and the buffer never grows past it.
   for (;;) {
     if (content.full()) {
       // The size from the metadata is used up: look for more before growing (most files end
@@ -137,7 +149,12 @@ Result<OwnedText, FileError> read_whole_file(std::string_view path) noexcept {
       const ssize_t got = read_some(file.get(), probe.data(), probe.size());
       if (got < 0) return os_error(errno);
       if (got == 0) break;
-      if (!content.grow(static_cast<std::size_t>(got))) return plain_error("out of memory");
+      if (content.size() + static_cast<std::uint64_t>(got) > most_bytes) {
+        return plain_error(too_large);
+      }
+      if (!content.grow(static_cast<std::size_t>(got), most_bytes)) {
+        return plain_error("out of memory");
+      }
       content.append(probe.data(), static_cast<std::size_t>(got));
       continue;
     }

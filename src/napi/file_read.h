@@ -5,7 +5,10 @@
 // out longer. Errors carry their message: the system's description of an error number followed
 // by " (os error N)", "file name contained an unexpected NUL byte", "out of memory", or
 // "stream did not contain valid UTF-8" (checked over the whole content once it is read; a read
-// error is reported first). The file is closed on every way out.
+// error is reported first). Content beyond 4 GiB - 1 bytes, which 32-bit columns cannot address,
+// fails with a message naming that limit, before more than the limit is held: at once when the
+// metadata gives a larger size, on the first byte past it otherwise (devices, pipes, files that
+// grow). The file is closed on every way out.
 
 #include <string_view>
 

@@ -6,11 +6,11 @@
 
 #include "napi/decimal.h"
 #include "napi/host_api.h"
+#include "napi/live_records.h"
 #include "napi/registration.h"
 #include "napi/text_conversion.h"
 #include "napi/value_type_name.h"
 #include "util/allocator.h"
-#include "util/fatal.h"
 
 namespace msgscan::napi {
 namespace {
@@ -37,6 +37,7 @@ void destroy_record(Message* record) noexcept {
 }
 
 void finalize_message(napi_env, void* native, void*) noexcept {
+  remove_live_record(native);
   destroy_record(static_cast<Message*>(native));
 }
 
@@ -50,14 +51,19 @@ constexpr std::string_view unwrap_failed =
     "Failed to unwrap exclusive reference of `Message` type from napi value";
 constexpr std::string_view call_info_failed = "Failed to initialize napi function call.";
 
-// The record behind `receiver`, through napi_unwrap; that call's status when it fails.
+// The record behind `receiver`, through napi_unwrap; that call's status when it fails. An object
+// that another addon wrapped unwraps too, to that addon's pointer: it is taken only if it is one
+// of this module's live records, and is otherwise refused as napi_unwrap refuses an object that
+// wraps nothing.
 napi_status unwrap_record(napi_env env, napi_value receiver, Message*& record) noexcept {
   void* native = nullptr;
   const napi_status status = host<"napi_unwrap">(env, receiver, &native);
   if (status != napi_ok) [[unlikely]] {
     return status;
   }
-  if (native == nullptr) fatal("a wrapped Message holds no native record");
+  if (native == nullptr || !is_live_record(native)) [[unlikely]] {
+    return napi_invalid_arg;
+  }
   record = static_cast<Message*>(native);
   return napi_ok;
 }
@@ -242,6 +248,7 @@ Result<napi_value, InstanceFailure> MessageFactory::create(Message record) noexc
     destroy_record(owned);
     return InstanceFailure{*status_from_napi(s), wrap_failed};
   }
+  enter_live_record(owned);
   return instance;
 }
 

@@ -3,7 +3,9 @@
 //
 // Every instance wraps one native Message record (one allocation, besides its two texts) from
 // the moment it is made until the host finalises it; the accessors `key`, `value`, `line` and
-// `col` on the prototype read and write the record's fields. Instances are made only by the
+// `col` on the prototype read and write the record's fields, and act only on a receiver that wraps
+// one of the module's live records (live_records.h): any other object, one that another addon
+// wraps included, fails as an object that wraps nothing does. Instances are made only by the
 // module: calling the class from JavaScript throws. The class itself is declared to registration
 // when the library loads.
 

@@ -12,12 +12,20 @@ namespace {
 
 constexpr std::string_view target_phrase = "` into native UTF-8 text `msgscan::napi::OwnedText`";
 
+// Describing a value can need the text of another value (a function's `name`, what
+// JSON.stringify returned), which may fail and be described in turn: a function named by itself,
+// or a replaced JSON.stringify, would do so without end. Past this many nested descriptions a
+// value is described by its type name alone, which reads nothing and calls nothing.
+constexpr unsigned description_depth_limit = 8;
+
+ModuleResult<OwnedText> text_at_depth(napi_env env, napi_value value, unsigned depth) noexcept;
+
 // A failed host call inside the description, as a record.
 ModuleError step_error(napi_status status, std::string_view reason) noexcept {
   return std::move(*require_ok(status, reason));
 }
 
-ModuleResult<OwnedText> stringify_object(napi_env env, napi_value value) noexcept {
+ModuleResult<OwnedText> stringify_object(napi_env env, napi_value value, unsigned depth) noexcept {
   napi_value global = nullptr;
   napi_value json = nullptr;
   napi_value stringify = nullptr;
@@ -45,29 +53,35 @@ ModuleResult<OwnedText> stringify_object(napi_env env, napi_value value) noexcep
     return capture_exception(env, thrown);
   }
   if (failed(s)) return step_error(s, "Failed to call `JSON.stringify`");
-  return text_from_js(env, result);
+  return text_at_depth(env, result, depth);
 }
 
-ModuleResult<OwnedText> coerced_text(napi_env env, napi_value value) noexcept {
+ModuleResult<OwnedText> coerced_text(napi_env env, napi_value value, unsigned depth) noexcept {
   napi_value as_string = nullptr;
   if (const napi_status s = host<"napi_coerce_to_string">(env, value, &as_string); failed(s)) {
     return step_error(s, "Failed to coerce JavaScript value to string");
   }
-  return text_from_js(env, as_string);
+  return text_at_depth(env, as_string, depth);
 }
 
-ModuleResult<OwnedText> function_name(napi_env env, napi_value function) noexcept {
+ModuleResult<OwnedText> function_name(napi_env env, napi_value function, unsigned depth) noexcept {
   napi_value name = nullptr;
   if (const napi_status s = host<"napi_get_named_property">(env, function, "name", &name);
       failed(s)) {
     return step_error(s, "Failed to get the `name` of a function");
   }
-  return text_from_js(env, name);
+  return text_at_depth(env, name, depth);
 }
 
-// Appends the description of `value` (of type `type`) to `out`.
-MaybeError describe_value(napi_env env, napi_value value, napi_valuetype type,
+// Appends the description of `value` (of type `type`) to `out`; `depth` counts the descriptions
+// that this one is nested in.
+MaybeError describe_value(napi_env env, napi_value value, napi_valuetype type, unsigned depth,
                           ErrorText& out) noexcept {
+  if (depth >= description_depth_limit) [[unlikely]] {
+    out.append(type_name(type));
+    return std::nullopt;
+  }
+  const unsigned nested = depth + 1;
   const auto append_text = [&](std::string_view before, ModuleResult<OwnedText> text,
                                std::string_view after) -> MaybeError {
     if (!text.ok()) return std::move(text.error());
@@ -76,37 +90,44 @@ MaybeError describe_value(napi_env env, napi_value value, napi_valuetype type,
   };
   switch (type) {
     case napi_boolean:
-      return append_text("Boolean ", coerced_text(env, value), " ");
+      return append_text("Boolean ", coerced_text(env, value, nested), " ");
     case napi_number:
-      return append_text("Number ", coerced_text(env, value), " ");
+      return append_text("Number ", coerced_text(env, value, nested), " ");
     case napi_object:
-      return append_text("Object ", stringify_object(env, value), "");
+      return append_text("Object ", stringify_object(env, value, nested), "");
     case napi_function: {
-      ModuleResult<OwnedText> name = function_name(env, value);
+      ModuleResult<OwnedText> name = function_name(env, value, nested);
       if (name.ok() && name.value().size() == 0) {
         out.append("function anonymous(..) ");
         return std::nullopt;
       }
       return append_text("function ", std::move(name), "(..) ");
     }
-    default:  // undefined, null, string, symbol, external and anything newer: the type alone
+    default:  // undefined, null, string, symbol, external, bigint, anything newer: the type alone
       out.append(type_name(type));
       return std::nullopt;
   }
 }
 
-ModuleError conversion_error(napi_env env, napi_value value, StringReadFailure failure) noexcept {
+ModuleError conversion_error(napi_env env, napi_value value, StringReadFailure failure,
+                             unsigned depth) noexcept {
   napi_valuetype type = napi_undefined;
   if (const napi_status s = host<"napi_typeof">(env, value, &type); failed(s)) {
     return {*status_from_napi(s), {}};
   }
   ErrorText message(failure.while_copying ? "Failed to convert napi `"
                                           : "Failed to convert JavaScript value `");
-  if (MaybeError description_failure = describe_value(env, value, type, message)) {
+  if (MaybeError description_failure = describe_value(env, value, type, depth, message)) {
     return std::move(*description_failure);
   }
   message.append(target_phrase);
   return {*status_from_napi(failure.status), message};
+}
+
+ModuleResult<OwnedText> text_at_depth(napi_env env, napi_value value, unsigned depth) noexcept {
+  Result<OwnedText, StringReadFailure> text = read_js_string(env, value);
+  if (text.ok()) return std::move(text.value());
+  return conversion_error(env, value, text.error(), depth);
 }
 
 }  // namespace
@@ -131,9 +152,7 @@ Result<OwnedText, StringReadFailure> read_js_string(napi_env env, napi_value val
 }
 
 ModuleResult<OwnedText> text_from_js(napi_env env, napi_value value) noexcept {
-  Result<OwnedText, StringReadFailure> text = read_js_string(env, value);
-  if (text.ok()) return std::move(text.value());
-  return conversion_error(env, value, text.error());
+  return text_at_depth(env, value, 0);
 }
 
 }  // namespace msgscan::napi

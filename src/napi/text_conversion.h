@@ -4,7 +4,9 @@
 // A string is read in exactly two host calls: its UTF-8 length, then one copy into a block of
 // length + 1 bytes (the host writes a terminating zero). Nothing is coerced: any value that is
 // not a string primitive fails, and the error describes the value ("Number 42 ",
-// "Object {"a":1}", "function f(..) ", ...) so that the caller can see what was passed.
+// "Object {"a":1}", "function f(..) ", ...) so that the caller can see what was passed. A
+// description that needs the text of another value (a function's `name`, what JSON.stringify
+// gave) describes that one in turn, at most 8 deep; below that a value is named by its type.
 
 #include <node_api.h>
 

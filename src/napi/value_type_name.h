@@ -9,11 +9,12 @@
 
 namespace msgscan::napi {
 
-// "Undefined", "Null", ..., "External"; "Unknown" for any other type (a bigint among them).
+// "Undefined", "Null", ..., "External", then JavaScript's own name "BigInt"; "Unknown" for a
+// type that a newer host may add.
 constexpr std::string_view type_name(napi_valuetype type) noexcept {
-  constexpr std::array<std::string_view, 9> names{
+  constexpr std::array<std::string_view, 10> names{
       "Undefined", "Null",   "Boolean",  "Number",   "String",
-      "Symbol",    "Object", "Function", "External",
+      "Symbol",    "Object", "Function", "External", "BigInt",
   };
   const auto index = static_cast<std::size_t>(type);
   return index < names.size() ? names[index] : "Unknown";

@@ -34,7 +34,11 @@ struct Allocator {
   Allocator() noexcept = default;
   template <class U>
   Allocator(const Allocator<U>&) noexcept {}
-  T* allocate(std::size_t n) { return static_cast<T*>(msgscan::allocate(n * sizeof(T))); }
+  // T is a pointer for the bucket arrays of hashed containers; the tidy check takes that for a
+  // mistaken sizeof of a pointer.
+  T* allocate(std::size_t n) {
+    return static_cast<T*>(msgscan::allocate(n * sizeof(T)));  // NOLINT(bugprone-sizeof-expression)
+  }
   void deallocate(T* p, std::size_t) noexcept { msgscan::deallocate(p); }
   template <class U>
   bool operator==(const Allocator<U>&) const noexcept {

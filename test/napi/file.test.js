@@ -88,21 +88,28 @@ test('content that is not UTF-8 fails, wherever the bad bytes stand', () => {
   }
 });
 
-test('a file larger than any memory fails with "out of memory"', (t) => {
-  // A sparse file on tmpfs whose size no address space holds: the buffer for it cannot exist.
-  if (!fs.existsSync('/dev/shm')) return t.skip('no tmpfs at /dev/shm');
-  const huge = path.join(fs.mkdtempSync('/dev/shm/msgscan-'), 'huge.json');
-  fs.writeFileSync(huge, '');
+test('a file of the largest size read, where memory cannot hold it, fails with "out of memory"', (t) => {
+  if (process.env.MSGSCAN_SANITIZED_BUILD) {
+    return t.skip('the sanitizer runtime reserves more address space than the limit below');
+  }
+  // A sparse file of 4 GiB - 1 bytes, read under a 2.5 GiB address-space limit: its buffer
+  // cannot be reserved.
+  const huge = write('largest.json', '');
   try {
-    fs.truncateSync(huge, Number.MAX_SAFE_INTEGER);
+    fs.truncateSync(huge, 2 ** 32 - 1);
   } catch {
-    return t.skip('this tmpfs refuses a file that large');
+    return t.skip('this file system refuses a sparse file of 4 GiB');
   }
-  try {
-    assert.throws(() => parseJsonFile(huge), failure('out of memory'));
-  } finally {
-    fs.rmSync(path.dirname(huge), { recursive: true });
-  }
+  const script = `try { require(${JSON.stringify(addonPath)}).parseJsonFile(process.argv[1]); }
+    catch (e) { process.stdout.write(JSON.stringify({ code: e.code, message: e.message })); }`;
+  const child = spawnSync(
+    'sh',
+    ['-c', 'ulimit -v 2621440 && exec "$0" -e "$1" "$2"', process.execPath, script, huge],
+    { encoding: 'utf8' },
+  );
+  fs.rmSync(huge);
+  assert.equal(child.status, 0, child.stderr);
+  assert.deepEqual(JSON.parse(child.stdout), failure('out of memory'));
 });
 
 test('the path argument is checked like parseJson checks its text', () => {

@@ -81,7 +81,7 @@ test('setter errors name the argument and leave the field as it was', () => {
     [Symbol('s'), 'Symbol'],
     [{}, 'Object'],
     [() => 1, 'Function'],
-    [5n, 'Unknown'],
+    [5n, 'BigInt'],
   ];
   for (const field of ['line', 'col']) {
     for (const [value, type] of cases) {

@@ -71,7 +71,7 @@ test('the argument must be a string primitive; the error describes what was pass
     [[42], 'Number 42 '],
     [[true], 'Boolean true '],
     [[Symbol('s')], 'Symbol'],
-    [[10n], 'Unknown'],
+    [[10n], 'BigInt'],
     [[{ a: 1 }], 'Object {"a":1}'],
     [[[1, 2]], 'Object [1,2]'],
     [[new String('x')], 'Object "x"'],
