@@ -70,10 +70,11 @@ function run(args, what) {
 }
 
 // Configures and builds msgscan.node into outputDir. `cmakeArgs` add to the configuration (a
-// toolchain file, say).
-function buildAddon({ buildDir = path.join(root, 'build', 'addon'), outputDir = path.join(root, 'build', 'Release'), cmakeArgs = [] } = {}) {
+// toolchain file, say). `why` says why it is built, for the one line of a failure.
+function buildAddon({ buildDir = path.join(root, 'build', 'addon'), outputDir = path.join(root, 'build', 'Release'), cmakeArgs = [], why = null } = {}) {
   const missing = missingTools();
-  if (missing.length > 0) fail(`${needs}; missing here: ${missing.join(', ')}.`);
+  if (missing.length > 0) fail(`${why ? `${why}, and ` : ''}${needs}; missing here: ${missing.join(', ')}.`);
+  if (why) console.error(`msgscan: ${why}: building it from source.`);
   dropForeignCache(buildDir);
   run(
     [
@@ -96,31 +97,30 @@ function buildAddon({ buildDir = path.join(root, 'build', 'addon'), outputDir = 
 }
 
 // The prebuilt binary that fits this platform, if it loads here (an older C library than it was
-// built for, say, makes it fail); null otherwise, with the reason on stderr.
+// built for, say, makes it fail): { file } or { why } it cannot be used.
 function loadablePrebuild() {
   process.env.PREBUILDS_ONLY = '1'; // node-gyp-build reads it when loaded: skip local builds
   let file;
   try {
     file = require('node-gyp-build').resolve(root);
   } catch {
-    console.error(`msgscan: no prebuilt binary for ${process.platform}-${process.arch}; building from source.`);
-    return null;
+    // node-gyp-build takes the architecture from npm's setting where there is one
+    return { why: `no prebuilt binary fits ${process.platform}-${process.env.npm_config_arch || process.arch}` };
   }
   try {
     require(file);
-    return file;
+    return { file };
   } catch (error) {
-    console.error(`msgscan: the prebuilt binary ${path.relative(root, file)} does not load here (${error.message.split('\n')[0]}); building from source.`);
-    return null;
+    return { why: `the prebuilt binary ${path.relative(root, file)} does not load here (${error.message.split('\n')[0]})` };
   }
 }
 
 if (require.main === module) {
   // In a clone (.git beside package.json) the install step always builds the sources at hand.
   const installing = process.argv.includes('--if-no-prebuild') && !fs.existsSync(path.join(root, '.git'));
-  const prebuilt = installing ? loadablePrebuild() : null;
-  if (prebuilt) console.log(`msgscan: using the prebuilt binary ${path.relative(root, prebuilt)}`);
-  else buildAddon();
+  const prebuilt = installing ? loadablePrebuild() : {};
+  if (prebuilt.file) console.log(`msgscan: using the prebuilt binary ${path.relative(root, prebuilt.file)}`);
+  else buildAddon({ why: prebuilt.why });
 }
 
 module.exports = { buildAddon };
