@@ -389,7 +389,8 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark(("BM_MemchrQuotes" + suffix).c_str(), bm_pass<pass_memchr>, in);
     benchmark::RegisterBenchmark(("BM_Simdjson" + suffix).c_str(), bm_simdjson, in);
     benchmark::RegisterBenchmark(("BM_Utf8IsUtf8" + suffix).c_str(), bm_pass<pass_is_utf8>, in);
-    benchmark::RegisterBenchmark(("BM_Utf8Simdjson" + suffix).c_str(), bm_pass<pass_simdjson_utf8>, in);
+    benchmark::RegisterBenchmark(("BM_Utf8Simdjson" + suffix).c_str(), bm_pass<pass_simdjson_utf8>,
+                                 in);
   }
 
   SummaryReporter reporter(make_display_reporter(format));
