@@ -38,7 +38,9 @@ function missingTools() {
     missing.push(`cmake 3.20 or later (found ${major}.${minor})`);
   }
   if (!process.env.CMAKE_GENERATOR && versionOf('make') === null) missing.push('make');
-  const present = (variable, candidates) => (process.env[variable] ? [process.env[variable].split(' ')[0]] : candidates).some((c) => versionOf(c) !== null);
+  // CC and CXX name the compilers when set (their first word: `ccache g++` is ccache).
+  const present = (variable, candidates) =>
+    (process.env[variable] ? [process.env[variable].split(' ')[0]] : candidates).some((c) => versionOf(c) !== null);
   if (!present('CXX', ['c++', 'g++', 'clang++'])) missing.push('a C++ compiler (c++, g++ or clang++)');
   if (!present('CC', ['cc', 'gcc', 'clang'])) missing.push('a C compiler (cc, gcc or clang)');
   return missing;
