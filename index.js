@@ -1,21 +1,5 @@
 'use strict';
-// The native module, built from source at install time by scripts/build.js.
-const path = require('node:path');
-
-const binary = path.join(__dirname, 'build', 'Release', 'msgscan.node');
-let native;
-try {
-  native = require(binary);
-} catch (error) {
-  if (error && error.code === 'MODULE_NOT_FOUND') {
-    throw new Error(
-      `msgscan: the native module ${binary} is not built. Run \`npm rebuild msgscan\` ` +
-        '(it needs CMake, a C++20 compiler, libmimalloc-dev and libsimdjson-dev).',
-      { cause: error },
-    );
-  }
-  throw error;
-}
+const native = require('./lib/native');
 
 // console.log and util.inspect show what a Message holds; its fields are accessors on the
 // prototype, which inspection would otherwise not read.

@@ -1,4 +1,5 @@
-// Native throughput of the scanner, next to a plain byte loop, glibc memchr and simdjson.
+// Native throughput of the scanner, next to a plain byte loop, glibc memchr and simdjson; and the
+// module's UTF-8 check of file contents (is_utf8) next to simdjson's.
 //
 // Two inputs, each scanned whole on every iteration: a large generated catalogue, and every file
 // of the real corpus as its own buffer. Each benchmark is registered once per input, as
@@ -8,6 +9,7 @@
 //   native_bench [--generated=FILE] [--corpus=DIR] [Google Benchmark flags]
 
 #include <benchmark/benchmark.h>
+#include <is_utf8.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -115,6 +117,14 @@ std::uint64_t pass_byte_loop(const Input& in) {
 }
 std::uint64_t pass_memchr(const Input& in) {
   return over_texts(in, memchr_quotes);
+}
+std::uint64_t pass_is_utf8(const Input& in) {
+  return over_texts(in, [](std::string_view text) -> std::uint64_t {
+    return is_utf8(text.data(), text.size()) ? 1 : 0;
+  });
+}
+std::uint64_t pass_simdjson_utf8(const Input& in) {
+  return in.simdjson->valid_utf8_texts();
 }
 
 // --- Benchmarks ----------------------------------------------------------------------------------
@@ -378,6 +388,9 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark(("BM_ByteLoop" + suffix).c_str(), bm_pass<pass_byte_loop>, in);
     benchmark::RegisterBenchmark(("BM_MemchrQuotes" + suffix).c_str(), bm_pass<pass_memchr>, in);
     benchmark::RegisterBenchmark(("BM_Simdjson" + suffix).c_str(), bm_simdjson, in);
+    benchmark::RegisterBenchmark(("BM_Utf8IsUtf8" + suffix).c_str(), bm_pass<pass_is_utf8>, in);
+    benchmark::RegisterBenchmark(("BM_Utf8Simdjson" + suffix).c_str(), bm_pass<pass_simdjson_utf8>,
+                                 in);
   }
 
   SummaryReporter reporter(make_display_reporter(format));

@@ -64,6 +64,14 @@ std::optional<std::uint64_t> SimdjsonFields::pass() noexcept {
   return total;
 }
 
+std::uint64_t SimdjsonFields::valid_utf8_texts() const noexcept {
+  std::uint64_t valid = 0;
+  for (const simdjson::padded_string& text : state_->texts) {
+    valid += simdjson::validate_utf8(text.data(), text.size()) ? 1 : 0;
+  }
+  return valid;
+}
+
 std::string SimdjsonFields::kernel() {
   return simdjson::builtin::implementation().name();
 }

@@ -26,6 +26,9 @@ class SimdjsonFields {
   // string. The number of fields, or nothing when simdjson rejects a text.
   std::optional<std::uint64_t> pass() noexcept;
 
+  // simdjson's UTF-8 check (its kernel chosen at run time) over every text: how many are valid.
+  std::uint64_t valid_utf8_texts() const noexcept;
+
   // The kernel that simdjson_fields.cpp was compiled for ("icelake", "haswell", "fallback", ...).
   static std::string kernel();
 

@@ -9,17 +9,16 @@
 //
 //   node --expose-gc scripts/soak.js [--rounds N] [--entries N]
 //
-// Readings: the resident set, V8's used heap, and the allocator's own counts through the test
-// addon (npm test builds it): memory committed by mimalloc, and the blocks in use on this thread.
-// mimalloc is one shared library per process and only this module allocates from it, so those
-// blocks are exactly the module's live records and texts (three blocks per live entry).
+// The parses run in the test addon (npm test builds it; the module's own sources): readings are
+// the resident set, V8's used heap, and the allocator's own counts: memory committed by mimalloc,
+// and the blocks in use on this thread. mimalloc is built into the addon and only the addon
+// allocates from it, so those blocks are exactly its live records and texts (three blocks per live
+// entry).
 
-const path = require('node:path');
 const { parseArgs } = require('node:util');
 const { generate } = require('../bench/generate.js');
 const { loadTestAddon } = require('../test/napi/support.js');
 
-const root = path.resolve(__dirname, '..');
 const { values: options } = parseArgs({
   options: { rounds: { type: 'string', default: '20000' }, entries: { type: 'string', default: '2000' } },
 });
@@ -43,8 +42,10 @@ if (typeof global.gc !== 'function') {
   console.error('soak.js: run it with node --expose-gc');
   process.exit(2);
 }
-const msgscan = require(root);
-const { testing } = loadTestAddon();
+const addon = loadTestAddon();
+const { parseJson, testing } = addon;
+// scanJson as the package makes it, over the test addon's scan.
+const { scanJson } = require('../lib/scan.js').makeScanners(addon);
 if (testing.allocatorUsage() === undefined) {
   console.error('soak.js: the test addon was built with the system allocator; it cannot count');
   process.exit(2);
@@ -120,7 +121,7 @@ async function soakMessages(text) {
   readings.push(reading(0));
   const started = process.hrtime.bigint();
   for (let round = 1; round <= rounds; round++) {
-    const messages = msgscan.parseJson(text);
+    const messages = parseJson(text);
     if (messages.length !== entries) throw new Error(`round ${round}: ${messages.length} entries`);
     checksum += fieldSum(messages);
     // A program that parses in a loop still turns its event loop; finalizers wait for that.
@@ -139,7 +140,7 @@ function soakPlainEntries(text) {
   const readings = [reading(0)];
   const started = process.hrtime.bigint();
   for (let round = 1; round <= rounds; round++) {
-    const scanned = msgscan.scanJson(text);
+    const scanned = scanJson(text);
     if (scanned.length !== entries) throw new Error(`round ${round}: ${scanned.length} entries`);
     checksum += fieldSum(scanned);
     if (round % every === 0) readings.push(reading(round));

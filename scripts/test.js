@@ -1,7 +1,8 @@
 #!/usr/bin/env node
 'use strict';
 // The whole test suite (`npm test`): the native tests through ctest, the test addon, every
-// test/**/*.test.js and *.test.mjs with node's test runner, and the type test. Runs every step
+// test/**/*.test.js and *.test.mjs with node's test runner, the type test, and the package's
+// checks (publint --strict, and arethetypeswrong on the packed package). Runs every step
 // whose prerequisites were built and exits non-zero if any step failed.
 //   node scripts/test.js
 // MSGSCAN_NATIVE_BUILD_DIR overrides the native tests' build directory (default build/native).
@@ -71,6 +72,14 @@ if (addonBuilt) {
     'test/napi',
   ]);
 }
+
+// The package as published (both pack it, which builds the prebuilt binaries).
+function bin(name, command) {
+  const dir = path.join(root, 'node_modules', name);
+  return path.join(dir, require(path.join(dir, 'package.json')).bin[command]);
+}
+step('package lint', process.execPath, [bin('publint', 'publint'), '--strict']);
+step('package types', process.execPath, [bin('@arethetypeswrong/cli', 'attw'), '--pack', '.']);
 
 if (failures.length > 0) {
   console.error(`\nFailed: ${failures.join(', ')}`);

@@ -1,7 +1,7 @@
 #include "napi/file_read.h"
 
 #include <fcntl.h>
-#include <simdjson.h>
+#include <is_utf8.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -166,7 +166,7 @@ Result<OwnedText, FileError> read_whole_file(std::string_view path) noexcept {
 
   // Well-formed UTF-8 only: no overlong forms, surrogates, values above U+10FFFF or truncated
   // sequence at the end.
-  if (!simdjson::validate_utf8(content.view().data(), content.view().size())) {
+  if (!is_utf8(content.view().data(), content.view().size())) {
     return plain_error("stream did not contain valid UTF-8");
   }
   return std::move(content).finish();

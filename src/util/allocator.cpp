@@ -59,7 +59,7 @@ bool read_allocator_usage(AllocatorUsage& usage) noexcept {
 #if MSGSCAN_SYSTEM_MALLOC
   return false;
 #else
-  // mimalloc is one shared library per process: this covers every copy of the module loaded.
+  // mimalloc is built into each library that links this one: the counts are this library's own.
   mi_process_info(nullptr, nullptr, nullptr, nullptr, nullptr, &usage.committed,
                   &usage.peak_committed, nullptr);
   mi_heap_visit_blocks(

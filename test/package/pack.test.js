@@ -1,6 +1,7 @@
 'use strict';
-// The package as users receive it: `npm pack`, an offline install into a new
-// project (which compiles the addon there), then require, import, the type
+// The package as users receive it: `npm pack` (which builds the prebuilt
+// binaries), an offline install into a new project on a PATH that holds only
+// node and npm (no compiler, CMake or make), then require, import, the type
 // declarations and the msgscan command from that project. Slow: it compiles.
 
 const { describe, test, before, after } = require('node:test');
@@ -18,9 +19,21 @@ const { version } = JSON.parse(fs.readFileSync(path.join(repoRoot, 'package.json
 // settings an outer `npm test` exports (its prefix, log level and so on).
 const KEEP = new Set(['npm_config_cache', 'npm_config_userconfig', 'npm_config_globalconfig']);
 const env = Object.fromEntries(Object.entries(process.env).filter(([name]) => !name.toLowerCase().startsWith('npm_') || KEEP.has(name.toLowerCase())));
-// the bin's `#!/usr/bin/env node` finds a node even where this one is not on PATH
-env.PATH = `${env.PATH ?? ''}${path.delimiter}${path.dirname(process.execPath)}`;
 env.npm_config_update_notifier = 'false';
+// npm runs scripts with /bin/sh itself instead of the `sh` it would look up on PATH.
+env.npm_config_script_shell = '/bin/sh';
+
+// A directory with just node, npm and npx: the PATH of a machine that has Node.js and nothing else.
+function nodeOnlyPath(dir) {
+  fs.mkdirSync(dir);
+  fs.symlinkSync(process.execPath, path.join(dir, 'node'));
+  for (const command of ['npm', 'npx']) {
+    const found = (process.env.PATH ?? '').split(path.delimiter).map((d) => path.join(d, command)).find((f) => fs.existsSync(f));
+    assert.ok(found, `${command} is not on PATH`);
+    fs.symlinkSync(fs.realpathSync(found), path.join(dir, command));
+  }
+  return dir;
+}
 
 function run(command, args, cwd) {
   const r = spawnSync(command, args, { cwd, env, encoding: 'utf8', maxBuffer: 64 * 1024 * 1024, timeout: 20 * 60 * 1000 });
@@ -40,26 +53,31 @@ function write(dir, name, text) {
 let tmp;
 let project;
 let packed;
-let installedAt;
-let addon;
+let installed;
+let prebuilt;
 
 before(() => {
   tmp = fs.mkdtempSync(path.join(os.tmpdir(), 'msgscan-pack-'));
   project = path.join(tmp, 'project');
-  addon = path.join(project, 'node_modules', 'msgscan', 'build', 'Release', 'msgscan.node');
+  installed = path.join(project, 'node_modules', 'msgscan');
+  prebuilt = (target) => path.join(installed, 'prebuilds', target, 'msgscan.napi.glibc.node');
   fs.mkdirSync(project);
 
   [packed] = JSON.parse(ok(run('npm', ['pack', '--json', '--pack-destination', tmp], repoRoot), 'npm pack'));
 
-  // The dependency comes from the npm cache that the repo's own install filled.
-  // A lock naming just that package (as the repo's lock pins it) lets npm take
-  // it from the cache without asking the registry; nothing in the new project
-  // depends on it except the tarball, so it stays only if msgscan declares it.
-  const pinned = JSON.parse(fs.readFileSync(path.join(repoRoot, 'package-lock.json'), 'utf8')).packages['node_modules/node-api-headers'];
+  // The dependencies come from the npm cache that the repo's own install filled.
+  // A lock naming just those packages (as the repo's lock pins them) lets npm take
+  // them from the cache without asking the registry; nothing in the new project
+  // depends on them except the tarball, so they stay only if msgscan declares them.
+  const repoLock = JSON.parse(fs.readFileSync(path.join(repoRoot, 'package-lock.json'), 'utf8')).packages;
   // The repo's lock may leave out the download address (omit-lockfile-registry-resolved);
   // without it npm would look the package up in the registry's index first.
   const registry = ok(run('npm', ['config', 'get', 'registry'], repoRoot), 'npm config get registry').trim().replace(/\/?$/, '/');
-  const resolved = pinned.resolved ?? `${registry}node-api-headers/-/node-api-headers-${pinned.version}.tgz`;
+  const locked = Object.keys(repoLock[''].dependencies).map((name) => {
+    const pinned = repoLock[`node_modules/${name}`];
+    const resolved = pinned.resolved ?? `${registry}${name}/-/${name}-${pinned.version}.tgz`;
+    return [`node_modules/${name}`, { version: pinned.version, resolved, integrity: pinned.integrity, license: pinned.license }];
+  });
   const root = { name: 'msgscan-pack-check', version: '1.0.0', private: true };
   // allowScripts: npm versions that hold back dependencies' install scripts let this one build
   // (a tarball is named by its file: address, as `npm install-scripts approve` writes it).
@@ -75,7 +93,7 @@ before(() => {
         requires: true,
         packages: {
           '': root,
-          'node_modules/node-api-headers': { version: pinned.version, resolved, integrity: pinned.integrity, license: pinned.license },
+          ...Object.fromEntries(locked),
         },
       },
       null,
@@ -83,7 +101,7 @@ before(() => {
     ),
   );
 
-  installedAt = Date.now();
+  env.PATH = nodeOnlyPath(path.join(tmp, 'bin'));
   ok(
     run('npm', ['install', '--offline', '--no-audit', '--no-fund', '--ignore-scripts=false', '--foreground-scripts', tarball], project),
     'npm install --offline of the tarball',
@@ -98,16 +116,43 @@ describe('the packed and installed package', () => {
   test('the tarball holds the sources and no build leftovers', () => {
     const files = packed.files.map((f) => f.path);
     const leftovers = files.filter((f) =>
-      /(^|\/)(build|build-[^/]*|node_modules|CMakeFiles|\.cache)\/|(^|\/)(CMakeCache\.txt|compile_commands\.json)$|\.(node|o|a|so|tgz|log)$/.test(f),
+      /(^|\/)(build|build-[^/]*|node_modules|CMakeFiles|\.cache)\/|(^|\/)(CMakeCache\.txt|compile_commands\.json)$|\.(o|a|so|tgz|log)$/.test(f) ||
+      (f.endsWith('.node') && !f.startsWith('prebuilds/')),
     );
     assert.deepEqual(leftovers, []);
-    for (const f of ['package.json', 'index.js', 'index.mjs', 'index.d.ts', 'bin/msgscan.js', 'lib/cli/main.js', 'lib/cli/worker.js', 'CMakeLists.txt']) {
+    for (const f of ['package.json', 'index.js', 'index.mjs', 'index.d.ts', 'index.d.mts', 'bin/msgscan.js', 'lib/cli/main.js', 'lib/cli/worker.js', 'CMakeLists.txt', 'deps/mimalloc/src/static.c', 'deps/is_utf8/src/is_utf8.cpp']) {
       assert.ok(files.includes(f), `${f} is not in the tarball`);
     }
   });
 
-  test('the install compiled the addon inside the new project', () => {
-    assert.ok(fs.statSync(addon).mtimeMs >= installedAt - 1000, `${addon} was not built by this install`);
+  test('the prebuilt binaries: x86-64 and AArch64 ELF, needing only the C and C++ runtime; nothing was built', () => {
+    const machines = { 'linux-x64': 62, 'linux-arm64': 183 }; // ELF e_machine: EM_X86_64, EM_AARCH64
+    for (const [target, machine] of Object.entries(machines)) {
+      const header = fs.readFileSync(prebuilt(target)).subarray(0, 20);
+      assert.equal(header.subarray(0, 4).toString('latin1'), '\x7fELF', target);
+      assert.equal(header.readUInt16LE(18), machine, target);
+      const dynamic = spawnSync('readelf', ['-d', prebuilt(target)], { encoding: 'utf8' });
+      if (dynamic.error) continue; // no binutils here
+      const needed = [...dynamic.stdout.matchAll(/\(NEEDED\).*\[(.+)\]/g)].map((m) => m[1]).sort();
+      assert.deepEqual(needed.filter((n) => !['libc.so.6', 'libgcc_s.so.1', 'libm.so.6', 'libstdc++.so.6'].includes(n)), [], target);
+      assert.ok(needed.includes('libc.so.6'), target);
+    }
+    assert.ok(!fs.existsSync(path.join(installed, 'build')), 'the install built from source');
+  });
+
+  test('without a fitting prebuilt binary the install step fails with one line naming what is missing', () => {
+    // node-gyp-build takes the architecture from npm's setting; on this PATH there is nothing to build with
+    const r = spawnSync(process.execPath, [path.join(installed, 'scripts', 'build.js'), '--if-no-prebuild'], {
+      cwd: installed,
+      env: { ...env, npm_config_arch: 'riscv64' },
+      encoding: 'utf8',
+    });
+    assert.equal(r.status, 1);
+    assert.equal(
+      r.stderr,
+      'msgscan: no prebuilt binary fits linux-riscv64, and building msgscan from source needs CMake 3.20 or later, make and a C and C++20 compiler (Debian, Ubuntu: apt-get install cmake make g++); ' +
+        'missing here: cmake, make, a C++ compiler (c++, g++ or clang++), a C compiler (cc, gcc or clang).\n',
+    );
   });
 
   test('require', () => {
@@ -127,8 +172,8 @@ assert.ok(found[0] instanceof Message);
 assert.deepEqual([found[0].key, found[0].value, found[0].line, found[0].col], ['a', 'b\\n', 1, 7]);
 assert.deepEqual(parseJsonFile(process.argv[2]).map((m) => m.key), ['title', 'save', 'cancel', 'größe']);
 if (fs.existsSync('/proc/self/maps')) {
-  // the library in use is the one this project built, not the repo's
-  assert.ok(fs.readFileSync('/proc/self/maps', 'utf8').includes(${JSON.stringify(addon)}));
+  // the library in use is the tarball's prebuilt binary, not the repo's build
+  assert.ok(fs.readFileSync('/proc/self/maps', 'utf8').includes(${JSON.stringify(prebuilt(`${process.platform}-${process.arch}`))}));
 }
 console.log('ok');
 `,

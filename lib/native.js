@@ -1,0 +1,20 @@
+'use strict';
+// The native module, found as node-gyp-build finds it: a local build first (build/Release, made by
+// scripts/build.js in a clone or when no prebuilt binary fits), then the prebuilt binary for this
+// platform that the package ships (prebuilds/<platform>-<arch>/). Node-API keeps one binary good
+// for every Node.js version.
+const path = require('node:path');
+const loadBinding = require('node-gyp-build');
+
+const root = path.join(__dirname, '..');
+try {
+  module.exports = loadBinding(root);
+} catch (error) {
+  if (!(error instanceof Error) || !error.message.startsWith('No native build was found')) throw error;
+  throw new Error(
+    `msgscan: no native module fits this platform (${process.platform}-${process.arch}) and none ` +
+      'was built. Run `npm rebuild msgscan` to build it from source (it needs CMake 3.20 or ' +
+      'later, make and a C++20 compiler).',
+    { cause: error },
+  );
+}
