@@ -3,6 +3,7 @@
 #include <array>
 
 #include "util/control_bytes.h"
+#include "util/hex_digits.h"
 
 namespace msgscan {
 namespace {
@@ -10,17 +11,6 @@ namespace {
 constexpr bool is_space(char c) noexcept {
   return c == ' ' || c == '\n' || c == '\r' || c == '\t';
 }
-
-constexpr std::array<std::int8_t, 256> hex_values = [] {
-  std::array<std::int8_t, 256> table{};
-  for (auto& v : table) v = -1;
-  for (int i = 0; i < 10; ++i) table['0' + i] = static_cast<std::int8_t>(i);
-  for (int i = 0; i < 6; ++i) {
-    table['a' + i] = static_cast<std::int8_t>(10 + i);
-    table['A' + i] = static_cast<std::int8_t>(10 + i);
-  }
-  return table;
-}();
 
 // A plain reader over the text; positions are indices.
 class Reader {
@@ -47,7 +37,7 @@ class Reader {
     if (text_.size() - i < 4) return -1;
     std::int32_t value = 0;
     for (std::size_t k = 0; k < 4; ++k) {
-      const std::int8_t digit = hex_values[static_cast<unsigned char>(text_[i + k])];
+      const std::int8_t digit = hex_digit_values[static_cast<unsigned char>(text_[i + k])];
       if (digit < 0) return -1;
       value = value * 16 + digit;
     }

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <utility>
 
+#include "util/hex_digits.h"
+
 namespace msgscan {
 namespace {
 
@@ -19,17 +21,6 @@ constexpr std::array<char, 256> escape_table = [] {
   table['r'] = '\r';
   table['t'] = '\t';
   table['u'] = 'u';
-  return table;
-}();
-
-constexpr std::array<std::int8_t, 256> hex_digit_table = [] {
-  std::array<std::int8_t, 256> table{};
-  for (auto& v : table) v = -1;
-  for (int i = 0; i < 10; ++i) table['0' + i] = static_cast<std::int8_t>(i);
-  for (int i = 0; i < 6; ++i) {
-    table['a' + i] = static_cast<std::int8_t>(10 + i);
-    table['A' + i] = static_cast<std::int8_t>(10 + i);
-  }
   return table;
 }();
 
@@ -47,7 +38,7 @@ std::optional<std::uint32_t> read_hex4(const char* p) noexcept {
   std::size_t i = p[0] == '+' ? 1 : 0;
   std::uint32_t number = 0;
   for (; i < 4; ++i) {
-    const std::int8_t digit = hex_digit_table[static_cast<unsigned char>(p[i])];
+    const std::int8_t digit = hex_digit_values[static_cast<unsigned char>(p[i])];
     if (digit < 0) return std::nullopt;
     number = number * 16 + static_cast<std::uint32_t>(digit);
   }
