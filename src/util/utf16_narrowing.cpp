@@ -10,9 +10,6 @@
 namespace msgscan {
 namespace {
 
-constexpr bool is_surrogate(char16_t unit) noexcept {
-  return (unit & 0xF800) == 0xD800;
-}
 constexpr bool is_high(char16_t unit) noexcept {
   return (unit & 0xFC00) == 0xD800;
 }
