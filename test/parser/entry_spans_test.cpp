@@ -57,10 +57,12 @@ std::vector<Seen> rebuild(const std::u16string& units, Scan scan) {
 }
 
 TEST(EntrySpans, BothSourcesGiveTheRecordsOfReadEntry) {
+  // A byte order mark, wide characters of every length, CR LF and LF.
+  const std::string mixed = std::string("\xEF\xBB\xBF{\n  \"\xC3\xA9t\xC3\xA9\": ") +
+                            "\"\xE4\xB8\xAD \xF0\x9F\x98\x80\",\r\n  \"k\": \"v\"\n}";
   const std::vector<std::string> texts = {
       R"({"a":"b"})",
-      "\xEF\xBB\xBF{\n  \"\xC3\xA9t\xC3\xA9\": \"\xE4\xB8\xAD \xF0\x9F\x98\x80\",\r\n  \"k\": "
-      "\"v\"\n}",
+      mixed,
       R"({"a":"x\"y\\","b":"\u00e9\uD83D\uDE00","c":"d"})",
       "{\"a\":\"x\ny\",\"b\":\"\xC3\xA9\"}",
       R"({"a":"1","b":"\uDE00","c":"3"})",

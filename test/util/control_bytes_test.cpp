@@ -21,7 +21,8 @@ ByteTally plain_loop(std::string_view text) {
 
 TEST(ByteTally, MatchesAPlainLoopAtEveryAlignmentAndLength) {
   // Neighbours of the limits (0x20, 0x7F to 0xFF) must not be counted.
-  const std::string alphabet = std::string(" ~\x7f\x80\xc3\xa9\xff!aZ\\\t\n\r\x1f\x01", 17) + '\0';
+  std::string alphabet = " ~\x7f\x80\xc3\xa9\xff!aZ\\\t\n\r\x1f\x01";
+  alphabet += '\0';
   std::mt19937 random(7);
   std::string text(6000, ' ');
   for (char& c : text) c = alphabet[random() % alphabet.size()];
