@@ -8,6 +8,7 @@
 
 #include "napi/decimal.h"
 #include "napi/file_read.h"
+#include "napi/function_parts.h"
 #include "napi/host_api.h"
 #include "napi/message_class.h"
 #include "napi/registration.h"
@@ -17,18 +18,6 @@
 
 namespace msgscan::napi {
 namespace {
-
-ModuleResult<napi_value> first_argument(napi_env env, napi_callback_info info) noexcept {
-  std::size_t count = 2;
-  std::array<napi_value, 2> arguments{};
-  napi_value receiver = nullptr;
-  if (MaybeError failure = require_ok(
-          host<"napi_get_cb_info">(env, info, &count, arguments.data(), &receiver, nullptr),
-          "Failed to initialize napi function call.")) {
-    return std::move(*failure);
-  }
-  return arguments[0];
-}
 
 // The first argument, converted to owned text: the common first steps of both functions.
 ModuleResult<OwnedText> text_argument(napi_env env, napi_callback_info info) noexcept {
@@ -41,17 +30,6 @@ ModuleResult<OwnedText> text_argument(napi_env env, napi_callback_info info) noe
   ErrorText reason("Failed to set element with index `");
   reason.append(Decimal(index).view()).append("`");
   return {*status_from_napi(status), reason};
-}
-
-ModuleResult<napi_value> make_function(napi_env env, std::string_view name, napi_callback callback,
-                                       std::string_view reason) noexcept {
-  napi_value function = nullptr;
-  if (MaybeError failure = require_ok(
-          host<"napi_create_function">(env, name.data(), name.size(), callback, nullptr, &function),
-          reason)) {
-    return std::move(*failure);
-  }
-  return function;
 }
 
 ModuleResult<napi_value> create_parse_json(napi_env env) noexcept {

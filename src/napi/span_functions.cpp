@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "napi/function_parts.h"
 #include "napi/host_api.h"
 #include "napi/module_error.h"
 #include "napi/registration.h"
@@ -37,17 +38,6 @@ class Buffer {
  private:
   T* data_;
 };
-
-ModuleResult<napi_value> first_argument(napi_env env, napi_callback_info info) noexcept {
-  std::size_t count = 1;
-  napi_value argument = nullptr;
-  if (MaybeError failure =
-          require_ok(host<"napi_get_cb_info">(env, info, &count, &argument, nullptr, nullptr),
-                     "Failed to initialize napi function call.")) {
-    return std::move(*failure);
-  }
-  return argument;
-}
 
 // A decoded value as a JavaScript string. Most are ASCII (an escaped quote or line feed), which
 // the host copies fastest as Latin-1; the others go as UTF-16 units, which it copies as they are
@@ -263,28 +253,19 @@ ModuleResult<napi_value> scan_bytes(napi_env env, napi_value value) noexcept {
       false, text.value());
 }
 
-ModuleResult<napi_value> make_function(napi_env env, std::string_view name,
-                                       napi_callback callback) noexcept {
-  napi_value function = nullptr;
-  ErrorText reason("Failed to register function `");
-  reason.append(name).append("`");
-  if (MaybeError failure = require_ok(
-          host<"napi_create_function">(env, name.data(), name.size(), callback, nullptr, &function),
-          reason)) {
-    return std::move(*failure);
-  }
-  return function;
-}
-
 [[maybe_unused]] const bool span_functions_declared = [] {
-  declare_function(
-      {"scanTextSpans",
-       [](napi_env env) noexcept { return make_function(env, "scanTextSpans", scan_text_spans); },
-       ExportPlace::after_classes});
-  declare_function(
-      {"scanUtf8Spans",
-       [](napi_env env) noexcept { return make_function(env, "scanUtf8Spans", scan_utf8_spans); },
-       ExportPlace::after_classes});
+  declare_function({"scanTextSpans",
+                    [](napi_env env) noexcept {
+                      return make_function(env, "scanTextSpans", scan_text_spans,
+                                           "Failed to register function `scan_text_spans`");
+                    },
+                    ExportPlace::after_classes});
+  declare_function({"scanUtf8Spans",
+                    [](napi_env env) noexcept {
+                      return make_function(env, "scanUtf8Spans", scan_utf8_spans,
+                                           "Failed to register function `scan_utf8_spans`");
+                    },
+                    ExportPlace::after_classes});
   return true;
 }();
 
