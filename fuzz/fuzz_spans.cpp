@@ -118,7 +118,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       });
   check(index == records.size(), "as many entries as read_entry gives");
 
-  if (!msgscan::has_lone_surrogate(view)) {
+  if (!n.lone_surrogates) {
     std::size_t k = 0;
     const msgscan::ScanEnd utf8_end = msgscan::for_each_entry_span(
         utf8_view, msgscan::tally_json_bytes(utf8_view),

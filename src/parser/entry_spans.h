@@ -232,7 +232,7 @@ ScanEnd for_each_entry_span(std::string_view utf8, const ByteTally& tally, Visit
 template <class Visit>
 ScanEnd for_each_entry_span(std::u16string_view units, std::string_view narrowed,
                             const NarrowedUnits& narrowing, Visit&& visit) {
-  entry_spans_detail::Utf16Source source(units, narrowed.data(), narrowing.ascii);
+  entry_spans_detail::Utf16Source source(units, narrowed.data(), narrowing.tally.ascii);
   const std::size_t bom = !units.empty() && units[0] == u'\uFEFF' ? 1 : 0;
   return entry_spans_detail::run(narrowed, bom, narrowing.tally, source, visit);
 }

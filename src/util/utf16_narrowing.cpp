@@ -38,12 +38,11 @@ class SurrogatePairing {
   bool lone_ = false;
 };
 
-void narrow_one_by_one(const char16_t* at, const char16_t* end, char* out, std::uint32_t& any_bits,
+void narrow_one_by_one(const char16_t* at, const char16_t* end, char* out,
                        SurrogatePairing& pairing) noexcept {
   for (; at != end; ++at, ++out) {
     const char16_t unit = *at;
     *out = static_cast<char>(unit < 0xFF ? unit : 0xFF);
-    any_bits |= unit;
     pairing.add(is_high(unit) ? 1 : 0, is_low(unit) ? 1 : 0, 1);
   }
 }
@@ -65,14 +64,11 @@ std::uint32_t lanes_with_top(__m128i low, __m128i high, __m128i top, __m128i val
 #endif
 
 // The narrowing of one piece; `pairing` carries over from the piece before.
-NarrowedUnits narrow_piece(std::span<const char16_t> units, char* out,
-                           SurrogatePairing& pairing) noexcept {
+void narrow_piece(std::span<const char16_t> units, char* out, SurrogatePairing& pairing) noexcept {
   const char16_t* at = units.data();
   const char16_t* const end = at + units.size();
-  std::uint32_t any_bits = 0;
 #if defined(__SSE2__)
   constexpr std::size_t block = 16;
-  __m128i any = _mm_setzero_si128();
   const __m128i surrogate_bits = _mm_set1_epi16(static_cast<short>(0xF800));
   const __m128i surrogate_value = _mm_set1_epi16(static_cast<short>(0xD800));
   const __m128i half_bits = _mm_set1_epi16(static_cast<short>(0xFC00));
@@ -84,7 +80,6 @@ NarrowedUnits narrow_piece(std::span<const char16_t> units, char* out,
     const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 8));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(out),
                      _mm_packus_epi16(capped(low, zero, byte_max), capped(high, zero, byte_max)));
-    any = _mm_or_si128(any, _mm_or_si128(low, high));
     const __m128i surrogates =
         _mm_or_si128(_mm_cmpeq_epi16(_mm_and_si128(low, surrogate_bits), surrogate_value),
                      _mm_cmpeq_epi16(_mm_and_si128(high, surrogate_bits), surrogate_value));
@@ -95,12 +90,8 @@ NarrowedUnits narrow_piece(std::span<const char16_t> units, char* out,
     pairing.add(lanes_with_top(low, high, half_bits, surrogate_value),
                 lanes_with_top(low, high, half_bits, low_value), block);
   }
-  alignas(16) std::uint16_t lanes[8];
-  _mm_store_si128(reinterpret_cast<__m128i*>(lanes), any);
-  for (const std::uint16_t lane : lanes) any_bits |= lane;
 #endif
-  narrow_one_by_one(at, end, out, any_bits, pairing);
-  return {any_bits < 0x80, false, {}};
+  narrow_one_by_one(at, end, out, pairing);
 }
 
 }  // namespace
@@ -112,18 +103,11 @@ NarrowedUnits narrow_utf16(std::span<const char16_t> units, char* out) noexcept 
   SurrogatePairing pairing;
   for (std::size_t at = 0; at < units.size(); at += piece) {
     const std::span<const char16_t> part = units.subspan(at, std::min(piece, units.size() - at));
-    const NarrowedUnits narrowed = narrow_piece(part, out + at, pairing);
-    result.ascii = result.ascii && narrowed.ascii;
+    narrow_piece(part, out + at, pairing);
     add_json_bytes({out + at, part.size()}, result.tally);
   }
   result.lone_surrogates = pairing.lone_at_end();
   return result;
-}
-
-bool has_lone_surrogate(std::span<const char16_t> units) noexcept {
-  SurrogatePairing pairing;
-  for (const char16_t unit : units) pairing.add(is_high(unit) ? 1 : 0, is_low(unit) ? 1 : 0, 1);
-  return pairing.lone_at_end();
 }
 
 }  // namespace msgscan

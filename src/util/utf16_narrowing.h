@@ -15,16 +15,13 @@
 namespace msgscan {
 
 struct NarrowedUnits {
-  bool ascii = true;             // every unit was below 0x80
   bool lone_surrogates = false;  // a surrogate stands without its other half (read as U+FFFD)
-  ByteTally tally;               // of the narrowed bytes, counted while they are at hand
+  // Of the narrowed bytes, counted while they are at hand. Its `ascii` is the units' too: a
+  // narrowed byte is below 0x80 exactly when its unit is.
+  ByteTally tally;
 };
 
 // Writes one byte per unit to `out` (units.size() bytes).
 NarrowedUnits narrow_utf16(std::span<const char16_t> units, char* out) noexcept;
-
-// Whether a surrogate stands without its other half: what the host reads as U+FFFD. (The
-// narrowing says the same of its units as it goes.)
-bool has_lone_surrogate(std::span<const char16_t> units) noexcept;
 
 }  // namespace msgscan

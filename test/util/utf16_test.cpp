@@ -99,7 +99,6 @@ TEST(Utf16, EveryHelperMatchesAPlainLoopAtEveryAlignmentAndLength) {
         EXPECT_EQ(std::string(converted.data(), c.size), utf8);
         EXPECT_EQ(utf8_length(units), utf8.size());
         EXPECT_EQ(c.replaced, reference_lone(units));
-        EXPECT_EQ(has_lone_surrogate(units), reference_lone(units));
 
         std::vector<char> narrowed(units.size() + 1);
         const NarrowedUnits n = narrow_utf16(units, narrowed.data());
@@ -109,7 +108,7 @@ TEST(Utf16, EveryHelperMatchesAPlainLoopAtEveryAlignmentAndLength) {
           ascii &= u < 0x80;
           ASSERT_EQ(static_cast<unsigned char>(narrowed[i]), u < 0xFF ? u : 0xFF) << i;
         }
-        EXPECT_EQ(n.ascii, ascii);
+        EXPECT_EQ(n.tally.ascii, ascii);
         EXPECT_EQ(c.ascii, ascii);
         EXPECT_EQ(n.lone_surrogates, reference_lone(units));
         EXPECT_EQ(n.tally, tally_json_bytes({narrowed.data(), units.size()}));
