@@ -97,18 +97,11 @@ class Reader {
     }
   }
 
-  // The contents [begin, end) of a string that recognition found with a backslash: no control
-  // character, only escapes that JSON has and that can be decoded.
+  // The contents [begin, end) of a string that recognition found with a backslash, read as
+  // strictly as any other string: it must close at the same quote, with nothing departing.
   bool escaped(std::size_t begin, std::size_t end) const noexcept {
-    for (std::size_t at = begin; at < end; ++at) {
-      const char c = text_[at];
-      if (static_cast<unsigned char>(c) < 0x20) return false;
-      if (c != '\\') continue;
-      const std::optional<std::size_t> past = escape(at);
-      if (!past || *past > end) return false;
-      at = *past - 1;
-    }
-    return true;
+    const StringEnd read = string(begin - 1);
+    return !read.departure && read.next == end + 1;
   }
 
  private:
