@@ -17,7 +17,8 @@ const noCorpus = !fs.existsSync(CORPUS) && 'no corpus beside the repository';
 const USAGE = 'usage: msgscan [--json | --format FORMAT] [--key KEY | --duplicates | --compare BASE] FILE...';
 
 // Colour is decided by the test that wants it, not by the caller's environment.
-const { FORCE_COLOR, NO_COLOR, ...plainEnv } = process.env;
+// Node's colour depth also reads NODE_DISABLE_COLORS and CI (a CI machine gets none on a terminal).
+const { FORCE_COLOR, NO_COLOR, NODE_DISABLE_COLORS, CI, ...plainEnv } = process.env;
 
 function msgscan(args, cwd = FIXTURES, spawnOptions = {}) {
   const r = spawnSync(process.execPath, [BIN, ...args], { cwd, encoding: 'utf8', maxBuffer: 64 * 1024 * 1024, env: plainEnv, ...spawnOptions });
