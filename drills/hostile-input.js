@@ -1,9 +1,9 @@
 #!/usr/bin/env node
 'use strict';
 // Hostile input through the JavaScript API: COUNT texts (default 100,000) from a seeded generator
-// (test/support/hostile-texts.js) plus every prefix of a real catalogue, truncated at every byte. For
-// each: nothing thrown, an array of this module's Message objects, well-formed strings, and every
-// position at its value's opening quote, in text order, by the scanner's own line rule (line
+// (test/support/hostile-texts.js) plus every prefix of a real catalogue, truncated at every byte.
+// For each: nothing thrown, an array of this module's Message objects, well-formed strings, and
+// every position at its value's opening quote, in text order, by the scanner's own line rule (line
 // feeds inside values are not counted). Values that JSON.parse reads as well-formed text must
 // agree with it; the entries of a prefix must be a prefix of the whole catalogue's.
 // Then files that stop being UTF-8 in their very last bytes, and a directory.
