@@ -13,25 +13,6 @@
 // the source slice between its quotes, not its decoded key.
 
 const fs = require('fs');
-const path = require('path');
-
-const repoRoot = path.resolve(__dirname, '..');
-
-// The package as users load it; a tree whose entry point is not there yet may still have the
-// library. { module: exports or null, note: what to tell the reader, or null }.
-function loadMsgscan() {
-  try {
-    return { module: require(repoRoot), note: null };
-  } catch (error) {
-    const reason = error.message.split('\n')[0];
-    const library = path.join(repoRoot, 'build', 'Release', 'msgscan.node');
-    if (fs.existsSync(library)) {
-      return { module: require(library), note: `entry point not loaded (${reason}); using ${library}` };
-    }
-    return { module: null, note: `msgscan not loaded (${reason}): peers only` };
-  }
-}
-
 // Counts UTF-8 bytes from a line start to an offset, both in UTF-16 units. Entries come in text
 // order, so a later entry on the same line resumes where the previous one stopped: one-line
 // (minified) catalogues cost one pass, not one pass per entry.
@@ -222,4 +203,4 @@ function makeContenders({ msgscan, floors }) {
   return list;
 }
 
-module.exports = { loadMsgscan, makeContenders, makeByteColumns };
+module.exports = { makeContenders, makeByteColumns };

@@ -365,7 +365,7 @@ int main(int argc, char** argv) {
     inputs.push_back(std::move(*generated));
   } else {
     std::fprintf(stderr,
-                 "cannot read the generated catalogue %s (make it with bench/generate.js)\n",
+                 "cannot read the generated catalogue %s (make it with test/support/generate.js)\n",
                  generated_path.c_str());
     return 1;
   }

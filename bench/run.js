@@ -17,7 +17,8 @@ const path = require('path');
 const v8 = require('v8');
 const vm = require('vm');
 
-const { loadMsgscan, makeContenders } = require('./contenders');
+const { makeContenders } = require('./contenders');
+const { loadMsgscan } = require('../test/support/load-msgscan.js');
 const { buildFloor } = require('./floor/build');
 
 const repoRoot = path.resolve(__dirname, '..');
@@ -100,10 +101,10 @@ const selectedContender = (name, wanted) =>
 
 function generatedFile({ name, entries, crlf }) {
   const file = path.join(workDir, `${name.replace('/', '-')}.json`);
-  const generator = path.join(__dirname, 'generate.js');
+  const generator = path.join(__dirname, '..', 'test', 'support', 'generate.js');
   const fresh = fs.existsSync(file) && fs.statSync(file).mtimeMs >= fs.statSync(generator).mtimeMs;
   if (!fresh) {
-    const { generate } = require('./generate');
+    const { generate } = require('../test/support/generate.js');
     fs.mkdirSync(workDir, { recursive: true });
     fs.writeFileSync(file, generate({ entries, crlf }));
   }
@@ -367,7 +368,7 @@ function measureMemory(file, haveModule) {
   if (haveModule) kinds.splice(1, 0, 'parseJson', 'parseJsonFile', 'scanJson', 'scanJsonFile');
   const rows = [];
   for (const what of kinds) {
-    const child = spawnSync(process.execPath, ['--expose-gc', path.join(__dirname, 'memory.js'), what, file], { encoding: 'utf8' });
+    const child = spawnSync(process.execPath, ['--expose-gc', path.join(__dirname, '..', 'test', 'support', 'memory.js'), what, file], { encoding: 'utf8' });
     if (child.status !== 0) throw new Error(`memory ${what}: ${child.stderr || child.status}`);
     rows.push(JSON.parse(child.stdout));
   }

@@ -14,7 +14,7 @@ fi
 cmake --build "$build" --target native_bench -j2 >&2
 
 if [[ ! -f "$catalogue" ]]; then
-  node "$repo/bench/generate.js" --bytes 40000000 --out "$catalogue.tmp"
+  node "$repo/test/support/generate.js" --bytes 40000000 --out "$catalogue.tmp"
   mv "$catalogue.tmp" "$catalogue"
 fi
 

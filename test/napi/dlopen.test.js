@@ -2,7 +2,7 @@
 // Its own file (so its own process): a second registration replaces the thread's Message class.
 const assert = require('node:assert/strict');
 const { test } = require('node:test');
-const { addonPath } = require('./support.js');
+const { addonPath } = require('../support/common.js');
 
 test('a second dlopen on one thread gives a new set of exports whose Message is used from then on', () => {
   const first = require(addonPath);

@@ -1,8 +1,10 @@
 'use strict';
 const assert = require('node:assert/strict');
-const { execFileSync } = require('node:child_process');
+const { execFileSync, spawnSync } = require('node:child_process');
+const fs = require('node:fs');
+const path = require('node:path');
 const { test } = require('node:test');
-const { addonPath, root } = require('./support.js');
+const { addonPath, root, tempDir } = require('../support/common.js');
 
 test('the library exports parseJson, parseJsonFile and Message first, in that order', () => {
   const msgscan = require(addonPath);
@@ -25,4 +27,24 @@ test('the library exports exactly one dynamic symbol, the module entry point', (
     .split('\n')
     .map((line) => line.split(/\s+/).pop());
   assert.deepEqual(symbols, ['napi_register_module_v1']);
+});
+
+test('MSGSCAN_ADDON_DIR names the one directory the package loads msgscan.node from', (t) => {
+  const dir = tempDir();
+  t.after(() => fs.rmSync(dir, { recursive: true, force: true }));
+  const load = () =>
+    spawnSync(
+      process.execPath,
+      ['-e', `require(${JSON.stringify(root)}); console.log(Object.keys(require.cache).filter((f) => f.endsWith('.node')).join())`],
+      { encoding: 'utf8', env: { ...process.env, MSGSCAN_ADDON_DIR: dir } },
+    );
+  const file = path.join(dir, 'msgscan.node');
+  const missing = load();
+  assert.notEqual(missing.status, 0);
+  assert.ok(missing.stderr.includes(`msgscan: MSGSCAN_ADDON_DIR is ${dir}, but ${file} does not exist.`), missing.stderr);
+
+  fs.copyFileSync(addonPath, file);
+  const found = load();
+  assert.equal(found.status, 0, found.stderr);
+  assert.equal(found.stdout, `${file}\n`);
 });

@@ -4,7 +4,7 @@
 // JavaScript code run by the host throws).
 const assert = require('node:assert/strict');
 const { afterEach, test } = require('node:test');
-const { loadTestAddon, runNode } = require('./support.js');
+const { loadTestAddon, runNode } = require('../support/common.js');
 
 const { Message, parseJson, parseJsonFile, testing } = loadTestAddon();
 afterEach(() => testing.reset());

@@ -5,7 +5,7 @@ const fs = require('node:fs');
 const path = require('node:path');
 const { test } = require('node:test');
 const { parseJson, parseJsonFile } = require('../..');
-const { addonPath, plain, tempDir } = require('./support.js');
+const { addonPath, plain, tempDir, underSanitizer } = require('../support/common.js');
 
 const dir = tempDir();
 const write = (name, bytes) => {
@@ -89,7 +89,7 @@ test('content that is not UTF-8 fails, wherever the bad bytes stand', () => {
 });
 
 test('a file of the largest size read, where memory cannot hold it, fails with "out of memory"', (t) => {
-  if (process.env.MSGSCAN_SANITIZED_BUILD) {
+  if (underSanitizer) {
     return t.skip('the sanitizer runtime reserves more address space than the limit below');
   }
   // A sparse file of 4 GiB - 1 bytes, read under a 2.5 GiB address-space limit: its buffer

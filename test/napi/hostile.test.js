@@ -8,7 +8,7 @@ const { spawnSync } = require('node:child_process');
 const fs = require('node:fs');
 const path = require('node:path');
 const { test } = require('node:test');
-const { addonPath, root, tempDir } = require('./support.js');
+const { addonPath, root, tempDir, underSanitizer } = require('../support/common.js');
 
 const foreignPath = path.join(root, 'build', 'test-addon', 'foreign_addon.node');
 const accessors = ['key', 'value', 'line', 'col'];
@@ -91,8 +91,6 @@ function sparseFile(t) {
   }
   return file;
 }
-
-const underSanitizer = Boolean(process.env.MSGSCAN_SANITIZED_BUILD);
 
 const cases = [
   foreignCase('bogus'),

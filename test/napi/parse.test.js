@@ -3,7 +3,7 @@ const assert = require('node:assert/strict');
 const fs = require('node:fs');
 const { test } = require('node:test');
 const { Message, parseJson, parseJsonFile } = require('../..');
-const { corpusFiles, expectedEntries, plain } = require('./support.js');
+const { corpusFiles, expectedEntries, plain } = require('../support/common.js');
 
 const entry = (key, value, line, col) => ({ key, value, line, col });
 

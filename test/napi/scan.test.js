@@ -6,9 +6,9 @@ const { pathToFileURL } = require('node:url');
 const { test } = require('node:test');
 const { Worker } = require('node:worker_threads');
 const { parseJson, parseJsonFile, scanJson, scanJsonFile } = require('../..');
-const { hostileTexts } = require('../../scripts/hostile-texts.js');
-const { generate } = require('../../bench/generate.js');
-const { corpusFiles, plain, root, tempDir } = require('./support.js');
+const { hostileTexts } = require('../support/hostile-texts.js');
+const { generate } = require('../support/generate.js');
+const { corpusFiles, plain, root, tempDir } = require('../support/common.js');
 
 const entry = (key, value, line, col) => ({ key, value, line, col });
 

@@ -3,7 +3,7 @@ const assert = require('node:assert/strict');
 const fs = require('node:fs');
 const { test } = require('node:test');
 const { Worker } = require('node:worker_threads');
-const { corpusFiles, expectedEntries, root } = require('./support.js');
+const { corpusFiles, expectedEntries, root } = require('../support/common.js');
 
 // Loads the module on its own thread, parses its files a few times and reports what it saw.
 const workerSource = `

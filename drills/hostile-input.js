@@ -1,23 +1,23 @@
 #!/usr/bin/env node
 'use strict';
 // Hostile input through the JavaScript API: COUNT texts (default 100,000) from a seeded generator
-// (scripts/hostile-texts.js) plus every prefix of a real catalogue, truncated at every byte. For
-// each: nothing thrown, an array of this module's Message objects, well-formed strings, and every
-// position at its value's opening quote, in text order, by the scanner's own line rule (line
+// (test/support/hostile-texts.js) plus every prefix of a real catalogue, truncated at every byte.
+// For each: nothing thrown, an array of this module's Message objects, well-formed strings, and
+// every position at its value's opening quote, in text order, by the scanner's own line rule (line
 // feeds inside values are not counted). Values that JSON.parse reads as well-formed text must
 // agree with it; the entries of a prefix must be a prefix of the whole catalogue's.
 // Then files that stop being UTF-8 in their very last bytes, and a directory.
 // Then the same texts, as the module receives them, through the native fuzz targets' checks
 // (scripts/fuzz.sh --replay), unless --no-native.
 //
-//   node scripts/hostile-input.js [--count N] [--seed S] [--catalogue FILE] [--no-native]
+//   node drills/hostile-input.js [--count N] [--seed S] [--catalogue FILE] [--no-native]
 
 const { spawnSync } = require('node:child_process');
 const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
 const { parseArgs } = require('node:util');
-const { hostileTexts } = require('./hostile-texts.js');
+const { hostileTexts } = require('../test/support/hostile-texts.js');
 
 const root = path.resolve(__dirname, '..');
 const { values: options } = parseArgs({
@@ -217,7 +217,7 @@ function main() {
   console.log(`  files: ${files} cases (cut or invalid UTF-8 in the last bytes, a whole last character, a directory)`);
 
   if (native) {
-    const replay = spawnSync('bash', [path.join(__dirname, 'fuzz.sh'), '--replay', packPath, '--prefixes', options.catalogue], {
+    const replay = spawnSync('bash', [path.join(root, 'scripts', 'fuzz.sh'), '--replay', packPath, '--prefixes', options.catalogue], {
       stdio: 'inherit',
     });
     if (replay.status !== 0) {

@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Builds the module and its test addon with AddressSanitizer and UBSan (the system allocator, so
-# that every block is seen) and runs the JavaScript tests against them in node, the sanitizer
-# runtime preloaded, then the worker and hostile-input drills, smaller. Fails on any sanitizer
-# error and on any leak whose stack passes through the module; leaks of node and V8 themselves
-# (they free little at exit) are counted, not judged.
+# that every block is seen) into one directory and runs the JavaScript tests against them in node
+# (MSGSCAN_ADDON_DIR names that directory), the sanitizer runtime preloaded, then the worker and
+# hostile-input drills, smaller. Fails on any sanitizer error and on any leak whose stack passes
+# through the module; leaks of node and V8 themselves (they free little at exit) are counted, not
+# judged.
 #
-#   scripts/sanitize-node.sh
+#   drills/sanitize-node.sh
 set -euo pipefail
 shopt -s nullglob
 
@@ -18,12 +19,17 @@ headers="$(node -p "require('node-api-headers').include_dir")"
 if [[ ! -f "$build/CMakeCache.txt" ]]; then
   cmake -S "$repo" -B "$build" -DMSGSCAN_SANITIZE=ON -DMSGSCAN_ADDON=ON -DMSGSCAN_TEST_ADDON=ON \
     -DMSGSCAN_TESTS=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g" \
-    "-DNODE_API_HEADERS_DIR=$headers" "-DMSGSCAN_ADDON_OUTPUT_DIR=$build/Release"
+    "-DNODE_API_HEADERS_DIR=$headers" "-DMSGSCAN_ADDON_OUTPUT_DIR=$build"
 fi
 cmake --build "$build" -j2 --target msgscan msgscan_test
-# The tests load the ordinary build's paths; the preload sends them here. Both must exist.
-[[ -f build/Release/msgscan.node && -f build/test-addon/msgscan_test.node ]] || {
-  echo "sanitize-node.sh: run npm test first (it builds the module and the test addon)" >&2
+# The module beside the test addon, which the build writes to its own directory.
+[[ -f "$build/msgscan.node" && -f "$build/msgscan_test.node" ]] || {
+  echo "sanitize-node.sh: the sanitizer build did not write msgscan.node and msgscan_test.node to $build" >&2
+  exit 2
+}
+# The addon that plays a foreign module in the hostile-call tests is the ordinary build's.
+[[ -f build/test-addon/foreign_addon.node ]] || {
+  echo "sanitize-node.sh: run npm test first (it builds the test addons)" >&2
   exit 2
 }
 
@@ -36,8 +42,7 @@ runtime="$("$cxx" -print-file-name=libasan.so)"
 # the leaks of processes the tests start (sh, cat, node itself) from failing those tests.
 rm -rf "$logs"
 mkdir -p "$logs"
-export MSGSCAN_SANITIZED_BUILD="$build"
-export NODE_OPTIONS="--require $repo/scripts/sanitize-node-preload.js"
+export MSGSCAN_ADDON_DIR="$build"
 # allocator_may_return_null: a test asks for a block larger than any memory and expects the
 # module's "out of memory", as the system allocator gives it.
 export ASAN_OPTIONS="detect_leaks=1:exitcode=0:abort_on_error=1:halt_on_error=1:allocator_may_return_null=1:strict_string_checks=1:log_path=$logs/asan"
@@ -79,9 +84,9 @@ rm -f "$logs"/*
 # The sanitizer build is the one the tests get.
 LD_PRELOAD="$runtime" node -e "
   require('.');
-  require('./build/test-addon/msgscan_test.node');
+  require('./test/support/common.js').loadTestAddon();
   const maps = require('fs').readFileSync('/proc/self/maps', 'utf8');
-  for (const lib of ['$build/Release/msgscan.node', '$build/msgscan_test.node'])
+  for (const lib of ['$build/msgscan.node', '$build/msgscan_test.node'])
     if (!maps.includes(lib)) { console.error('not loaded from the sanitizer build: ' + lib); process.exit(1); }"
 
 # The JavaScript tests of the module, leaks checked, then those of the command line without leak
@@ -100,8 +105,8 @@ echo "sanitize-node.sh: $((${#module_tests[@]} + ${#cli_tests[@]})) test files i
 # Two of the drills as well, smaller: workers registering, parsing and terminated mid-parse, and
 # hostile texts through the JavaScript API.
 started=$SECONDS
-LD_PRELOAD="$runtime" node scripts/stress-workers.js --rounds 50 --terminations 20 || status=1
-LD_PRELOAD="$runtime" node scripts/hostile-input.js --count 60000 --no-native || status=1
+LD_PRELOAD="$runtime" node drills/stress-workers.js --rounds 50 --terminations 20 || status=1
+LD_PRELOAD="$runtime" node drills/hostile-input.js --count 60000 --no-native || status=1
 echo "sanitize-node.sh: drills in $((SECONDS - started)) s under AddressSanitizer + UBSan"
 
 reports=("$logs"/*)

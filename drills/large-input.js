@@ -1,18 +1,18 @@
 #!/usr/bin/env node
 'use strict';
-// Large input: a generated catalogue of about 200 MB (bench/generate.js, made once into
+// Large input: a generated catalogue of about 200 MB (test/support/generate.js, made once into
 // build/large/) through parseJsonFile, then through readFileSync + parseJson, and beside them
 // readFileSync + JSON.parse + Object.entries. Each runs in a process of its own, so that its
 // peak resident set (VmHWM, as the benchmark reads it) is its own; a further process checks
 // every entry against JSON.parse.
 //
-//   node scripts/large-input.js [--bytes N]
+//   node drills/large-input.js [--bytes N]
 
 const { execFileSync } = require('node:child_process');
 const fs = require('node:fs');
 const path = require('node:path');
 const { parseArgs } = require('node:util');
-const { peakRss } = require('../bench/memory.js');
+const { peakRss } = require('../test/support/memory.js');
 
 const root = path.resolve(__dirname, '..');
 
@@ -67,7 +67,7 @@ const { values: options } = parseArgs({ options: { bytes: { type: 'string', defa
 const file = path.join(root, 'build', 'large', `catalogue-${options.bytes}.json`);
 if (!fs.existsSync(file)) {
   fs.mkdirSync(path.dirname(file), { recursive: true });
-  execFileSync(process.execPath, [path.join(root, 'bench', 'generate.js'), '--bytes', options.bytes, '--out', `${file}.part`]);
+  execFileSync(process.execPath, [path.join(root, 'test', 'support', 'generate.js'), '--bytes', options.bytes, '--out', `${file}.part`]);
   fs.renameSync(`${file}.part`, file);
 }
 const size = fs.statSync(file).size;

@@ -1,5 +1,5 @@
 'use strict';
-// Deterministic message catalogues for the benchmarks.
+// Deterministic message catalogues for the benchmarks, the tests and the drills.
 //
 // The same seed always gives the same bytes, and entry i does not depend on how many entries are
 // asked for, so a small catalogue is a prefix (up to the closing brace) of a larger one.
@@ -10,10 +10,10 @@
 // scripts, some 4-byte characters), about 10% hold escapes (\n \" \\ \t \uXXXX and surrogate
 // pairs), and some hold ICU-style placeholders with braces.
 //
-//   const { generate } = require('./bench/generate');
+//   const { generate } = require('./test/support/generate.js');
 //   const text = generate({ entries: 10000, crlf: false });
 //
-//   node bench/generate.js --entries N | --bytes N [--crlf] [--seed S] [--out FILE] [--check]
+//   node test/support/generate.js --entries N | --bytes N [--crlf] [--seed S] [--out FILE] [--check]
 
 const fs = require('fs');
 

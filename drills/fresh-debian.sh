@@ -5,7 +5,7 @@
 # command runs. Needs root, debootstrap, and the Debian mirror and npm registry; skips, saying so,
 # without debootstrap.
 #
-#   scripts/fresh-debian.sh
+#   drills/fresh-debian.sh
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 repo=$PWD

@@ -1,7 +1,8 @@
 'use strict';
-// Shared by the module's tests: where the libraries are, reference entries for a catalogue, and
-// child processes for what must not happen in the test process (aborts, stderr lines, a second
-// registration).
+// Shared by the module's tests and drills: where the libraries are, reference entries for a
+// catalogue, and child processes for what must not happen in the test process (aborts, stderr
+// lines, a second registration). MSGSCAN_ADDON_DIR, when set, names the directory that holds both
+// libraries (msgscan.node and msgscan_test.node), as lib/native.js reads it.
 
 const { spawnSync } = require('node:child_process');
 const fs = require('node:fs');
@@ -10,9 +11,24 @@ const path = require('node:path');
 const { parse } = require('@humanwhocodes/momoa');
 
 const root = path.resolve(__dirname, '..', '..');
-const addonPath = path.join(root, 'build', 'Release', 'msgscan.node');
-const testAddonPath = path.join(root, 'build', 'test-addon', 'msgscan_test.node');
+const addonDir = process.env.MSGSCAN_ADDON_DIR;
+const addonPath = addonDir
+  ? path.resolve(addonDir, 'msgscan.node')
+  : path.join(root, 'build', 'Release', 'msgscan.node');
+const testAddonPath = addonDir
+  ? path.resolve(addonDir, 'msgscan_test.node')
+  : path.join(root, 'build', 'test-addon', 'msgscan_test.node');
 const corpusDir = path.resolve(root, '..', 'shared', 'corpus');
+
+// Whether AddressSanitizer's runtime is in this process (preloaded, as the sanitizer drill does it;
+// the processes a test starts inherit the preload).
+const underSanitizer = (() => {
+  try {
+    return /\/lib(asan|clang_rt\.asan)[^/]*\.so/.test(fs.readFileSync('/proc/self/maps', 'utf8'));
+  } catch {
+    return false;
+  }
+})();
 
 function loadTestAddon() {
   if (!fs.existsSync(testAddonPath)) {
@@ -69,6 +85,7 @@ module.exports = {
   root,
   addonPath,
   testAddonPath,
+  underSanitizer,
   loadTestAddon,
   expectedEntries,
   plain,

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The reliability drills, one after another, each bounded in time; each prints its figures and
 # exits non-zero when it fails. Needs npm test (the module and the test addon) run first.
+# drills/fresh-debian.sh runs apart: it needs root, debootstrap and the network.
 #
-#   scripts/drills.sh
+#   drills/run.sh
 set -uo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
@@ -16,11 +17,11 @@ drill() {
   echo "== $((SECONDS - started)) s: $*"
 }
 
-drill 900 node --expose-gc scripts/soak.js
-drill 900 bash scripts/sanitize-node.sh
-drill 600 node scripts/stress-workers.js
-drill 900 node scripts/hostile-input.js
-drill 900 node scripts/large-input.js
+drill 900 node --expose-gc drills/soak.js
+drill 900 bash drills/sanitize-node.sh
+drill 600 node drills/stress-workers.js
+drill 900 node drills/hostile-input.js
+drill 900 node drills/large-input.js
 
 if ((${#failed[@]} > 0)); then
   printf 'drills failed: %s\n' "${failed[@]}" >&2

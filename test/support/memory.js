@@ -1,12 +1,12 @@
 'use strict';
 // One memory measurement in a process of its own, so that no other parse has touched its heap:
-//   node --expose-gc bench/memory.js WHAT FILE   (WHAT: see MEASURES)
+//   node --expose-gc test/support/memory.js WHAT FILE   (WHAT: see MEASURES)
 // Prints one JSON line: V8 heap used and RSS before and after one parse (after a full
 // collection, with the result still alive), and the process's peak RSS.
 
 const fs = require('fs');
 
-const { loadMsgscan } = require('./contenders');
+const { loadMsgscan } = require('./load-msgscan.js');
 
 const MEASURES = {
   // Reads the text only: what every other line includes.
@@ -66,7 +66,7 @@ function measure(what, file) {
 if (require.main === module) {
   const [what, file] = process.argv.slice(2);
   if (!MEASURES[what] || !file) {
-    process.stderr.write(`usage: node --expose-gc bench/memory.js ${Object.keys(MEASURES).join('|')} FILE\n`);
+    process.stderr.write(`usage: node --expose-gc test/support/memory.js ${Object.keys(MEASURES).join('|')} FILE\n`);
     process.exit(2);
   }
   process.stdout.write(`${JSON.stringify(measure(what, file))}\n`);

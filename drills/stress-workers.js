@@ -10,7 +10,7 @@
 //     start (during registration) to deep inside a large parse; the process must live on and
 //     the main thread still get right results.
 //
-//   node scripts/stress-workers.js [--rounds N] [--workers N] [--terminations N]
+//   node drills/stress-workers.js [--rounds N] [--workers N] [--terminations N]
 
 const path = require('node:path');
 const { parseArgs } = require('node:util');
@@ -79,8 +79,8 @@ if (!isMainThread) {
   return;
 }
 
-const { generate, makeRandom } = require('../bench/generate.js');
-const { expectedEntries } = require('../test/napi/support.js');
+const { generate, makeRandom } = require('../test/support/generate.js');
+const { expectedEntries } = require('../test/support/common.js');
 
 const { values: options } = parseArgs({
   options: {

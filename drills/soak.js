@@ -7,7 +7,7 @@
 //   scanJson: plain entries in one synchronous loop that never yields, read every 1,000 rounds
 //     as they are: nothing native outlives a call, so this levels off without any help.
 //
-//   node --expose-gc scripts/soak.js [--rounds N] [--entries N]
+//   node --expose-gc drills/soak.js [--rounds N] [--entries N]
 //
 // The parses run in the test addon (npm test builds it; the module's own sources): readings are
 // the resident set, V8's used heap, and the allocator's own counts: memory committed by mimalloc,
@@ -16,8 +16,8 @@
 // entry).
 
 const { parseArgs } = require('node:util');
-const { generate } = require('../bench/generate.js');
-const { loadTestAddon } = require('../test/napi/support.js');
+const { generate } = require('../test/support/generate.js');
+const { loadTestAddon } = require('../test/support/common.js');
 
 const { values: options } = parseArgs({
   options: { rounds: { type: 'string', default: '20000' }, entries: { type: 'string', default: '2000' } },

@@ -1,7 +1,7 @@
 'use strict';
 // Seeded hostile catalogue texts: the same seed always gives the same texts.
 //
-//   const { hostileTexts } = require('./hostile-texts.js');
+//   const { hostileTexts } = require('./test/support/hostile-texts.js');
 //   for (const { kind, text } of hostileTexts({ count: 1000, seed: 1 })) ...
 //
 // Kinds, in turn: token soup (structural bytes, quotes, backslashes, escapes, line ends and
@@ -10,7 +10,7 @@
 // well-formed catalogues with a few random mutations; deep or unclosed nesting; and line-end
 // storms (LF, CR, CR LF inside and outside strings).
 
-const { makeRandom } = require('../bench/generate.js');
+const { makeRandom } = require('./generate.js');
 
 const STRUCTURE = ['{', '}', '[', ']', ':', ',', '"', '"', '"', '\\', '\\"', '\\\\'];
 const SPACE = [' ', '  ', '\t', '\n', '\r\n', '\r', '\n\n'];
