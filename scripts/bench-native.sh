@@ -18,4 +18,4 @@ if [[ ! -f "$catalogue" ]]; then
   mv "$catalogue.tmp" "$catalogue"
 fi
 
-exec "$build/bench/native_bench" --generated="$catalogue" --corpus="$repo/../shared/corpus" "$@"
+exec "$build/bench/native/native_bench" --generated="$catalogue" --corpus="$repo/../shared/corpus" "$@"
