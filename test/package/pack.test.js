@@ -120,7 +120,7 @@ describe('the packed and installed package', () => {
       (f.endsWith('.node') && !f.startsWith('prebuilds/')),
     );
     assert.deepEqual(leftovers, []);
-    for (const f of ['package.json', 'index.js', 'index.mjs', 'index.d.ts', 'index.d.mts', 'bin/msgscan.js', 'lib/cli/main.js', 'lib/cli/worker.js', 'CMakeLists.txt', 'deps/mimalloc/src/static.c', 'deps/is_utf8/src/is_utf8.cpp']) {
+    for (const f of ['package.json', 'index.js', 'index.mjs', 'index.d.ts', 'index.d.mts', 'bin/msgscan.js', 'lib/cli/main.js', 'lib/cli/worker.js', 'CMakeLists.txt', 'cmake/msgscan_addon.cmake', 'deps/mimalloc/src/static.c', 'deps/is_utf8/src/is_utf8.cpp']) {
       assert.ok(files.includes(f), `${f} is not in the tarball`);
     }
   });
