@@ -4,6 +4,7 @@
 #include <new>
 #include <utility>
 
+#include "napi/constructor_registry.h"
 #include "napi/decimal.h"
 #include "napi/host_api.h"
 #include "napi/live_records.h"
