@@ -69,9 +69,9 @@ void pause_briefly() noexcept {
 
 // Throws the failure of a registration step; whether there was one.
 bool throw_if_failed(napi_env env, napi_status status, std::string_view reason) noexcept {
-  MaybeError failure = require_ok(status, reason);
-  if (failure) throw_to_js(std::move(*failure), env);
-  return failure.has_value();
+  if (!failed(status)) return false;
+  throw_to_js(ModuleError(status_code(status), reason), env);
+  return true;
 }
 
 void register_functions(napi_env env, napi_value exports, ExportPlace place) noexcept {

@@ -53,7 +53,7 @@ T option(napi_env env, napi_value options, const char* name, T fallback) noexcep
 bool read_name(napi_env env, napi_value name, std::array<char, 64>& text,
                std::string_view& view) noexcept {
   std::size_t size = 0;
-  if (host<"napi_get_value_string_utf8">(env, name, text.data(), text.size(), &size) != napi_ok) {
+  if (failed(host<"napi_get_value_string_utf8">(env, name, text.data(), text.size(), &size))) {
     return false;
   }
   view = {text.data(), size};
@@ -66,7 +66,7 @@ napi_value fail_call(napi_env env, napi_callback_info info) noexcept {
   std::array<napi_value, 3> arguments{};
   host<"napi_get_cb_info">(env, info, &count, arguments.data(), nullptr, nullptr);
   std::int32_t status = 0;
-  if (host<"napi_get_value_int32">(env, arguments[1], &status) != napi_ok) {
+  if (failed(host<"napi_get_value_int32">(env, arguments[1], &status))) {
     return throw_usage(env, "failCall(name, status, options): status must be a number");
   }
   const auto after = option<std::uint32_t>(env, arguments[2], "after", 0);
@@ -136,10 +136,7 @@ napi_value allocator_usage(napi_env env, napi_callback_info) noexcept {
 ModuleResult<napi_value> create_testing(napi_env env) noexcept {
   const OwnHostCalls own;
   napi_value testing = nullptr;
-  if (MaybeError failure =
-          require_ok(host<"napi_create_object">(env, &testing), "Failed to create `testing`")) {
-    return std::move(*failure);
-  }
+  MSGSCAN_TRY(host<"napi_create_object">(env, &testing), "Failed to create `testing`");
   struct Method {
     const char* name;
     napi_callback callback;
