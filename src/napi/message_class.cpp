@@ -59,8 +59,11 @@ constexpr std::string_view call_info_failed = "Failed to initialize napi functio
 
 // The record behind `receiver`, through napi_unwrap. An object that another addon wrapped
 // unwraps too, to that addon's pointer: it is taken only if it is one of this module's live
-// records, and is otherwise refused as napi_unwrap refuses an object that wraps nothing.
-Result<Message*, Failure> unwrap_record(napi_env env, napi_value receiver) noexcept {
+// records, and is otherwise refused as napi_unwrap refuses an object that wraps nothing. Always
+// inlined, as getter_record is: a getter's Result then stays in registers (out of line it went
+// through memory, some 25 instructions more per field read).
+[[gnu::always_inline]] inline Result<Message*, Failure> unwrap_record(
+    napi_env env, napi_value receiver) noexcept {
   void* native = nullptr;
   MSGSCAN_TRY(host<"napi_unwrap">(env, receiver, &native), unwrap_failed);
   if (native == nullptr || !is_live_record(native)) [[unlikely]] {
@@ -94,7 +97,8 @@ ModuleResult<SetterCall> setter_call(napi_env env, napi_callback_info info) noex
 
 // The record behind a getter's receiver. Getters run once per field read: their failures are
 // Failures, so that the success path builds no record at all.
-Result<Message*, Failure> getter_record(napi_env env, napi_callback_info info) noexcept {
+[[gnu::always_inline]] inline Result<Message*, Failure> getter_record(
+    napi_env env, napi_callback_info info) noexcept {
   std::size_t count = 0;
   napi_value receiver = nullptr;
   MSGSCAN_TRY(host<"napi_get_cb_info">(env, info, &count, nullptr, &receiver, nullptr),
