@@ -35,16 +35,17 @@ constexpr std::string_view too_large =
   return xsi_result == 0 ? buffer : "Unknown error";
 }
 
-FileError os_error(int number) noexcept {
+ModuleError os_error(int number) noexcept {
   std::array<char, 256> buffer{};
-  FileError error{
-      ErrorText(description_of(strerror_r(number, buffer.data(), buffer.size()), buffer.data()))};
-  error.message.append(" (os error ").append(Decimal(number).view()).append(")");
+  ModuleError error(
+      StatusCode::generic_failure,
+      description_of(strerror_r(number, buffer.data(), buffer.size()), buffer.data()));
+  error.reason.append(" (os error ").append(Decimal(number).view()).append(")");
   return error;
 }
 
-FileError plain_error(std::string_view message) noexcept {
-  return FileError{ErrorText(message)};
+ModuleError plain_error(std::string_view message) noexcept {
+  return {StatusCode::generic_failure, message};
 }
 
 class FileDescriptor {
@@ -123,7 +124,7 @@ ssize_t read_some(int fd, char* into, std::size_t count) noexcept {
 
 }  // namespace
 
-Result<OwnedText, FileError> read_whole_file(std::string_view path) noexcept {
+ModuleResult<OwnedText> read_whole_file(std::string_view path) noexcept {
   if (path.find('\0') != std::string_view::npos) {
     return plain_error("file name contained an unexpected NUL byte");
   }

@@ -11,23 +11,18 @@ namespace msgscan::napi {
 ModuleResult<napi_value> make_function(napi_env env, std::string_view name, napi_callback callback,
                                        std::string_view reason) noexcept {
   napi_value function = nullptr;
-  if (MaybeError failure = require_ok(
-          host<"napi_create_function">(env, name.data(), name.size(), callback, nullptr, &function),
-          reason)) {
-    return std::move(*failure);
-  }
+  MSGSCAN_TRY(
+      host<"napi_create_function">(env, name.data(), name.size(), callback, nullptr, &function),
+      reason);
   return function;
 }
 
-ModuleResult<napi_value> first_argument(napi_env env, napi_callback_info info) noexcept {
+Result<napi_value, Failure> first_argument(napi_env env, napi_callback_info info) noexcept {
   std::size_t count = 2;
   std::array<napi_value, 2> arguments{};
   napi_value receiver = nullptr;
-  if (MaybeError failure = require_ok(
-          host<"napi_get_cb_info">(env, info, &count, arguments.data(), &receiver, nullptr),
-          "Failed to initialize napi function call.")) {
-    return std::move(*failure);
-  }
+  MSGSCAN_TRY(host<"napi_get_cb_info">(env, info, &count, arguments.data(), &receiver, nullptr),
+              "Failed to initialize napi function call.");
   return arguments[0];
 }
 

@@ -17,6 +17,6 @@ ModuleResult<napi_value> make_function(napi_env env, std::string_view name, napi
 
 // The call's first argument (undefined when none was passed). The host is asked for two argument
 // slots and the receiver; the rest is ignored.
-ModuleResult<napi_value> first_argument(napi_env env, napi_callback_info info) noexcept;
+Result<napi_value, Failure> first_argument(napi_env env, napi_callback_info info) noexcept;
 
 }  // namespace msgscan::napi

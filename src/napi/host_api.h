@@ -13,8 +13,9 @@
 // Each slot is atomic because registrations on other threads rewrite it (with the same address)
 // while calls go on; a relaxed load costs no more than a plain one.
 //
-// Builds with MSGSCAN_HOST_FAULTS (the test addon only) can make a named function fail with a
-// chosen status instead of calling it (host_fault_plan.h); the shipped library has no such path.
+// The one seam for tests: the test addon (test/addon) compiles these same sources with
+// MSGSCAN_HOST_HOOK=1 and defines intercept_host_call; there every call asks it first, and it may
+// answer with a status in place of the host. The shipped library never refers to it.
 
 #include <node_api.h>
 
@@ -26,7 +27,6 @@
 #include <string_view>
 #include <tuple>
 
-#include "napi/host_fault_plan.h"
 #include "napi/raw_status.h"
 
 namespace msgscan::napi {
@@ -39,30 +39,35 @@ struct HostName {
   constexpr std::string_view view() const noexcept { return {text, N - 1}; }
 };
 
+#if defined(MSGSCAN_HOST_HOOK) && MSGSCAN_HOST_HOOK
+inline constexpr bool host_calls_hooked = true;
+#else
+inline constexpr bool host_calls_hooked = false;
+#endif
+
+// The status to return in place of calling the host function `name`, or nothing to call it.
+// Defined by the test addon only.
+std::optional<napi_status> intercept_host_call(std::string_view name, napi_env env) noexcept;
+
 // Writes the substitute's line; the name is a zero-terminated literal.
 void report_missing_host_function(std::string_view name) noexcept;
 
 template <HostName Name, class Pointer>
 class HostFunction;
 
+// Every function of the table takes the environment first.
 template <HostName Name, class... Args>
-class HostFunction<Name, napi_status (*)(Args...)> {
+class HostFunction<Name, napi_status (*)(napi_env, Args...)> {
  public:
   static constexpr std::string_view name() noexcept { return Name.view(); }
 
-  napi_status operator()(Args... args) const noexcept {
-    if constexpr (host_faults_enabled) {
-      if (const std::optional<InjectedFault> fault = faults_.take()) {
-        if (fault->throw_first) throw_injected_exception(std::get<0>(std::tie(args...)), name());
-        return fault->status;
+  napi_status operator()(napi_env env, Args... args) const noexcept {
+    if constexpr (host_calls_hooked) {
+      if (const std::optional<napi_status> answer = intercept_host_call(name(), env)) {
+        return *answer;
       }
     }
-    return real(args...);
-  }
-
-  // The host's function itself, past any injected fault (the test addon's own calls).
-  napi_status real(Args... args) const noexcept {
-    return status_from_host(pointer_.load(std::memory_order_relaxed)(args...));
+    return status_from_host(pointer_.load(std::memory_order_relaxed)(env, args...));
   }
 
   // `address` is what dlsym found, or null. The function is called as returning the integer
@@ -72,18 +77,15 @@ class HostFunction<Name, napi_status (*)(Args...)> {
                    std::memory_order_relaxed);
   }
 
-  HostFaults& faults() noexcept { return faults_; }
-
  private:
-  using RawPointer = RawStatus (*)(Args...);
+  using RawPointer = RawStatus (*)(napi_env, Args...);
 
-  static RawStatus substitute(Args...) noexcept {
+  static RawStatus substitute(napi_env, Args...) noexcept {
     report_missing_host_function(name());
     return napi_ok;
   }
 
   std::atomic<RawPointer> pointer_{&substitute};
-  [[no_unique_address]] mutable HostFaults faults_;
 };
 
 template <class... Functions>

@@ -1,9 +1,11 @@
 #include "napi/message_class.h"
 
 #include <array>
+#include <memory>
 #include <new>
 #include <utility>
 
+#include "napi/constructor_registry.h"
 #include "napi/decimal.h"
 #include "napi/host_api.h"
 #include "napi/live_records.h"
@@ -36,6 +38,10 @@ void destroy_record(Message* record) noexcept {
   deallocate(record);
 }
 
+struct RecordDeleter {
+  void operator()(Message* record) const noexcept { destroy_record(record); }
+};
+
 void finalize_message(napi_env, void* native, void*) noexcept {
   remove_live_record(native);
   destroy_record(static_cast<Message*>(native));
@@ -51,21 +57,19 @@ constexpr std::string_view unwrap_failed =
     "Failed to unwrap exclusive reference of `Message` type from napi value";
 constexpr std::string_view call_info_failed = "Failed to initialize napi function call.";
 
-// The record behind `receiver`, through napi_unwrap; that call's status when it fails. An object
-// that another addon wrapped unwraps too, to that addon's pointer: it is taken only if it is one
-// of this module's live records, and is otherwise refused as napi_unwrap refuses an object that
-// wraps nothing.
-napi_status unwrap_record(napi_env env, napi_value receiver, Message*& record) noexcept {
+// The record behind `receiver`, through napi_unwrap. An object that another addon wrapped
+// unwraps too, to that addon's pointer: it is taken only if it is one of this module's live
+// records, and is otherwise refused as napi_unwrap refuses an object that wraps nothing. Always
+// inlined, as getter_record is: a getter's Result then stays in registers (out of line it went
+// through memory, some 25 instructions more per field read).
+[[gnu::always_inline]] inline Result<Message*, Failure> unwrap_record(
+    napi_env env, napi_value receiver) noexcept {
   void* native = nullptr;
-  const napi_status status = host<"napi_unwrap">(env, receiver, &native);
-  if (status != napi_ok) [[unlikely]] {
-    return status;
-  }
+  MSGSCAN_TRY(host<"napi_unwrap">(env, receiver, &native), unwrap_failed);
   if (native == nullptr || !is_live_record(native)) [[unlikely]] {
-    return napi_invalid_arg;
+    return Failure(StatusCode::invalid_arg, unwrap_failed);
   }
-  record = static_cast<Message*>(native);
-  return napi_ok;
+  return static_cast<Message*>(native);
 }
 
 struct SetterCall {
@@ -79,97 +83,67 @@ ModuleResult<SetterCall> setter_call(napi_env env, napi_callback_info info) noex
   std::size_t count = required;
   napi_value argument = nullptr;
   napi_value receiver = nullptr;
-  if (MaybeError failure =
-          require_ok(host<"napi_get_cb_info">(env, info, &count, &argument, &receiver, nullptr),
-                     call_info_failed)) {
-    return std::move(*failure);
-  }
+  MSGSCAN_TRY(host<"napi_get_cb_info">(env, info, &count, &argument, &receiver, nullptr),
+              call_info_failed);
   if (count < required) {
     ErrorText message(Decimal(required).view());
     message.append(" arguments required by received ").append(Decimal(count).view()).append(".");
     return ModuleError(StatusCode::invalid_arg, message);
   }
-  Message* record = nullptr;
-  if (MaybeError failure = require_ok(unwrap_record(env, receiver, record), unwrap_failed)) {
-    return std::move(*failure);
-  }
-  return SetterCall{record, argument};
+  Result<Message*, Failure> record = unwrap_record(env, receiver);
+  MSGSCAN_TRY(record);
+  return SetterCall{record.value(), argument};
 }
 
-// Throws the failure of a getter's host call and gives no value. Getters run once per field
-// read, so their success path builds no record at all; this is the only way to one.
-[[gnu::cold]] [[gnu::noinline]] napi_value throw_getter_failure(napi_env env, napi_status status,
-                                                                std::string_view reason) noexcept {
-  return throw_and_return_nothing(host_call_failure(status, reason), env);
-}
-
-// The record behind a getter's receiver, or null after throwing.
-Message* getter_record(napi_env env, napi_callback_info info) noexcept {
+// The record behind a getter's receiver. Getters run once per field read: their failures are
+// Failures, so that the success path builds no record at all.
+[[gnu::always_inline]] inline Result<Message*, Failure> getter_record(
+    napi_env env, napi_callback_info info) noexcept {
   std::size_t count = 0;
   napi_value receiver = nullptr;
-  napi_status status = host<"napi_get_cb_info">(env, info, &count, nullptr, &receiver, nullptr);
-  if (status != napi_ok) [[unlikely]] {
-    throw_getter_failure(env, status, call_info_failed);
-    return nullptr;
-  }
-  Message* record = nullptr;
-  status = unwrap_record(env, receiver, record);
-  if (status != napi_ok) [[unlikely]] {
-    throw_getter_failure(env, status, unwrap_failed);
-    return nullptr;
-  }
-  return record;
+  MSGSCAN_TRY(host<"napi_get_cb_info">(env, info, &count, nullptr, &receiver, nullptr),
+              call_info_failed);
+  return unwrap_record(env, receiver);
 }
 
 ModuleResult<napi_value> undefined_value(napi_env env) noexcept {
   napi_value undefined = nullptr;
-  if (MaybeError failure = require_ok(host<"napi_get_undefined">(env, &undefined),
-                                      "Failed to create napi undefined value")) {
-    return std::move(*failure);
-  }
+  MSGSCAN_TRY(host<"napi_get_undefined">(env, &undefined), "Failed to create napi undefined value");
   return undefined;
 }
 
 template <SharedText Message::*Field>
 napi_value get_text(napi_env env, napi_callback_info info) noexcept {
-  const Message* const record = getter_record(env, info);
-  if (record == nullptr) [[unlikely]] {
-    return nullptr;  // thrown
-  }
-  const SharedText& text = record->*Field;
-  napi_value result = nullptr;
-  const napi_status status =
-      host<"napi_create_string_utf8">(env, text.data(), text.size(), &result);
-  if (status != napi_ok) [[unlikely]] {
-    return throw_getter_failure(
-        env, status,
-        "Failed to convert native text `msgscan::SharedText` into a JavaScript string");
-  }
-  return result;
+  return value_or_throw(env, [&]() -> Result<napi_value, Failure> {
+    Result<Message*, Failure> record = getter_record(env, info);
+    MSGSCAN_TRY(record);
+    const SharedText& text = record.value()->*Field;
+    napi_value result = nullptr;
+    MSGSCAN_TRY(host<"napi_create_string_utf8">(env, text.data(), text.size(), &result),
+                "Failed to convert native text `msgscan::SharedText` into a JavaScript string");
+    return result;
+  }());
 }
 
 template <std::uint32_t Message::*Field>
 napi_value get_number(napi_env env, napi_callback_info info) noexcept {
-  const Message* const record = getter_record(env, info);
-  if (record == nullptr) [[unlikely]] {
-    return nullptr;  // thrown
-  }
-  napi_value result = nullptr;
-  const napi_status status = host<"napi_create_uint32">(env, record->*Field, &result);
-  if (status != napi_ok) [[unlikely]] {
-    return throw_getter_failure(
-        env, status, "Failed to convert native `std::uint32_t` into a JavaScript number");
-  }
-  return result;
+  return value_or_throw(env, [&]() -> Result<napi_value, Failure> {
+    Result<Message*, Failure> record = getter_record(env, info);
+    MSGSCAN_TRY(record);
+    napi_value result = nullptr;
+    MSGSCAN_TRY(host<"napi_create_uint32">(env, record.value()->*Field, &result),
+                "Failed to convert native `std::uint32_t` into a JavaScript number");
+    return result;
+  }());
 }
 
 template <SharedText Message::*Field>
 napi_value set_text(napi_env env, napi_callback_info info) noexcept {
   return value_or_throw(env, [&]() -> ModuleResult<napi_value> {
     ModuleResult<SetterCall> call = setter_call(env, info);
-    if (!call.ok()) return std::move(call.error());
+    MSGSCAN_TRY(call);
     ModuleResult<OwnedText> text = text_from_js(env, call.value().argument);
-    if (!text.ok()) return std::move(text.error());
+    MSGSCAN_TRY(text);
     call.value().record->*Field = SharedText::copy_of(text.value().view());
     return undefined_value(env);
   }());
@@ -179,18 +153,15 @@ template <std::uint32_t Message::*Field>
 napi_value set_number(napi_env env, napi_callback_info info) noexcept {
   return value_or_throw(env, [&]() -> ModuleResult<napi_value> {
     ModuleResult<SetterCall> call = setter_call(env, info);
-    if (!call.ok()) return std::move(call.error());
+    MSGSCAN_TRY(call);
     const napi_value argument = call.value().argument;
     std::uint32_t number = 0;
-    if (const napi_status s = host<"napi_get_value_uint32">(env, argument, &number);
-        status_from_napi(s)) {
+    if (const napi_status s = host<"napi_get_value_uint32">(env, argument, &number); failed(s)) {
       napi_valuetype type = napi_undefined;
-      if (const napi_status t = host<"napi_typeof">(env, argument, &type); status_from_napi(t)) {
-        return ModuleError(*status_from_napi(t), {});
-      }
+      MSGSCAN_TRY(host<"napi_typeof">(env, argument, &type), "");
       ErrorText message("Failed to convert JavaScript value of type `");
       message.append(type_name(type)).append("` into native `std::uint32_t`");
-      return ModuleError(*status_from_napi(s), message);
+      return ModuleError(status_code(s), message);
     }
     call.value().record->*Field = number;
     return undefined_value(env);
@@ -219,36 +190,27 @@ constexpr std::array<napi_property_descriptor, 4> message_properties{
 MessageFactory::MessageFactory(napi_env env) noexcept
     : env_(env), in_native_construction_(&in_native_construction) {}
 
-Result<napi_value, InstanceFailure> MessageFactory::create(Message record) noexcept {
+Result<napi_value, Failure> MessageFactory::create(Message record) noexcept {
   if (constructor_ == nullptr) [[unlikely]] {
     const std::optional<napi_ref> reference = constructor_reference(message_class_name);
-    if (!reference) {
-      return InstanceFailure{StatusCode::invalid_arg, missing_constructor};
-    }
-    if (const napi_status s = host<"napi_get_reference_value">(env_, *reference, &constructor_);
-        s != napi_ok) {
-      constructor_ = nullptr;
-      return InstanceFailure{*status_from_napi(s), constructor_lookup_failed};
-    }
+    if (!reference) return Failure(StatusCode::invalid_arg, missing_constructor);
+    napi_value constructor = nullptr;
+    MSGSCAN_TRY(host<"napi_get_reference_value">(env_, *reference, &constructor),
+                constructor_lookup_failed);
+    constructor_ = constructor;
   }
 
-  auto* const owned = new (allocate(sizeof(Message))) Message(std::move(record));
+  std::unique_ptr<Message, RecordDeleter> owned(new (allocate(sizeof(Message)))
+                                                    Message(std::move(record)));
   napi_value instance = nullptr;
   *in_native_construction_ = true;
   const napi_status constructed =
       host<"napi_new_instance">(env_, constructor_, 0, nullptr, &instance);
   *in_native_construction_ = false;
-  if (constructed != napi_ok) [[unlikely]] {
-    destroy_record(owned);
-    return InstanceFailure{*status_from_napi(constructed), construction_failed};
-  }
-  if (const napi_status s =
-          host<"napi_wrap">(env_, instance, owned, finalize_message, nullptr, nullptr);
-      s != napi_ok) [[unlikely]] {
-    destroy_record(owned);
-    return InstanceFailure{*status_from_napi(s), wrap_failed};
-  }
-  enter_live_record(owned);
+  MSGSCAN_TRY(constructed, construction_failed);
+  MSGSCAN_TRY(host<"napi_wrap">(env_, instance, owned.get(), finalize_message, nullptr, nullptr),
+              wrap_failed);
+  enter_live_record(owned.release());
   return instance;
 }
 

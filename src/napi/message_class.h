@@ -29,15 +29,6 @@ struct Message {
 
 inline constexpr std::string_view message_class_name = "Message";
 
-// Why an instance could not be made: a status and a fixed reason. Small, so that the per-entry
-// success path moves no error record; error() builds the record on the failure path.
-struct InstanceFailure {
-  StatusCode status;
-  std::string_view reason;  // a literal
-
-  ModuleError error() const noexcept { return {status, reason}; }
-};
-
 // Turns records into instances for one call on one environment (create_message_instance). The
 // thread's constructor is looked up at the first instance and reused for the rest of the call,
 // so that each further instance costs exactly napi_new_instance and napi_wrap. A factory lives
@@ -46,8 +37,9 @@ class MessageFactory {
  public:
   explicit MessageFactory(napi_env env) noexcept;
 
-  // The record's ownership passes: to the instance on success, released on failure.
-  Result<napi_value, InstanceFailure> create(Message record) noexcept;
+  // The record's ownership passes: to the instance on success, released on failure. A failure
+  // is a Failure, so that the per-entry success path moves no error record.
+  Result<napi_value, Failure> create(Message record) noexcept;
 
  private:
   napi_env env_;

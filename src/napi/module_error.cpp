@@ -13,12 +13,23 @@
 namespace msgscan::napi {
 namespace {
 
-void write_release_failure(std::string_view what, napi_status status) noexcept {
-  write_stderr_line({what, status_name(*status_from_napi(status))});
+// Gives a reference up: lowers its count and deletes it once the count is 0 (also when lowering
+// failed: a failed call leaves the count at 0). report(what, status) hears of each step that
+// fails, as it fails; `what` names the step.
+template <class Report>
+void release_reference(napi_env env, napi_ref reference, Report&& report) noexcept {
+  std::uint32_t count = 0;
+  if (const napi_status status = host<"napi_reference_unref">(env, reference, &count);
+      failed(status)) {
+    report("unref error reference failed: ", status);
+  }
+  if (count != 0) return;
+  if (const napi_status status = host<"napi_delete_reference">(env, reference); failed(status)) {
+    report("delete error reference failed: ", status);
+  }
 }
 
-// Reads the captured value and gives the reference up: the count is lowered and the reference
-// deleted once it reaches 0. False when one of the host calls failed.
+// Reads the captured value and gives the reference up. False when one of the host calls failed.
 bool take_captured_value(napi_env env, CapturedValue& captured, napi_value& value) noexcept {
   const bool boxed = captured.boxed();
   const napi_ref reference = captured.take();
@@ -28,15 +39,13 @@ bool take_captured_value(napi_env env, CapturedValue& captured, napi_value& valu
     napi_value box = std::exchange(value, nullptr);
     all_ok = all_ok && !failed(host<"napi_get_named_property">(env, box, "value", &value));
   }
-  std::uint32_t count = 0;
-  all_ok = !failed(host<"napi_reference_unref">(env, reference, &count)) && all_ok;
-  if (count == 0) all_ok = !failed(host<"napi_delete_reference">(env, reference)) && all_ok;
+  release_reference(env, reference, [&](std::string_view, napi_status) { all_ok = false; });
   return all_ok;
 }
 
 // A reference (count 1) to `value`, boxed when the host refuses a direct one; the status of the
 // direct attempt when neither works.
-Result<CapturedValue, napi_status> capture_value(napi_env env, napi_value value) noexcept {
+Result<CapturedValue, Failure> capture_value(napi_env env, napi_value value) noexcept {
   napi_ref reference = nullptr;
   const napi_status direct = host<"napi_create_reference">(env, value, 1, &reference);
   if (!failed(direct)) return CapturedValue(env, reference, false);
@@ -46,7 +55,7 @@ Result<CapturedValue, napi_status> capture_value(napi_env env, napi_value value)
       !failed(host<"napi_create_reference">(env, box, 1, &reference))) {
     return CapturedValue(env, reference, true);
   }
-  return direct;
+  return Failure(direct, "Create Error reference failed");
 }
 
 napi_value cause_to_js(ModuleError&& cause, napi_env env) noexcept {
@@ -86,9 +95,8 @@ bool already_seen(napi_env env, napi_value value, std::span<const napi_value> se
 ModuleError capture_link(napi_env env, napi_value value,
                          std::array<napi_value, max_captured_depth>& chain,
                          std::size_t depth) noexcept {
-  Result<CapturedValue, napi_status> captured = capture_value(env, value);
-  if (!captured.ok())
-    return std::move(*require_ok(captured.error(), "Create Error reference failed"));
+  Result<CapturedValue, Failure> captured = capture_value(env, value);
+  MSGSCAN_TRY(captured);
   ModuleError record(StatusCode::generic_failure, {});
   record.captured.emplace(std::move(captured.value()));
 
@@ -137,16 +145,10 @@ napi_ref CapturedValue::take() noexcept {
 
 void CapturedValue::release() noexcept {
   if (reference_ == nullptr) return;
-  const napi_ref reference = std::exchange(reference_, nullptr);
-  std::uint32_t count = 0;  // a failed call leaves it at 0
-  if (const napi_status status = host<"napi_reference_unref">(env_, reference, &count);
-      failed(status)) {
-    write_release_failure("unref error reference failed: ", status);
-  }
-  if (count != 0) return;
-  if (const napi_status status = host<"napi_delete_reference">(env_, reference); failed(status)) {
-    write_release_failure("delete error reference failed: ", status);
-  }
+  release_reference(env_, std::exchange(reference_, nullptr),
+                    [](std::string_view what, napi_status status) {
+                      write_stderr_line({what, status_name(status_code(status))});
+                    });
 }
 
 void CauseDeleter::operator()(ModuleError* cause) const noexcept {
@@ -157,14 +159,11 @@ void CauseDeleter::operator()(ModuleError* cause) const noexcept {
 ModuleError::ModuleError(StatusCode code, std::string_view text) noexcept
     : status(code), reason(text) {}
 
+ModuleError::ModuleError(const Failure& failure) noexcept
+    : status(failure.status), reason(failure.reason) {}
+
 ErrorCause make_cause(ModuleError&& error) noexcept {
   return ErrorCause(new (allocate(sizeof(ModuleError))) ModuleError(std::move(error)));
-}
-
-ModuleError host_call_failure(napi_status status, std::string_view reason) noexcept {
-  const std::optional<StatusCode> code = status_from_napi(status);
-  if (!code) fatal("a successful host call was taken for a failure");
-  return {*code, reason};
 }
 
 ModuleError capture_exception(napi_env env, napi_value value) noexcept {

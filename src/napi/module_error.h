@@ -1,6 +1,7 @@
 #pragma once
 // ModuleError: the record of one failure on its way back to the JavaScript-facing entry point
-// that started the work, where throw_to_js makes the host throw it.
+// that started the work, where throw_to_js makes the host throw it. Failures with a fixed reason
+// travel as the cheaper Failure (failure.h) and become a record here.
 //
 // A record has one owner at a time and moves along the return path. It holds a status, a reason
 // (the message, possibly empty), optionally a cause (another record, so that records form a
@@ -18,6 +19,7 @@
 #include <string_view>
 #include <utility>
 
+#include "napi/failure.h"
 #include "napi/result.h"
 #include "napi/status_code.h"
 #include "util/allocator.h"
@@ -59,6 +61,8 @@ using ErrorCause = std::unique_ptr<ModuleError, CauseDeleter>;
 
 struct ModuleError {
   ModuleError(StatusCode status, std::string_view reason) noexcept;
+  // Out of line, so that success paths carry none of it.
+  [[gnu::cold]] ModuleError(const Failure& failure) noexcept;
 
   StatusCode status;
   ErrorText reason;
@@ -68,22 +72,8 @@ struct ModuleError {
 
 template <class T>
 using ModuleResult = Result<T, ModuleError>;
-using MaybeError = std::optional<ModuleError>;
 
 ErrorCause make_cause(ModuleError&& error) noexcept;
-
-// A failed host call as a record: status_from_napi(status) (never napi_ok here) and the reason,
-// without cause or captured value. Out of line, so that success paths carry none of it.
-[[gnu::cold]] ModuleError host_call_failure(napi_status status, std::string_view reason) noexcept;
-
-// Nothing when `status` is napi_ok; otherwise host_call_failure. Inline: on success the caller
-// tests one status and builds no record.
-inline MaybeError require_ok(napi_status status, std::string_view reason) noexcept {
-  if (status == napi_ok) [[likely]] {
-    return std::nullopt;
-  }
-  return host_call_failure(status, reason);
-}
 
 // A record holding `value` (status GenericFailure, reason: the value as a string, cause: the
 // value's `cause` property, captured the same way). The chain of causes is followed to at most
@@ -104,12 +94,14 @@ void release_error(ModuleError&& error) noexcept;
 // Throws the record (throw_to_js) and gives no value: the failure end of a callback.
 [[gnu::cold]] napi_value throw_and_return_nothing(ModuleError&& error, napi_env env) noexcept;
 
-// The end of every JavaScript-facing callback: the value, or, after throwing the error, no value.
-inline napi_value value_or_throw(napi_env env, ModuleResult<napi_value>&& result) noexcept {
+// The end of every JavaScript-facing callback: the value, or, after throwing the error (a
+// ModuleError, or a Failure made into one), no value.
+template <class E>
+napi_value value_or_throw(napi_env env, Result<napi_value, E>&& result) noexcept {
   if (result.ok()) [[likely]] {
     return result.value();
   }
-  return throw_and_return_nothing(std::move(result.error()), env);
+  return throw_and_return_nothing(ModuleError(std::move(result.error())), env);
 }
 
 }  // namespace msgscan::napi

@@ -21,15 +21,15 @@ namespace {
 
 // The first argument, converted to owned text: the common first steps of both functions.
 ModuleResult<OwnedText> text_argument(napi_env env, napi_callback_info info) noexcept {
-  ModuleResult<napi_value> argument = first_argument(env, info);
-  if (!argument.ok()) return std::move(argument.error());
+  Result<napi_value, Failure> argument = first_argument(env, info);
+  MSGSCAN_TRY(argument);
   return text_from_js(env, argument.value());
 }
 
 [[gnu::cold]] ModuleError set_element_failure(napi_status status, std::uint32_t index) noexcept {
   ErrorText reason("Failed to set element with index `");
   reason.append(Decimal(index).view()).append("`");
-  return {*status_from_napi(status), reason};
+  return {status_code(status), reason};
 }
 
 ModuleResult<napi_value> create_parse_json(napi_env env) noexcept {
@@ -54,26 +54,21 @@ ModuleResult<napi_value> collect_messages(napi_env env, OwnedText text) noexcept
   // An empty array grown one element at a time stays packed: its length is always the number
   // of entries stored.
   napi_value array = nullptr;
-  if (MaybeError failure =
-          require_ok(host<"napi_create_array">(env, &array), "Failed to create napi Array")) {
-    return std::move(*failure);
-  }
+  MSGSCAN_TRY(host<"napi_create_array">(env, &array), "Failed to create napi Array");
   MessageFactory factory(env);
   std::uint32_t index = 0;
   while (has_more(cursor)) {
     std::optional<ParsedMessage> entry = read_entry(cursor);
     if (!entry) break;
     // The record takes the entry's texts over; nothing is copied.
-    Result<napi_value, InstanceFailure> instance = factory.create(
+    Result<napi_value, Failure> instance = factory.create(
         Message{std::move(entry->key), std::move(entry->value), entry->line, entry->col});
-    if (!instance.ok()) [[unlikely]] {
-      return instance.error().error();
-    }
+    MSGSCAN_TRY(instance);
     if (index == std::numeric_limits<std::uint32_t>::max()) [[unlikely]] {
       fatal("more entries than a JavaScript array can hold");
     }
     if (const napi_status s = host<"napi_set_element">(env, array, index, instance.value());
-        s != napi_ok) [[unlikely]] {
+        failed(s)) [[unlikely]] {
       return set_element_failure(s, index);
     }
     ++index;
@@ -84,7 +79,7 @@ ModuleResult<napi_value> collect_messages(napi_env env, OwnedText text) noexcept
 napi_value parse_json(napi_env env, napi_callback_info info) noexcept {
   return value_or_throw(env, [&]() -> ModuleResult<napi_value> {
     ModuleResult<OwnedText> text = text_argument(env, info);
-    if (!text.ok()) return std::move(text.error());
+    MSGSCAN_TRY(text);
     return collect_messages(env, std::move(text.value()));
   }());
 }
@@ -92,9 +87,9 @@ napi_value parse_json(napi_env env, napi_callback_info info) noexcept {
 napi_value parse_json_file(napi_env env, napi_callback_info info) noexcept {
   return value_or_throw(env, [&]() -> ModuleResult<napi_value> {
     ModuleResult<OwnedText> path = text_argument(env, info);
-    if (!path.ok()) return std::move(path.error());
-    Result<OwnedText, FileError> content = read_whole_file(path.value().view());
-    if (!content.ok()) return ModuleError(StatusCode::generic_failure, content.error().message);
+    MSGSCAN_TRY(path);
+    ModuleResult<OwnedText> content = read_whole_file(path.value().view());
+    MSGSCAN_TRY(content);
     return collect_messages(env, std::move(content.value()));
   }());
 }

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "napi/constructor_registry.h"
 #include "napi/host_api.h"
 #include "util/allocator.h"
 #include "util/fatal.h"
@@ -53,10 +54,6 @@ class DeclarationList {
 constinit DeclarationList<FunctionDeclaration> function_declarations;
 constinit DeclarationList<ClassDeclaration> class_declarations;
 
-using ConstructorRegistry = std::vector<std::pair<std::string_view, napi_ref>,
-                                        Allocator<std::pair<std::string_view, napi_ref>>>;
-thread_local ConstructorRegistry constructors;
-
 std::atomic<std::uint64_t> registration_count{0};
 std::atomic<bool> first_registration_done{false};
 std::atomic<napi_threadsafe_function> release_function{nullptr};
@@ -72,9 +69,9 @@ void pause_briefly() noexcept {
 
 // Throws the failure of a registration step; whether there was one.
 bool throw_if_failed(napi_env env, napi_status status, std::string_view reason) noexcept {
-  MaybeError failure = require_ok(status, reason);
-  if (failure) throw_to_js(std::move(*failure), env);
-  return failure.has_value();
+  if (!failed(status)) return false;
+  throw_to_js(ModuleError(status_code(status), reason), env);
+  return true;
 }
 
 void register_functions(napi_env env, napi_value exports, ExportPlace place) noexcept {
@@ -165,7 +162,7 @@ napi_value register_module(napi_env env, napi_value exports) noexcept {
     while (!first_registration_done.load(std::memory_order_acquire)) pause_briefly();
   }
   register_functions(env, exports, ExportPlace::before_classes);
-  constructors = register_classes(env, exports);
+  install_constructors(register_classes(env, exports));
   register_functions(env, exports, ExportPlace::after_classes);
   if (!first_registration_done.load(std::memory_order_acquire)) make_release_function(env);
   first_registration_done.store(true, std::memory_order_release);
@@ -180,17 +177,6 @@ void declare_function(const FunctionDeclaration& declaration) noexcept {
 
 void declare_class(const ClassDeclaration& declaration) noexcept {
   class_declarations.add(declaration);
-}
-
-std::optional<napi_ref> constructor_reference(std::string_view class_name) noexcept {
-  for (const auto& [name, reference] : constructors) {
-    if (name == class_name) return reference;
-  }
-  return std::nullopt;
-}
-
-void forget_constructors() noexcept {
-  constructors.clear();
 }
 
 }  // namespace msgscan::napi

@@ -6,13 +6,12 @@
 // descriptors), each kind in its own locked list, in declaration order. Every registration (the
 // host's call of napi_register_module_v1, once per environment: the main thread and each worker)
 // puts the functions, then the classes, then the functions placed after the classes on `exports`,
-// and installs a new constructor registry for the calling thread. The first registration in the
-// process runs alone; the others wait for it. Registration failures are thrown and registration
-// goes on; `exports` is always returned.
+// and installs a new constructor registry for the calling thread (constructor_registry.h). The
+// first registration in the process runs alone; the others wait for it. Registration failures are
+// thrown and registration goes on; `exports` is always returned.
 
 #include <node_api.h>
 
-#include <optional>
 #include <span>
 #include <string_view>
 
@@ -43,13 +42,5 @@ struct ClassDeclaration {
 // Called from static initialisers only, while the library loads.
 void declare_function(const FunctionDeclaration& declaration) noexcept;
 void declare_class(const ClassDeclaration& declaration) noexcept;
-
-// The calling thread's reference to the constructor of `class_name`; nothing when the module
-// has not been registered on this thread.
-std::optional<napi_ref> constructor_reference(std::string_view class_name) noexcept;
-
-// Empties the calling thread's constructor registry (the test addon's way to reach the missing
-// constructor path).
-void forget_constructors() noexcept;
 
 }  // namespace msgscan::napi

@@ -42,7 +42,7 @@ class Buffer {
 // A decoded value as a JavaScript string. Most are ASCII (an escaped quote or line feed), which
 // the host copies fastest as Latin-1; the others go as UTF-16 units, which it copies as they are
 // (its own UTF-8 decoding is several times slower).
-ModuleResult<napi_value> decoded_string(
+Result<napi_value, Failure> decoded_string(
     napi_env env, std::string_view text,
     std::vector<char16_t, Allocator<char16_t>>& units) noexcept {
   napi_value string = nullptr;
@@ -54,9 +54,7 @@ ModuleResult<napi_value> decoded_string(
     const std::size_t size = utf8_to_utf16(text, units.data());
     status = host<"napi_create_string_utf16">(env, units.data(), size, &string);
   }
-  if (MaybeError failure = require_ok(status, "Failed to create a decoded value string")) {
-    return std::move(*failure);
-  }
+  MSGSCAN_TRY(status, "Failed to create a decoded value string");
   return string;
 }
 
@@ -64,33 +62,23 @@ ModuleResult<napi_value> spans_array(napi_env env, std::span<const std::uint32_t
   void* data = nullptr;
   napi_value buffer = nullptr;
   napi_value array = nullptr;
-  if (MaybeError failure =
-          require_ok(host<"napi_create_arraybuffer">(env, spans.size_bytes(), &data, &buffer),
-                     "Failed to create the spans ArrayBuffer")) {
-    return std::move(*failure);
-  }
+  MSGSCAN_TRY(host<"napi_create_arraybuffer">(env, spans.size_bytes(), &data, &buffer),
+              "Failed to create the spans ArrayBuffer");
   if (!spans.empty()) std::memcpy(data, spans.data(), spans.size_bytes());
-  if (MaybeError failure = require_ok(
-          host<"napi_create_typedarray">(env, napi_uint32_array, spans.size(), buffer, 0, &array),
-          "Failed to create the spans Uint32Array")) {
-    return std::move(*failure);
-  }
+  MSGSCAN_TRY(
+      host<"napi_create_typedarray">(env, napi_uint32_array, spans.size(), buffer, 0, &array),
+      "Failed to create the spans Uint32Array");
   return array;
 }
 
 // A JavaScript array of `values`.
 ModuleResult<napi_value> array_of(napi_env env, std::span<const napi_value> values) noexcept {
   napi_value array = nullptr;
-  if (MaybeError failure =
-          require_ok(host<"napi_create_array_with_length">(env, values.size(), &array),
-                     "Failed to create napi Array")) {
-    return std::move(*failure);
-  }
+  MSGSCAN_TRY(host<"napi_create_array_with_length">(env, values.size(), &array),
+              "Failed to create napi Array");
   for (std::uint32_t i = 0; i < values.size(); ++i) {
-    if (MaybeError failure = require_ok(host<"napi_set_element">(env, array, i, values[i]),
-                                        "Failed to set element of the scan result")) {
-      return std::move(*failure);
-    }
+    MSGSCAN_TRY(host<"napi_set_element">(env, array, i, values[i]),
+                "Failed to set element of the scan result");
   }
   return array;
 }
@@ -100,17 +88,12 @@ ModuleResult<napi_value> problem_value(napi_env env, const ScanProblem& problem)
   std::array<napi_value, 4> parts{};
   const std::array<std::uint32_t, 3> numbers{problem.offset, problem.line, problem.col};
   for (std::size_t i = 0; i < numbers.size(); ++i) {
-    if (MaybeError failure = require_ok(host<"napi_create_uint32">(env, numbers[i], &parts[i]),
-                                        "Failed to create a problem position")) {
-      return std::move(*failure);
-    }
+    MSGSCAN_TRY(host<"napi_create_uint32">(env, numbers[i], &parts[i]),
+                "Failed to create a problem position");
   }
   const std::string_view code = departure_codes[static_cast<std::size_t>(problem.reason)];
-  if (MaybeError failure =
-          require_ok(host<"napi_create_string_latin1">(env, code.data(), code.size(), &parts[3]),
-                     "Failed to create a problem reason")) {
-    return std::move(*failure);
-  }
+  MSGSCAN_TRY(host<"napi_create_string_latin1">(env, code.data(), code.size(), &parts[3]),
+              "Failed to create a problem reason");
   return array_of(env, parts);
 }
 
@@ -121,21 +104,16 @@ ModuleResult<napi_value> scan_result(napi_env env, std::span<const std::uint32_t
                                      const std::optional<ScanProblem>& problem,
                                      napi_value text) noexcept {
   ModuleResult<napi_value> spans_value = spans_array(env, spans);
-  if (!spans_value.ok()) return std::move(spans_value.error());
+  MSGSCAN_TRY(spans_value);
   napi_value undefined = nullptr;
-  if (MaybeError failure = require_ok(host<"napi_get_undefined">(env, &undefined),
-                                      "Failed to create napi undefined value")) {
-    return std::move(*failure);
-  }
+  MSGSCAN_TRY(host<"napi_get_undefined">(env, &undefined), "Failed to create napi undefined value");
   std::array<napi_value, 5> parts{spans_value.value(), decoded != nullptr ? decoded : undefined,
                                   nullptr, undefined, text};
-  if (MaybeError failure = require_ok(host<"napi_get_boolean">(env, replaced, &parts[2]),
-                                      "Failed to create napi boolean value")) {
-    return std::move(*failure);
-  }
+  MSGSCAN_TRY(host<"napi_get_boolean">(env, replaced, &parts[2]),
+              "Failed to create napi boolean value");
   if (problem) {
     ModuleResult<napi_value> value = problem_value(env, *problem);
-    if (!value.ok()) return std::move(value.error());
+    MSGSCAN_TRY(value);
     parts[3] = value.value();
   }
   return array_of(env, {parts.data(), text != nullptr ? parts.size() : parts.size() - 1});
@@ -154,26 +132,27 @@ ModuleResult<napi_value> collect_spans(napi_env env, std::size_t text_size, Scan
   spans.reserve((text_size / reserved_text_per_entry + 1) * span_stride);
   napi_value decoded = nullptr;
   std::uint32_t decoded_count = 0;
-  MaybeError failure;
+  // What stopped the scan, passed up once it has returned.
+  std::optional<Failure> failure;
   const ScanEnd end = scan([&](const EntrySpan& span, const SharedText* value) {
     spans.insert(spans.end(), {span.key_start, span.key_end, span.value_start, span.value_end,
                                span.line, span.col, value != nullptr ? 1u : 0u});
     if (value == nullptr) return true;
     if (decoded == nullptr) {
-      failure = require_ok(host<"napi_create_array">(env, &decoded),
+      failure = failure_of(host<"napi_create_array">(env, &decoded),
                            "Failed to create the decoded values Array");
       if (failure) return false;
     }
-    ModuleResult<napi_value> string = decoded_string(env, value->view(), units);
+    Result<napi_value, Failure> string = decoded_string(env, value->view(), units);
     if (!string.ok()) {
-      failure = std::move(string.error());
+      failure = string.error();
       return false;
     }
-    failure = require_ok(host<"napi_set_element">(env, decoded, decoded_count++, string.value()),
+    failure = failure_of(host<"napi_set_element">(env, decoded, decoded_count++, string.value()),
                          "Failed to store a decoded value");
     return !failure;
   });
-  if (failure) return std::move(*failure);
+  MSGSCAN_TRY(failure);
   return scan_result(env, spans, decoded, replaced, end.problem, text);
 }
 
@@ -182,25 +161,18 @@ bool too_long(std::size_t size) noexcept {
   return size > std::numeric_limits<std::uint32_t>::max();
 }
 
-[[gnu::cold]] ModuleError too_long_error() noexcept {
-  return {StatusCode::generic_failure, "Text too long: offsets and columns are 32-bit numbers"};
-}
+constexpr Failure text_too_long(StatusCode::generic_failure,
+                                "Text too long: offsets and columns are 32-bit numbers");
 
 ModuleResult<napi_value> scan_text(napi_env env, napi_value value) noexcept {
   std::size_t size = 0;
-  if (MaybeError failure =
-          require_ok(host<"napi_get_value_string_utf16">(env, value, nullptr, 0, &size),
-                     "The text to scan must be a string")) {
-    return std::move(*failure);
-  }
-  if (too_long(size * utf8_bytes_per_unit)) return too_long_error();
+  MSGSCAN_TRY(host<"napi_get_value_string_utf16">(env, value, nullptr, 0, &size),
+              "The text to scan must be a string");
+  if (too_long(size * utf8_bytes_per_unit)) return text_too_long;
   Buffer<char16_t> copy(size + 1);
   std::size_t copied = 0;
-  if (MaybeError failure = require_ok(
-          host<"napi_get_value_string_utf16">(env, value, copy.data(), size + 1, &copied),
-          "Failed to copy the text to scan")) {
-    return std::move(*failure);
-  }
+  MSGSCAN_TRY(host<"napi_get_value_string_utf16">(env, value, copy.data(), size + 1, &copied),
+              "Failed to copy the text to scan");
   const std::u16string_view units(copy.data(), std::min(copied, size));
   Buffer<char> narrowed(units.size() + 1);
   const NarrowedUnits narrowing = narrow_utf16(units, narrowed.data());
@@ -225,9 +197,7 @@ ModuleResult<napi_value> text_string(napi_env env, std::string_view bytes, bool 
     const std::size_t size = utf8_to_utf16(bytes, units.data());
     status = host<"napi_create_string_utf16">(env, units.data(), size, &string);
   }
-  if (MaybeError failure = require_ok(status, "Failed to create the text string")) {
-    return std::move(*failure);
-  }
+  MSGSCAN_TRY(status, "Failed to create the text string");
   return string;
 }
 
@@ -235,19 +205,16 @@ ModuleResult<napi_value> scan_bytes(napi_env env, napi_value value) noexcept {
   napi_typedarray_type type = napi_int8_array;
   std::size_t length = 0;
   void* data = nullptr;
-  if (MaybeError failure = require_ok(
-          host<"napi_get_typedarray_info">(env, value, &type, &length, &data, nullptr, nullptr),
-          "The bytes to scan must be a Uint8Array")) {
-    return std::move(*failure);
-  }
+  MSGSCAN_TRY(host<"napi_get_typedarray_info">(env, value, &type, &length, &data, nullptr, nullptr),
+              "The bytes to scan must be a Uint8Array");
   if (type != napi_uint8_array) {
-    return ModuleError(StatusCode::invalid_arg, "The bytes to scan must be a Uint8Array");
+    return Failure(StatusCode::invalid_arg, "The bytes to scan must be a Uint8Array");
   }
-  if (too_long(length)) return too_long_error();
+  if (too_long(length)) return text_too_long;
   const std::string_view bytes(length == 0 ? "" : static_cast<const char*>(data), length);
   const ByteTally tally = tally_json_bytes(bytes);
   ModuleResult<napi_value> text = text_string(env, bytes, tally.ascii);
-  if (!text.ok()) return std::move(text.error());
+  MSGSCAN_TRY(text);
   return collect_spans(
       env, bytes.size(), [&](auto&& visit) { return for_each_entry_span(bytes, tally, visit); },
       false, text.value());
@@ -273,16 +240,16 @@ ModuleResult<napi_value> scan_bytes(napi_env env, napi_value value) noexcept {
 
 napi_value scan_text_spans(napi_env env, napi_callback_info info) noexcept {
   return value_or_throw(env, [&]() -> ModuleResult<napi_value> {
-    ModuleResult<napi_value> argument = first_argument(env, info);
-    if (!argument.ok()) return std::move(argument.error());
+    Result<napi_value, Failure> argument = first_argument(env, info);
+    MSGSCAN_TRY(argument);
     return scan_text(env, argument.value());
   }());
 }
 
 napi_value scan_utf8_spans(napi_env env, napi_callback_info info) noexcept {
   return value_or_throw(env, [&]() -> ModuleResult<napi_value> {
-    ModuleResult<napi_value> argument = first_argument(env, info);
-    if (!argument.ok()) return std::move(argument.error());
+    Result<napi_value, Failure> argument = first_argument(env, info);
+    MSGSCAN_TRY(argument);
     return scan_bytes(env, argument.value());
   }());
 }

@@ -7,7 +7,6 @@
 
 #include <array>
 #include <cstdint>
-#include <optional>
 #include <string_view>
 
 namespace msgscan::napi {
@@ -70,20 +69,18 @@ constexpr std::string_view status_name(StatusCode code) noexcept {
   return index < status_names.size() ? status_names[index] : "Unknown";
 }
 
-// Nothing for napi_ok; the code of the same value for 1 to 22; "Unknown" for anything else.
-constexpr std::optional<StatusCode> status_from_napi(napi_status raw) noexcept {
-  // The host may return values the headers do not name: look at the plain integer.
-  const auto value = static_cast<std::int64_t>(raw);
-  if (value == 0) return std::nullopt;
-  if (value > 0 && value < static_cast<std::int64_t>(status_names.size())) {
-    return static_cast<StatusCode>(value);
-  }
-  return StatusCode::unknown;
+// Whether a host call failed: any status but napi_ok. The one test of a status.
+constexpr bool failed(napi_status status) noexcept {
+  return status != napi_ok;
 }
 
-// Whether a host call failed: any status but napi_ok.
-constexpr bool failed(napi_status raw) noexcept {
-  return status_from_napi(raw).has_value();
+// The code of the same value for 0 to 22; "Unknown" for anything else.
+constexpr StatusCode status_code(napi_status status) noexcept {
+  // The host may return values the headers do not name: look at the plain integer.
+  const auto value = static_cast<std::int64_t>(status);
+  return value >= 0 && value < static_cast<std::int64_t>(status_names.size())
+             ? static_cast<StatusCode>(value)
+             : StatusCode::unknown;
 }
 
 }  // namespace msgscan::napi

@@ -20,131 +20,105 @@ constexpr unsigned description_depth_limit = 8;
 
 ModuleResult<OwnedText> text_at_depth(napi_env env, napi_value value, unsigned depth) noexcept;
 
-// A failed host call inside the description, as a record.
-ModuleError step_error(napi_status status, std::string_view reason) noexcept {
-  return std::move(*require_ok(status, reason));
-}
-
 ModuleResult<OwnedText> stringify_object(napi_env env, napi_value value, unsigned depth) noexcept {
   napi_value global = nullptr;
   napi_value json = nullptr;
   napi_value stringify = nullptr;
   napi_value result = nullptr;
-  if (const napi_status s = host<"napi_get_global">(env, &global); failed(s)) {
-    return step_error(s, "Failed to get the global object");
-  }
-  if (const napi_status s = host<"napi_get_named_property">(env, global, "JSON", &json);
-      failed(s)) {
-    return step_error(s, "Failed to get `JSON` from the global object");
-  }
-  if (const napi_status s = host<"napi_get_named_property">(env, json, "stringify", &stringify);
-      failed(s)) {
-    return step_error(s, "Failed to get `JSON.stringify`");
-  }
+  MSGSCAN_TRY(host<"napi_get_global">(env, &global), "Failed to get the global object");
+  MSGSCAN_TRY(host<"napi_get_named_property">(env, global, "JSON", &json),
+              "Failed to get `JSON` from the global object");
+  MSGSCAN_TRY(host<"napi_get_named_property">(env, json, "stringify", &stringify),
+              "Failed to get `JSON.stringify`");
   const napi_status s = host<"napi_call_function">(env, json, stringify, 1, &value, &result);
   if (s == napi_pending_exception) {
     // Take what stringify threw (a TypeError for a circular structure, say) so that exactly that
     // value reaches the caller.
     napi_value thrown = nullptr;
-    if (const napi_status taken = host<"napi_get_and_clear_last_exception">(env, &thrown);
-        failed(taken)) {
-      return step_error(taken, "Failed to take the exception thrown by `JSON.stringify`");
-    }
+    MSGSCAN_TRY(host<"napi_get_and_clear_last_exception">(env, &thrown),
+                "Failed to take the exception thrown by `JSON.stringify`");
     return capture_exception(env, thrown);
   }
-  if (failed(s)) return step_error(s, "Failed to call `JSON.stringify`");
+  MSGSCAN_TRY(s, "Failed to call `JSON.stringify`");
   return text_at_depth(env, result, depth);
 }
 
 ModuleResult<OwnedText> coerced_text(napi_env env, napi_value value, unsigned depth) noexcept {
   napi_value as_string = nullptr;
-  if (const napi_status s = host<"napi_coerce_to_string">(env, value, &as_string); failed(s)) {
-    return step_error(s, "Failed to coerce JavaScript value to string");
-  }
+  MSGSCAN_TRY(host<"napi_coerce_to_string">(env, value, &as_string),
+              "Failed to coerce JavaScript value to string");
   return text_at_depth(env, as_string, depth);
 }
 
 ModuleResult<OwnedText> function_name(napi_env env, napi_value function, unsigned depth) noexcept {
   napi_value name = nullptr;
-  if (const napi_status s = host<"napi_get_named_property">(env, function, "name", &name);
-      failed(s)) {
-    return step_error(s, "Failed to get the `name` of a function");
-  }
+  MSGSCAN_TRY(host<"napi_get_named_property">(env, function, "name", &name),
+              "Failed to get the `name` of a function");
   return text_at_depth(env, name, depth);
 }
 
-// Appends the description of `value` (of type `type`) to `out`; `depth` counts the descriptions
-// that this one is nested in.
-MaybeError describe_value(napi_env env, napi_value value, napi_valuetype type, unsigned depth,
-                          ErrorText& out) noexcept {
+// The description of `value` (of type `type`); `depth` counts the descriptions that this one is
+// nested in.
+ModuleResult<ErrorText> description(napi_env env, napi_value value, napi_valuetype type,
+                                    unsigned depth) noexcept {
   if (depth >= description_depth_limit) [[unlikely]] {
-    out.append(type_name(type));
-    return std::nullopt;
+    return ErrorText(type_name(type));
   }
   const unsigned nested = depth + 1;
-  const auto append_text = [&](std::string_view before, ModuleResult<OwnedText> text,
-                               std::string_view after) -> MaybeError {
-    if (!text.ok()) return std::move(text.error());
-    out.append(before).append(text.value().view()).append(after);
-    return std::nullopt;
+  const auto framed = [](std::string_view before, ModuleResult<OwnedText> text,
+                         std::string_view after) -> ModuleResult<ErrorText> {
+    MSGSCAN_TRY(text);
+    ErrorText framed_text(before);
+    framed_text.append(text.value().view()).append(after);
+    return framed_text;
   };
   switch (type) {
     case napi_boolean:
-      return append_text("Boolean ", coerced_text(env, value, nested), " ");
+      return framed("Boolean ", coerced_text(env, value, nested), " ");
     case napi_number:
-      return append_text("Number ", coerced_text(env, value, nested), " ");
+      return framed("Number ", coerced_text(env, value, nested), " ");
     case napi_object:
-      return append_text("Object ", stringify_object(env, value, nested), "");
+      return framed("Object ", stringify_object(env, value, nested), "");
     case napi_function: {
       ModuleResult<OwnedText> name = function_name(env, value, nested);
-      if (name.ok() && name.value().size() == 0) {
-        out.append("function anonymous(..) ");
-        return std::nullopt;
-      }
-      return append_text("function ", std::move(name), "(..) ");
+      if (name.ok() && name.value().size() == 0) return ErrorText("function anonymous(..) ");
+      return framed("function ", std::move(name), "(..) ");
     }
     default:  // undefined, null, string, symbol, external, bigint, anything newer: the type alone
-      out.append(type_name(type));
-      return std::nullopt;
+      return ErrorText(type_name(type));
   }
 }
 
-ModuleError conversion_error(napi_env env, napi_value value, StringReadFailure failure,
+ModuleError conversion_error(napi_env env, napi_value value, const Failure& failure,
                              unsigned depth) noexcept {
   napi_valuetype type = napi_undefined;
-  if (const napi_status s = host<"napi_typeof">(env, value, &type); failed(s)) {
-    return {*status_from_napi(s), {}};
-  }
-  ErrorText message(failure.while_copying ? "Failed to convert napi `"
-                                          : "Failed to convert JavaScript value `");
-  if (MaybeError description_failure = describe_value(env, value, type, depth, message)) {
-    return std::move(*description_failure);
-  }
-  message.append(target_phrase);
-  return {*status_from_napi(failure.status), message};
+  MSGSCAN_TRY(host<"napi_typeof">(env, value, &type), "");
+  ModuleResult<ErrorText> described = description(env, value, type, depth);
+  MSGSCAN_TRY(described);
+  ErrorText message(failure.reason);
+  message.append(described.value()).append(target_phrase);
+  return {failure.status, message};
 }
 
 ModuleResult<OwnedText> text_at_depth(napi_env env, napi_value value, unsigned depth) noexcept {
-  Result<OwnedText, StringReadFailure> text = read_js_string(env, value);
+  Result<OwnedText, Failure> text = read_js_string(env, value);
   if (text.ok()) return std::move(text.value());
   return conversion_error(env, value, text.error(), depth);
 }
 
 }  // namespace
 
-Result<OwnedText, StringReadFailure> read_js_string(napi_env env, napi_value value) noexcept {
+Result<OwnedText, Failure> read_js_string(napi_env env, napi_value value) noexcept {
   std::size_t length = 0;
-  if (const napi_status s = host<"napi_get_value_string_utf8">(env, value, nullptr, 0, &length);
-      failed(s)) {
-    return StringReadFailure{s, false};
-  }
+  MSGSCAN_TRY(host<"napi_get_value_string_utf8">(env, value, nullptr, 0, &length),
+              "Failed to convert JavaScript value `");
   auto* const block = static_cast<char*>(allocate(length + 1));
   std::size_t written = 0;
   if (const napi_status s =
           host<"napi_get_value_string_utf8">(env, value, block, length + 1, &written);
       failed(s)) {
     deallocate(block);
-    return StringReadFailure{s, true};
+    return Failure(s, "Failed to convert napi `");
   }
   written = std::min(written, length);
   block[written] = '\0';

@@ -16,14 +16,10 @@
 
 namespace msgscan::napi {
 
-// Which of the two reads failed, and its status.
-struct StringReadFailure {
-  napi_status status;
-  bool while_copying;  // false: the length query failed
-};
-
-// The two-call read alone.
-Result<OwnedText, StringReadFailure> read_js_string(napi_env env, napi_value value) noexcept;
+// The two-call read alone. A failure's reason says which read failed, as the conversion error's
+// message begins: "Failed to convert JavaScript value `" (the length query) or
+// "Failed to convert napi `" (the copy).
+Result<OwnedText, Failure> read_js_string(napi_env env, napi_value value) noexcept;
 
 // The two-call read, with a failure turned into the conversion error (status of the failed read,
 // message describing the value). If describing the value fails, that failure is the error; a

@@ -16,17 +16,6 @@ void* try_allocate(std::size_t size) noexcept;
 void* try_reallocate(void* block, std::size_t size) noexcept;
 void deallocate(void* block) noexcept;
 
-// What the allocator holds: memory committed from the operating system (now and at most, by the
-// copy of mimalloc built into this library), and the blocks in use in the calling thread's heap
-// with their bytes. False where the system allocator is in use (it keeps no such counts).
-struct AllocatorUsage {
-  std::size_t committed = 0;
-  std::size_t peak_committed = 0;
-  std::size_t thread_blocks = 0;
-  std::size_t thread_block_bytes = 0;
-};
-bool read_allocator_usage(AllocatorUsage& usage) noexcept;
-
 // Standard-library allocator over the functions above.
 template <class T>
 struct Allocator {

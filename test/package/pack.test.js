@@ -120,9 +120,11 @@ describe('the packed and installed package', () => {
       (f.endsWith('.node') && !f.startsWith('prebuilds/')),
     );
     assert.deepEqual(leftovers, []);
-    for (const f of ['package.json', 'index.js', 'index.mjs', 'index.d.ts', 'index.d.mts', 'bin/msgscan.js', 'lib/cli/main.js', 'lib/cli/worker.js', 'CMakeLists.txt', 'cmake/msgscan_addon.cmake', 'deps/mimalloc/src/static.c', 'deps/is_utf8/src/is_utf8.cpp']) {
+    for (const f of ['package.json', 'index.js', 'index.mjs', 'index.d.ts', 'index.d.mts', 'bin/msgscan.js', 'lib/cli/main.js', 'lib/cli/worker.js', 'CMakeLists.txt', 'cmake/msgscan_addon.cmake', 'src/napi/host_api.h', 'deps/mimalloc/src/static.c', 'deps/is_utf8/src/is_utf8.cpp']) {
       assert.ok(files.includes(f), `${f} is not in the tarball`);
     }
+    // Test-only code (the test addon and its fault plan among it) lives under test/ and stays out.
+    assert.deepEqual(files.filter((f) => /^(test|bench|fuzz)\/|(^|\/)[^/]*(_test|\.test)\.[a-z]+$|host_fault/.test(f)), []);
   });
 
   test('the prebuilt binaries: x86-64 and AArch64 ELF, needing only the C and C++ runtime; nothing was built', () => {

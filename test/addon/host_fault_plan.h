@@ -1,37 +1,24 @@
 #pragma once
-// Injected failures of host functions, for the test addon only.
-//
-// The test addon is built from the same sources with MSGSCAN_HOST_FAULTS=1; there every slot of
-// the host table carries a HostFaultPlan, and a call whose plan is armed returns the planned
-// status instead of reaching the host (optionally after throwing a JavaScript error, so that an
-// exception is pending as when JavaScript code run by the host throws). In the shipped library
-// the slot holds NoHostFaults, which takes no room and is never consulted.
+// The injected failures of one host function: lets `skip` calls through, then fails the next
+// `count` calls with `status`, optionally after throwing a JavaScript error, so that an exception
+// is pending as when JavaScript code run by the host throws. Armed and read on the test's
+// JavaScript thread; the atomics only keep other threads' calls well-defined.
 
 #include <node_api.h>
 
 #include <atomic>
 #include <cstdint>
 #include <optional>
-#include <string_view>
-#include <type_traits>
 
 #include "napi/raw_status.h"
 
 namespace msgscan::napi {
-
-#if defined(MSGSCAN_HOST_FAULTS) && MSGSCAN_HOST_FAULTS
-inline constexpr bool host_faults_enabled = true;
-#else
-inline constexpr bool host_faults_enabled = false;
-#endif
 
 struct InjectedFault {
   napi_status status;
   bool throw_first;
 };
 
-// Lets `skip` calls through, then fails the next `count` calls with `status`. Armed and read on
-// the test's JavaScript thread; the atomics only keep other threads' calls well-defined.
 class HostFaultPlan {
  public:
   void arm(std::int32_t status, std::uint32_t skip, std::uint32_t count,
@@ -64,15 +51,5 @@ class HostFaultPlan {
   std::atomic<std::uint32_t> count_{0};
   std::atomic<bool> throw_first_{false};
 };
-
-struct NoHostFaults {
-  std::optional<InjectedFault> take() const noexcept { return std::nullopt; }
-};
-
-using HostFaults = std::conditional_t<host_faults_enabled, HostFaultPlan, NoHostFaults>;
-
-// Throws a JavaScript Error (code "INJECTED") naming the failing function, through the real
-// host functions. Defined only in the test addon.
-void throw_injected_exception(napi_env env, std::string_view function_name) noexcept;
 
 }  // namespace msgscan::napi
