@@ -5,9 +5,9 @@
 namespace msgscan {
 namespace {
 
-// A key's closing quote, from the cursor's position (just past its opening quote): its first
-// unescaped quote. A closing brace inside a key is an ordinary byte, and line feeds in it are
-// counted as lines, also one right after a backslash. Position is not moved.
+// A key's closing quote, from cursor.at (just past its opening quote): its first unescaped quote.
+// A closing brace inside a key is an ordinary byte, and line feeds in it are counted as lines,
+// also one right after a backslash. cursor.at is not moved.
 template <class Search>
 [[gnu::always_inline]] inline const char* find_key_end(BasicScanCursor<Search>& cursor,
                                                        bool& has_escape) noexcept {
@@ -31,10 +31,10 @@ template <class Search>
   }
 }
 
-// A value's closing quote, from the cursor's position (just past its opening quote). Line feeds
-// are not lines here; one after the value's first backslash makes the value unreadable and fails
-// the cursor. Bytes after a backslash are only compared with the three bytes that matter, so the
-// walk may jump between them: every other byte would just clear the escaped state.
+// A value's closing quote, from cursor.at (just past its opening quote). Line feeds are not lines
+// here; one after the value's first backslash makes the value unreadable and fails the cursor.
+// Bytes after a backslash are only compared with the three bytes that matter, so the walk may jump
+// between them: every other byte would just clear the escaped state.
 template <class Search>
 [[gnu::always_inline]] inline const char* find_value_end(BasicScanCursor<Search>& cursor,
                                                          bool& has_escape) noexcept {
@@ -62,6 +62,7 @@ template <class Search>
   }
 }
 
+// The entry at the cursor, which ends as recognise_entry documents.
 template <class Search>
 [[gnu::always_inline]] inline bool recognise(BasicScanCursor<Search>& cursor,
                                              RecognisedEntry& entry) noexcept {
