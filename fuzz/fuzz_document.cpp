@@ -41,7 +41,8 @@ struct CursorState {
 
 template <class Search>
 CursorState state_of(const BasicScanCursor<Search>& cursor) {
-  return {cursor.position, cursor.line, cursor.line_start, cursor.failed};
+  return {cursor.index_of(cursor.at), cursor.line, cursor.index_of(cursor.line_start),
+          cursor.failed};
 }
 
 struct Walk {

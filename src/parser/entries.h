@@ -27,8 +27,8 @@ namespace msgscan {
 // An entry as it stands in the text, before any copy: views into the text.
 struct RecognisedEntry {
   std::string_view key;
-  std::string_view value;       // escapes not decoded
-  const char* colon = nullptr;  // the colon after the key
+  std::string_view value;           // escapes not decoded
+  const char* colon = nullptr;      // the colon after the key
   const char* separator = nullptr;  // the comma or closing brace after the value
   bool has_escape = false;          // the value holds a backslash
   bool key_has_escape = false;      // the key holds a backslash
@@ -41,7 +41,7 @@ BasicScanCursor<Search> open_document(std::string_view text) noexcept;
 
 template <class Search>
 bool has_more(const BasicScanCursor<Search>& cursor) noexcept {
-  return !cursor.failed && cursor.position < cursor.length;
+  return !cursor.failed && cursor.at < cursor.end;
 }
 
 // Recognition alone: moves the cursor past the entry and its separator; nothing when the entry

@@ -1,45 +1,44 @@
 #pragma once
-// How a cursor finds its next structural byte. The scanner is written once over a search policy:
-// `VectorSearch` (the vectorised byte search) is the one shipped; `ByteLoopSearch` looks at every
-// byte in turn and exists to measure and cross-check the vectorised one.
+// How the scanner finds its next structural byte. The scanner is written once over a search
+// policy so that the tests, the document fuzz target and the native benchmark can run it over
+// `ByteLoopSearch`, which looks at every byte in turn, and hold the shipped `VectorSearch` (the
+// byte searches of util/byte_search.h, under the names the scanner calls) against it.
+//
+// A policy gives find and find_far (two or three needles; find_far for a needle expected some
+// way off, same result) and find_counting_lines (one or two needles), with the contracts of
+// util/byte_search.h.
 
 #include "util/byte_search.h"
 
 namespace msgscan {
 
 struct VectorSearch {
-  static const char* find(const char* start, const char* end, char a, char b) noexcept {
-    return find_first_of(start, end, a, b);
+  template <class... Needles>
+  static const char* find(const char* start, const char* end, Needles... needles) noexcept {
+    return find_first_of(start, end, needles...);
   }
-  static const char* find(const char* start, const char* end, char a, char b, char c) noexcept {
-    return find_first_of(start, end, a, b, c);
+  template <class... Needles>
+  static const char* find_far(const char* start, const char* end, Needles... needles) noexcept {
+    return find_first_of_far(start, end, needles...);
   }
   template <class... Needles>
   static CountedHit find_counting_lines(const char* start, const char* end,
                                         Needles... needles) noexcept {
     return find_first_of_counting_lines(start, end, needles...);
   }
-  // For a needle expected some way off; same result as find.
-  static const char* find_far(const char* start, const char* end, char a, char b) noexcept {
-    return find_first_of_far(start, end, a, b);
-  }
-  static const char* find_far(const char* start, const char* end, char a, char b, char c) noexcept {
-    return find_first_of_far(start, end, a, b, c);
-  }
 };
 
 struct ByteLoopSearch {
-  static const char* find(const char* start, const char* end, char a, char b) noexcept {
+  template <class... Needles>
+  static const char* find(const char* start, const char* end, Needles... needles) noexcept {
     for (; start != end; ++start) {
-      if (*start == a || *start == b) return start;
+      if (((*start == needles) || ...)) return start;
     }
     return nullptr;
   }
-  static const char* find(const char* start, const char* end, char a, char b, char c) noexcept {
-    for (; start != end; ++start) {
-      if (*start == a || *start == b || *start == c) return start;
-    }
-    return nullptr;
+  template <class... Needles>
+  static const char* find_far(const char* start, const char* end, Needles... needles) noexcept {
+    return find(start, end, needles...);
   }
   template <class... Needles>
   static CountedHit find_counting_lines(const char* start, const char* end,
@@ -56,12 +55,6 @@ struct ByteLoopSearch {
       }
     }
     return result;
-  }
-  static const char* find_far(const char* start, const char* end, char a, char b) noexcept {
-    return find(start, end, a, b);
-  }
-  static const char* find_far(const char* start, const char* end, char a, char b, char c) noexcept {
-    return find(start, end, a, b, c);
   }
 };
 

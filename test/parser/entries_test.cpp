@@ -112,7 +112,7 @@ TEST(Entries, CursorStateWhenTheScanEnds) {
   {
     ScanCursor cursor = open_document("no brace\n");
     EXPECT_TRUE(cursor.failed);
-    EXPECT_EQ(cursor.position, 0u);
+    EXPECT_EQ(cursor.index_of(cursor.at), 0u);
     EXPECT_EQ(cursor.line, 2u);
   }
   {
@@ -120,7 +120,7 @@ TEST(Entries, CursorStateWhenTheScanEnds) {
     ScanCursor cursor = open_document(text);
     ASSERT_TRUE(read_entry(cursor).has_value());
     EXPECT_FALSE(cursor.failed);
-    EXPECT_EQ(cursor.position, text.size());  // a closing brace ends the document
+    EXPECT_EQ(cursor.index_of(cursor.at), text.size());  // a closing brace ends the document
   }
   {
     ScanCursor cursor = open_document("{");
@@ -133,7 +133,7 @@ TEST(Entries, CursorStateWhenTheScanEnds) {
     ScanCursor cursor = open_document(text);
     EXPECT_FALSE(read_entry(cursor).has_value());
     EXPECT_FALSE(cursor.failed);
-    EXPECT_EQ(cursor.position, text.find(',') + 1);
+    EXPECT_EQ(cursor.index_of(cursor.at), text.find(',') + 1);
   }
 }
 
