@@ -224,13 +224,13 @@ ModuleResult<napi_value> scan_bytes(napi_env env, napi_value value) noexcept {
   declare_function({"scanTextSpans",
                     [](napi_env env) noexcept {
                       return make_function(env, "scanTextSpans", scan_text_spans,
-                                           "Failed to register function `scan_text_spans`");
+                                           "Failed to register function `scanTextSpans`");
                     },
                     ExportPlace::after_classes});
   declare_function({"scanUtf8Spans",
                     [](napi_env env) noexcept {
                       return make_function(env, "scanUtf8Spans", scan_utf8_spans,
-                                           "Failed to register function `scan_utf8_spans`");
+                                           "Failed to register function `scanUtf8Spans`");
                     },
                     ExportPlace::after_classes});
   return true;

@@ -180,6 +180,7 @@ test('registration failures are thrown from the load, the first one winning', ()
     ['napi_create_function', {}, 'Failed to register function `parse_json`', []],
     ['napi_create_function', { after: 1 }, 'Failed to register function `parse_json_file`', ['parseJson']],
     ['napi_create_function', { times: 3 }, 'Failed to register function `parse_json`', []],
+    ['napi_create_function', { after: 3 }, 'Failed to register function `scanUtf8Spans`', ['parseJson', 'parseJsonFile', 'testing', 'Message', 'scanTextSpans']],
     ['napi_set_named_property', {}, 'Failed to register export `parseJson`', []],
     ['napi_define_class', {}, 'Failed to register class `Message`', ['parseJson', 'parseJsonFile', 'testing']],
   ];
