@@ -39,23 +39,31 @@ class Buffer {
   T* data_;
 };
 
-// A decoded value as a JavaScript string. Most are ASCII (an escaped quote or line feed), which
-// the host copies fastest as Latin-1; the others go as UTF-16 units, which it copies as they are
-// (its own UTF-8 decoding is several times slower).
+// Bytes as a JavaScript string. ASCII (most decoded values: an escaped quote or line feed) goes
+// as Latin-1, which the host copies fastest; anything else as UTF-16 units written to `units`
+// (room for bytes.size()), which it copies as they are: its own UTF-8 decoding is several times
+// slower.
+Result<napi_value, Failure> js_string(napi_env env, std::string_view bytes, bool ascii,
+                                      char16_t* units, std::string_view reason) noexcept {
+  napi_value string = nullptr;
+  napi_status status = napi_ok;
+  if (ascii) {
+    status = host<"napi_create_string_latin1">(env, bytes.data(), bytes.size(), &string);
+  } else {
+    const std::size_t size = utf8_to_utf16(bytes, units);
+    status = host<"napi_create_string_utf16">(env, units, size, &string);
+  }
+  MSGSCAN_TRY(status, reason);
+  return string;
+}
+
+// A decoded value as a JavaScript string, through `units`, which is kept from value to value.
 Result<napi_value, Failure> decoded_string(
     napi_env env, std::string_view text,
     std::vector<char16_t, Allocator<char16_t>>& units) noexcept {
-  napi_value string = nullptr;
-  napi_status status = napi_ok;
-  if (is_ascii(text)) {
-    status = host<"napi_create_string_latin1">(env, text.data(), text.size(), &string);
-  } else {
-    units.resize(text.size());
-    const std::size_t size = utf8_to_utf16(text, units.data());
-    status = host<"napi_create_string_utf16">(env, units.data(), size, &string);
-  }
-  MSGSCAN_TRY(status, "Failed to create a decoded value string");
-  return string;
+  const bool ascii = is_ascii(text);
+  if (!ascii) units.resize(text.size());
+  return js_string(env, text, ascii, units.data(), "Failed to create a decoded value string");
 }
 
 ModuleResult<napi_value> spans_array(napi_env env, std::span<const std::uint32_t> spans) noexcept {
@@ -185,20 +193,12 @@ ModuleResult<napi_value> scan_text(napi_env env, napi_value value) noexcept {
       replaced);
 }
 
-// The bytes' text as a JavaScript string: ASCII as it is (Latin-1), anything else through
-// UTF-16 units, which the host copies as they are; its own UTF-8 decoding is several times slower.
-ModuleResult<napi_value> text_string(napi_env env, std::string_view bytes, bool ascii) noexcept {
-  napi_value string = nullptr;
-  napi_status status = napi_ok;
-  if (ascii) {
-    status = host<"napi_create_string_latin1">(env, bytes.data(), bytes.size(), &string);
-  } else {
-    Buffer<char16_t> units(bytes.size() + 1);
-    const std::size_t size = utf8_to_utf16(bytes, units.data());
-    status = host<"napi_create_string_utf16">(env, units.data(), size, &string);
-  }
-  MSGSCAN_TRY(status, "Failed to create the text string");
-  return string;
+// The bytes' text as a JavaScript string.
+Result<napi_value, Failure> text_string(napi_env env, std::string_view bytes, bool ascii) noexcept {
+  constexpr std::string_view reason = "Failed to create the text string";
+  if (ascii) return js_string(env, bytes, true, nullptr, reason);
+  Buffer<char16_t> units(bytes.size() + 1);
+  return js_string(env, bytes, false, units.data(), reason);
 }
 
 ModuleResult<napi_value> scan_bytes(napi_env env, napi_value value) noexcept {
@@ -213,7 +213,7 @@ ModuleResult<napi_value> scan_bytes(napi_env env, napi_value value) noexcept {
   if (too_long(length)) return text_too_long;
   const std::string_view bytes(length == 0 ? "" : static_cast<const char*>(data), length);
   const ByteTally tally = tally_json_bytes(bytes);
-  ModuleResult<napi_value> text = text_string(env, bytes, tally.ascii);
+  Result<napi_value, Failure> text = text_string(env, bytes, tally.ascii);
   MSGSCAN_TRY(text);
   return collect_spans(
       env, bytes.size(), [&](auto&& visit) { return for_each_entry_span(bytes, tally, visit); },
