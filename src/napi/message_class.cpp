@@ -66,7 +66,7 @@ constexpr std::string_view call_info_failed = "Failed to initialize napi functio
     napi_env env, napi_value receiver) noexcept {
   void* native = nullptr;
   MSGSCAN_TRY(host<"napi_unwrap">(env, receiver, &native), unwrap_failed);
-  if (native == nullptr || !is_live_record(native)) [[unlikely]] {
+  if (!is_live_record(native)) [[unlikely]] {  // null included
     return Failure(StatusCode::invalid_arg, unwrap_failed);
   }
   return static_cast<Message*>(native);
