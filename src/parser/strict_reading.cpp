@@ -8,22 +8,18 @@
 namespace msgscan {
 namespace {
 
-constexpr bool is_space(char c) noexcept {
-  return c == ' ' || c == '\n' || c == '\r' || c == '\t';
-}
-
 // A plain reader over the text; positions are indices.
 class Reader {
  public:
   explicit Reader(std::string_view text) noexcept : text_(text) {}
 
   std::size_t skip_space(std::size_t at) const noexcept {
-    while (at < text_.size() && is_space(text_[at])) ++at;
-    return at;
+    std::uint64_t controls = 0;
+    return skip_space(at, controls);
   }
   // The same, counting the tabs, line feeds and carriage returns passed.
   std::size_t skip_space(std::size_t at, std::uint64_t& controls) const noexcept {
-    while (at < text_.size() && is_space(text_[at])) {
+    while (at < text_.size() && is_json_space(text_[at])) {
       controls += text_[at] != ' ' ? 1 : 0;
       ++at;
     }

@@ -23,6 +23,11 @@
 
 namespace msgscan {
 
+// JSON white space.
+constexpr bool is_json_space(char c) noexcept {
+  return c == ' ' || c == '\n' || c == '\r' || c == '\t';
+}
+
 enum class Departure : std::uint8_t {
   not_an_object,      // the text does not begin with `{` (after a byte order mark, white space)
   not_a_string,       // a value that is not a string: an object, an array, a number, a literal
@@ -90,7 +95,7 @@ class StrictReading {
     for (; at != end; ++at) {
       const char c = *at;
       if (c == ' ') continue;
-      if (c != '\n' && c != '\r' && c != '\t') return false;
+      if (!is_json_space(c)) return false;
       ++controls;
     }
     return true;
@@ -117,7 +122,7 @@ class StrictReading {
   std::size_t resume_ = 0;  // just past the `{` or the last comma that passed
   std::size_t comma_ = 0;   // where that comma stands; meaningful when after_comma_
   bool after_comma_ = false;
-  bool closed_ = false;               // the closing brace and the end of the text passed
+  bool closed_ = false;         // the closing brace and the end of the text passed
   std::uint64_t controls_ = 0;  // tabs, line feeds, carriage returns passed between tokens
   std::optional<DeparturePoint> found_;
 };
