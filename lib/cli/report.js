@@ -89,10 +89,10 @@ class Pieces {
     }
   }
 
-  // One occurrence of a repeated key; `others` are the positions of the rest.
-  duplicate(file, key, value, line, col, others) {
+  // Occurrence n of a repeated key; `where` holds the positions of them all.
+  duplicate(file, key, value, line, col, where, n) {
     if (this.format !== 'github') this.entry(file, key, value, line, col);
-    else this.add(errorCommand(file, line, col, `duplicate key ${quoted(key)}, also at ${others.join(', ')}`));
+    else this.add(errorCommand(file, line, col, `duplicate key ${quoted(key)}, also at ${where.filter((_, k) => k !== n).join(', ')}`));
   }
 
   // A file without the --key that was asked for: a finding only for GitHub.
@@ -192,7 +192,7 @@ function listDuplicates(path, messages, out) {
     const where = at.map((i) => `${messages[i].line}:${messages[i].col}`);
     at.forEach((i, n) => {
       const m = messages[i];
-      out.duplicate(path, key, m.value, m.line, m.col, where.filter((_, k) => k !== n));
+      out.duplicate(path, key, m.value, m.line, m.col, where, n);
     });
   }
   return any;

@@ -6,19 +6,13 @@
 const fs = require('node:fs');
 const path = require('node:path');
 
-function isDirectory(name) {
+// The stat of what `name` leads to, or null when there is none to be had (a path that is
+// not a readable directory is scanned as a file, which reports why it cannot be read).
+function statOrNull(name) {
   try {
-    return fs.statSync(name).isDirectory();
+    return fs.statSync(name);
   } catch {
-    return false; // scanned as a file, which reports why it cannot be read
-  }
-}
-
-function isFile(name) {
-  try {
-    return fs.statSync(name).isFile();
-  } catch {
-    return false;
+    return null;
   }
 }
 
@@ -34,7 +28,7 @@ function collect(dir, found, failures) {
     const full = path.join(dir, entry.name);
     if (entry.isDirectory()) {
       if (entry.name !== 'node_modules' && !entry.name.startsWith('.')) collect(full, found, failures);
-    } else if (entry.name.endsWith('.json') && (entry.isFile() || (entry.isSymbolicLink() && isFile(full)))) {
+    } else if (entry.name.endsWith('.json') && (entry.isFile() || (entry.isSymbolicLink() && statOrNull(full)?.isFile() === true))) {
       found.push(full);
     }
   }
@@ -48,7 +42,7 @@ function expandArguments(args) {
   const files = [];
   const failures = [];
   for (const arg of args) {
-    if (!isDirectory(arg)) {
+    if (statOrNull(arg)?.isDirectory() !== true) {
       files.push(arg);
       continue;
     }
