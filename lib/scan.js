@@ -114,6 +114,27 @@ function utf16Units(bytes) {
   return units;
 }
 
+// fs reads a number as a file descriptor; here only paths are taken.
+function checkPath(path) {
+  if (typeof path === 'number') {
+    throw invalidArgType('The "path" argument', 'of type string or an instance of Buffer or URL', path);
+  }
+}
+
+// A catalogue file's bytes, checked to be UTF-8 and to fit in a string; the errors as fs throws
+// them.
+function readCatalogBytes(path) {
+  checkPath(path);
+  const bytes = fs.readFileSync(path);
+  if (!isUtf8(bytes)) throw invalidUtf8(path);
+  // A text of more units than a string can hold cannot be made (UTF-8 has at least one byte a
+  // unit, so a shorter file always fits).
+  if (bytes.length > MAX_STRING_LENGTH && utf16Units(bytes) > MAX_STRING_LENGTH) {
+    throw stringTooLong();
+  }
+  return bytes;
+}
+
 function makeScanners(native) {
   function scanJson(text, options) {
     if (typeof text !== 'string') throw invalidArgType('The "text" argument', 'of type string', text);
@@ -122,22 +143,9 @@ function makeScanners(native) {
   }
 
   function scanJsonFile(path, options) {
-    // fs reads a number as a file descriptor; here only paths are taken.
-    if (typeof path === 'number') {
-      throw invalidArgType(
-        'The "path" argument',
-        'of type string or an instance of Buffer or URL',
-        path,
-      );
-    }
+    checkPath(path);
     const ranges = wantsRanges(options);
-    const bytes = fs.readFileSync(path);
-    if (!isUtf8(bytes)) throw invalidUtf8(path);
-    // A text of more units than a string can hold cannot be made (UTF-8 has at least one byte a
-    // unit, so a shorter file always fits).
-    if (bytes.length > MAX_STRING_LENGTH && utf16Units(bytes) > MAX_STRING_LENGTH) {
-      throw stringTooLong();
-    }
+    const bytes = readCatalogBytes(path);
     // The scan makes the text too: the host's own UTF-8 decoding is several times slower.
     const scanned = native.scanUtf8Spans(bytes);
     return entries(scanned[4], scanned, ranges);
@@ -146,4 +154,4 @@ function makeScanners(native) {
   return { scanJson, scanJsonFile };
 }
 
-module.exports = { makeScanners };
+module.exports = { makeScanners, readCatalogBytes, toWellFormed };
