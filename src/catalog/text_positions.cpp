@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "util/utf16_offsets.h"
-
 namespace msgscan {
 namespace {
 
@@ -18,18 +16,34 @@ std::size_t character_start(std::string_view text, std::size_t at) noexcept {
 
 }  // namespace
 
+// One loop over the gap counts its line feeds and its UTF-16 units together: the gaps between
+// the places asked for are short (a name, a value), and two searches over each cost more.
 void TextPositions::advance(Mark& mark, std::size_t to) const noexcept {
   const char* const base = text_.data();
-  const char* at = base + mark.byte;
-  const char* const end = base + to;
-  while (at < end) {
-    const void* found = std::memchr(at, '\n', static_cast<std::size_t>(end - at));
-    if (found == nullptr) break;
-    at = static_cast<const char*>(found) + 1;
-    ++mark.line;
-    mark.line_start = static_cast<std::size_t>(at - base);
+  if (ascii_) {
+    for (const char* at = base + mark.byte; at != base + to;) {
+      const void* found = std::memchr(at, '\n', static_cast<std::size_t>(base + to - at));
+      if (found == nullptr) break;
+      at = static_cast<const char*>(found) + 1;
+      ++mark.line;
+      mark.line_start = static_cast<std::size_t>(at - base);
+    }
+    mark.units = to;
+    mark.byte = to;
+    return;
   }
-  mark.units = ascii_ ? to : mark.units + utf16_length(base + mark.byte, end);
+  std::uint64_t units = mark.units;
+  for (std::size_t i = mark.byte; i < to; ++i) {
+    const auto byte = static_cast<unsigned char>(base[i]);
+    // Every byte but a continuation starts a character; one of four bytes takes two units.
+    units += static_cast<std::uint64_t>((byte & 0xC0) != 0x80) +
+             static_cast<std::uint64_t>(byte >= 0xF0);
+    if (byte == '\n') {
+      ++mark.line;
+      mark.line_start = i + 1;
+    }
+  }
+  mark.units = units;
   mark.byte = to;
 }
 
