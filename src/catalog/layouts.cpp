@@ -42,28 +42,33 @@ std::uint64_t name_hash(std::string_view name) noexcept {
 }
 
 // The member names of the objects too large to compare pairwise, by (object, decoded name).
+// A slot is eight bytes, the low half of the hash and the name's token: the table of a large
+// object is read at random, a cache line a name. An earlier name belongs to the same object when
+// its token lies inside the object's.
 class NameTable {
  public:
-  // The earlier member of `object` with the same name as `token`, or no_token after adding it.
   // Room for `members` more names without growing.
   void reserve(std::size_t members) {
     while ((used_ + members) * 2 > slots_.size()) grow();
   }
 
+  // The earlier member of the object [object, object_end) with the same name as `token`, or
+  // no_token after adding it.
   template <class NameOf>
-  std::uint32_t insert(std::uint32_t object, std::uint32_t token, std::string_view name,
-                       const NameOf& name_of) {
+  std::uint32_t insert(std::uint32_t object, std::uint32_t object_end, std::uint32_t token,
+                       std::string_view name, const NameOf& name_of) {
     if ((used_ + 1) * 2 > slots_.size()) grow();
-    const std::uint64_t hash = name_hash(name) ^ (object * 0xC2B2AE3D27D4EB4Fu);
+    const auto hash = static_cast<std::uint32_t>(name_hash(name) ^ (object * 0xC2B2AE3D27D4EB4Fu));
     const std::size_t mask = slots_.size() - 1;
     for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
       Slot& slot = slots_[at];
       if (slot.token == no_token) {
-        slot = {hash, object, token};
+        slot = {hash, token};
         ++used_;
         return no_token;
       }
-      if (slot.hash == hash && slot.object == object && name_of(slot.token) == name) {
+      if (slot.hash == hash && slot.token > object && slot.token < object_end &&
+          name_of(slot.token) == name) {
         return slot.token;
       }
     }
@@ -71,8 +76,7 @@ class NameTable {
 
  private:
   struct Slot {
-    std::uint64_t hash = 0;
-    std::uint32_t object = 0;
+    std::uint32_t hash = 0;
     std::uint32_t token = no_token;
   };
   void grow() {
@@ -195,12 +199,12 @@ void Walker::check_duplicate(Frame& frame, std::uint32_t name_token) {
       large_objects_.reserve((frame.link - frame.container) / 2);
       const auto by_name = [&](std::uint32_t t) { return name(t); };
       for (std::size_t i = frame.names_begin; i < names_.size(); ++i) {
-        large_objects_.insert(frame.container, names_[i], name(names_[i]), by_name);
+        large_objects_.insert(frame.container, frame.link, names_[i], name(names_[i]), by_name);
       }
       names_.resize(frame.names_begin);
     }
   } else {
-    earlier = large_objects_.insert(frame.container, name_token, this_name,
+    earlier = large_objects_.insert(frame.container, frame.link, name_token, this_name,
                                     [&](std::uint32_t t) { return name(t); });
   }
   if (earlier != no_token) {

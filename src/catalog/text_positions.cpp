@@ -14,6 +14,12 @@ std::size_t character_start(std::string_view text, std::size_t at) noexcept {
   return at;
 }
 
+// How many bytes of `marks` have their high bit set (and no other): one multiply, where a
+// portable popcount is a call.
+constexpr std::uint64_t marked_bytes(std::uint64_t marks) noexcept {
+  return ((marks >> 7) * 0x0101010101010101u) >> 56;
+}
+
 }  // namespace
 
 // One loop over the gap counts its line feeds and its UTF-16 units together: the gaps between
@@ -33,9 +39,28 @@ void TextPositions::advance(Mark& mark, std::size_t to) const noexcept {
     return;
   }
   std::uint64_t units = mark.units;
-  for (std::size_t i = mark.byte; i < to; ++i) {
+  std::size_t i = mark.byte;
+  // Eight bytes at a time: a continuation byte (10xxxxxx) starts no unit, a lead byte of four
+  // (11110xxx) starts two; a word with a line feed is looked at byte by byte for it.
+  constexpr std::uint64_t high = 0x8080808080808080u;
+  constexpr std::uint64_t ones = 0x0101010101010101u;
+  for (; i + 8 <= to; i += 8) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, base + i, 8);
+    const std::uint64_t continuation = word & high & ~(word << 1);
+    const std::uint64_t four = word & (word << 1) & (word << 2) & (word << 3) & high;
+    units += 8 - marked_bytes(continuation) + marked_bytes(four);
+    const std::uint64_t feeds = word ^ (ones * '\n');
+    if (((feeds - ones) & ~feeds & high) == 0) continue;
+    for (std::size_t k = i; k < i + 8; ++k) {
+      if (base[k] == '\n') {
+        ++mark.line;
+        mark.line_start = k + 1;
+      }
+    }
+  }
+  for (; i < to; ++i) {
     const auto byte = static_cast<unsigned char>(base[i]);
-    // Every byte but a continuation starts a character; one of four bytes takes two units.
     units += static_cast<std::uint64_t>((byte & 0xC0) != 0x80) +
              static_cast<std::uint64_t>(byte >= 0xF0);
     if (byte == '\n') {
