@@ -46,7 +46,7 @@ function jsoncCatalogue(text) {
 // A number from every field of every message, so that no work can be skipped.
 function readAll(messages) {
   let sum = messages.length;
-  for (const m of messages) sum += m.key.length + m.path.length + m.value.length + (m.line ?? 0) + (m.col ?? 0);
+  for (const m of messages) sum += m.key.length + (m.path?.length ?? 0) + m.value.length + (m.line ?? 0) + (m.col ?? 0);
   return sum;
 }
 
