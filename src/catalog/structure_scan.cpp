@@ -211,7 +211,7 @@ void Scanner::run() noexcept {
     fail(p, CatalogProblem::not_an_object);
     return end_reading();
   }
-  out_.tokens.reserve(text_.size() / 16 + 4);
+  out_.tokens.reserve(text_.size() / 32 + 4);
   const char* comma = nullptr;
   open(TokenKind::object, p++);
 

@@ -72,12 +72,10 @@ void TextPositions::advance(Mark& mark, std::size_t to) const noexcept {
   mark.byte = to;
 }
 
-TextPosition TextPositions::position(const Mark& mark) const noexcept {
-  return {static_cast<std::uint32_t>(mark.units), static_cast<std::uint32_t>(mark.line),
-          static_cast<std::uint32_t>(mark.byte - mark.line_start + 1)};
-}
+TextPositions::TextPositions(std::string_view text, bool ascii) noexcept
+    : text_(text), ascii_(ascii), next_checkpoint_(checkpoint_spacing) {}
 
-TextPosition TextPositions::at(std::size_t offset) noexcept {
+TextPosition TextPositions::revisit(std::size_t offset) noexcept {
   if (offset >= furthest_.byte) {
     for (;;) {
       const std::size_t mark_at = (checkpoints_.size() + 1) * checkpoint_spacing;
@@ -85,6 +83,7 @@ TextPosition TextPositions::at(std::size_t offset) noexcept {
       advance(furthest_, std::max(character_start(text_, mark_at), furthest_.byte));
       checkpoints_.push_back(furthest_);
     }
+    next_checkpoint_ = (checkpoints_.size() + 1) * checkpoint_spacing;
     advance(furthest_, offset);
     return position(furthest_);
   }

@@ -35,6 +35,11 @@ class Block {
   Block& operator=(const Block&) = delete;
   ~Block() { deallocate(data_); }
   T* data() const noexcept { return data_; }
+  // Gives the block back before the end of its scope.
+  void release() noexcept {
+    deallocate(data_);
+    data_ = nullptr;
+  }
 
  private:
   T* data_;
@@ -331,6 +336,7 @@ ModuleResult<napi_value> scan_text(napi_env env, const Arguments& args) noexcept
   copied = std::min(copied, size);
   Block<char> utf8(copied * utf8_bytes_per_unit + 1);
   const Utf8Conversion converted = utf16_to_utf8({units.data(), copied}, utf8.data());
+  units.release();  // the scan reads the UTF-8 form only: the peak of a call stays lower
   const std::string_view text(utf8.data(), converted.size);
   const CatalogScan scan = scan_catalog(text, args.layout, args.separator);
   return ResultBuilder(env, text, converted.ascii, args.separator, scan)
