@@ -74,11 +74,10 @@ function makeCatalogScanners(native) {
       let key;
       let messagePath;
       if (depth === 1) {
-        // A top-level member (every message of flat, messages and arb): no prefix to keep.
-        const segment = segmentAt(stream, s, source, decoded, next);
-        if (stream[s] === SEGMENT_DECODED) next++;
-        key = `${segment}`;
-        messagePath = [segment];
+        // A top-level member (every message of flat, messages and arb), always a name: no
+        // prefix to keep.
+        key = stream[s] === SEGMENT_NAME ? source.slice(stream[s + 1] + 1, stream[s + 2] - 1) : decoded[next++];
+        messagePath = [key];
         s += 3;
       } else {
         for (let d = shared; d < depth; d++, s += 3) {

@@ -1,7 +1,12 @@
 #include "catalog/text_positions.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
+
+#if defined(__x86_64__)
+#include <emmintrin.h>
+#endif
 
 namespace msgscan {
 namespace {
@@ -40,6 +45,37 @@ void TextPositions::advance(Mark& mark, std::size_t to) const noexcept {
   }
   std::uint64_t units = mark.units;
   std::size_t i = mark.byte;
+#if defined(__x86_64__)
+  // Sixteen bytes at a time with SSE2 (every x86-64 processor has it): as signed bytes, a
+  // continuation (0x80-0xBF) is below -64 and a lead byte of four (0xF0-0xF7) between -17 and 0;
+  // their marks are summed across the lanes, and line feeds found by a mask.
+  if (to - i >= 16) {
+    const __m128i one = _mm_set1_epi8(1);
+    const __m128i zero = _mm_setzero_si128();
+    __m128i continuations = zero;
+    __m128i fours = zero;
+    const std::size_t start = i;
+    for (; i + 16 <= to; i += 16) {
+      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(base + i));
+      const __m128i continuation = _mm_cmplt_epi8(bytes, _mm_set1_epi8(-64));
+      const __m128i four =
+          _mm_and_si128(_mm_cmpgt_epi8(bytes, _mm_set1_epi8(-17)), _mm_cmplt_epi8(bytes, zero));
+      continuations =
+          _mm_add_epi64(continuations, _mm_sad_epu8(_mm_and_si128(continuation, one), zero));
+      fours = _mm_add_epi64(fours, _mm_sad_epu8(_mm_and_si128(four, one), zero));
+      auto feeds =
+          static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n'))));
+      if (feeds == 0) continue;
+      mark.line_start = i + 32 - static_cast<std::size_t>(std::countl_zero(feeds));
+      for (; feeds != 0; feeds &= feeds - 1) ++mark.line;
+    }
+    const auto lanes = [](__m128i sums) {
+      return static_cast<std::uint64_t>(_mm_cvtsi128_si64(sums)) +
+             static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(sums, sums)));
+    };
+    units += (i - start) - lanes(continuations) + lanes(fours);
+  }
+#endif
   // Eight bytes at a time: a continuation byte (10xxxxxx) starts no unit, a lead byte of four
   // (11110xxx) starts two; a word with a line feed is looked at byte by byte for it.
   constexpr std::uint64_t high = 0x8080808080808080u;
