@@ -15,7 +15,7 @@
 #include <string_view>
 #include <utility>
 
-#include "napi/result.h"
+#include "util/result.h"
 #include "napi/status_code.h"
 
 namespace msgscan::napi {

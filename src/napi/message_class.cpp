@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "napi/constructor_registry.h"
-#include "napi/decimal.h"
+#include "util/decimal.h"
 #include "napi/host_api.h"
 #include "napi/live_records.h"
 #include "napi/registration.h"

@@ -20,7 +20,7 @@
 #include <utility>
 
 #include "napi/failure.h"
-#include "napi/result.h"
+#include "util/result.h"
 #include "napi/status_code.h"
 #include "util/allocator.h"
 

@@ -6,15 +6,15 @@
 #include <optional>
 #include <utility>
 
-#include "napi/decimal.h"
-#include "napi/file_read.h"
 #include "napi/function_parts.h"
 #include "napi/host_api.h"
 #include "napi/message_class.h"
 #include "napi/registration.h"
 #include "napi/text_conversion.h"
 #include "parser/entries.h"
+#include "util/decimal.h"
 #include "util/fatal.h"
+#include "util/file_read.h"
 
 namespace msgscan::napi {
 namespace {
@@ -24,6 +24,11 @@ ModuleResult<OwnedText> text_argument(napi_env env, napi_callback_info info) noe
   Result<napi_value, Failure> argument = first_argument(env, info);
   MSGSCAN_TRY(argument);
   return text_from_js(env, argument.value());
+}
+
+// A file that could not be read fails as GenericFailure with the core's message.
+[[gnu::cold]] ModuleError file_failure(const FileReadError& error) noexcept {
+  return {StatusCode::generic_failure, FileReadMessage(error).view()};
 }
 
 [[gnu::cold]] ModuleError set_element_failure(napi_status status, std::uint32_t index) noexcept {
@@ -88,8 +93,8 @@ napi_value parse_json_file(napi_env env, napi_callback_info info) noexcept {
   return value_or_throw(env, [&]() -> ModuleResult<napi_value> {
     ModuleResult<OwnedText> path = text_argument(env, info);
     MSGSCAN_TRY(path);
-    ModuleResult<OwnedText> content = read_whole_file(path.value().view());
-    MSGSCAN_TRY(content);
+    Result<OwnedText, FileReadError> content = read_whole_file(path.value().view());
+    if (!content.ok()) return file_failure(content.error());
     return collect_messages(env, std::move(content.value()));
   }());
 }

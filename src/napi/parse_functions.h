@@ -7,7 +7,7 @@
 #include <node_api.h>
 
 #include "napi/module_error.h"
-#include "napi/owned_text.h"
+#include "util/owned_text.h"
 
 namespace msgscan::napi {
 
