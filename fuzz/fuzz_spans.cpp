@@ -80,10 +80,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view utf8_view(exact_utf8.data(), exact_utf8.size());
   check(msgscan::utf8_length(view) == utf8.size(), "utf8_length is the converted size");
 
-  std::vector<msgscan::ParsedMessage> records;
+  std::vector<msgscan::ParsedEntry> records;
   msgscan::ScanCursor cursor = msgscan::open_document(utf8_view);
   while (msgscan::has_more(cursor)) {
-    std::optional<msgscan::ParsedMessage> m = msgscan::read_entry(cursor);
+    std::optional<msgscan::ParsedEntry> m = msgscan::read_entry(cursor);
     if (!m) break;
     records.push_back(std::move(*m));
   }
@@ -102,7 +102,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         check(view[span.key_start] == u'"' && view[span.key_end - 1] == u'"' &&
                   view[span.value_start] == u'"' && view[span.value_end - 1] == u'"',
               "ranges begin and end at quotes");
-        const msgscan::ParsedMessage& record = records[index++];
+        const msgscan::ParsedEntry& record = records[index++];
         check(utf8_of(view.substr(span.key_start + 1, span.key_end - span.key_start - 2)) ==
                   record.key.view(),
               "key as written");

@@ -77,7 +77,7 @@ std::uint64_t recognise_text(std::string_view text) {
 
 std::uint64_t scan_text(std::string_view text) {
   std::uint64_t entries = 0;
-  msgscan::for_each_entry(text, [&](msgscan::ParsedMessage&& message) {
+  msgscan::for_each_entry(text, [&](msgscan::ParsedEntry&& message) {
     benchmark::DoNotOptimize(message);
     ++entries;
     return true;

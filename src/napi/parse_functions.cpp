@@ -63,11 +63,10 @@ ModuleResult<napi_value> collect_messages(napi_env env, OwnedText text) noexcept
   MessageFactory factory(env);
   std::uint32_t index = 0;
   while (has_more(cursor)) {
-    std::optional<ParsedMessage> entry = read_entry(cursor);
+    std::optional<ParsedEntry> entry = read_entry(cursor);
     if (!entry) break;
-    // The record takes the entry's texts over; nothing is copied.
-    Result<napi_value, Failure> instance = factory.create(
-        Message{std::move(entry->key), std::move(entry->value), entry->line, entry->col});
+    // The instance takes the scanner's record as it is; nothing is copied.
+    Result<napi_value, Failure> instance = factory.create(std::move(*entry));
     MSGSCAN_TRY(instance);
     if (index == std::numeric_limits<std::uint32_t>::max()) [[unlikely]] {
       fatal("more entries than a JavaScript array can hold");

@@ -32,7 +32,7 @@
 namespace msgscan {
 
 // One entry. Ranges are in UTF-16 code units, each covering its token with both quotes, end
-// exclusive; line and col as in ParsedMessage (the value's opening quote, 1-based, byte column,
+// exclusive; line and col as in ParsedEntry (the value's opening quote, 1-based, byte column,
 // low 32 bits).
 struct EntrySpan {
   std::uint32_t key_start = 0;
