@@ -8,7 +8,6 @@
 #include "napi/constructor_registry.h"
 #include "napi/host_api.h"
 #include "napi/live_records.h"
-#include "napi/registration.h"
 #include "napi/text_conversion.h"
 #include "napi/value_type_name.h"
 #include "util/allocator.h"
@@ -45,12 +44,6 @@ struct RecordDeleter {
 void finalize_message(napi_env, void* native, void*) noexcept {
   remove_live_record(native);
   destroy_record(static_cast<ParsedEntry*>(native));
-}
-
-napi_value construct_message(napi_env env, napi_callback_info) noexcept {
-  if (in_native_construction) return nullptr;  // the host's new object becomes the instance
-  host<"napi_throw_error">(env, nullptr, "Class contains no `constructor`, can not new it!");
-  return nullptr;
 }
 
 constexpr std::string_view unwrap_failed =
@@ -180,12 +173,17 @@ constexpr std::array<napi_property_descriptor, 4> message_properties{
     accessor("col", get_number<&ParsedEntry::col>, set_number<&ParsedEntry::col>),
 };
 
-[[maybe_unused]] const bool message_class_declared = [] {
-  declare_class({message_class_name, construct_message, message_properties});
-  return true;
-}();
-
 }  // namespace
+
+napi_value construct_message(napi_env env, napi_callback_info) noexcept {
+  if (in_native_construction) return nullptr;  // the host's new object becomes the instance
+  host<"napi_throw_error">(env, nullptr, "Class contains no `constructor`, can not new it!");
+  return nullptr;
+}
+
+std::span<const napi_property_descriptor> message_accessors() noexcept {
+  return message_properties;
+}
 
 MessageFactory::MessageFactory(napi_env env) noexcept
     : env_(env), in_native_construction_(&in_native_construction) {}

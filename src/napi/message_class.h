@@ -6,12 +6,13 @@
 // `col` on the prototype read and write the record's fields, and act only on a receiver that wraps
 // one of the module's live records (live_records.h): any other object, one that another addon
 // wraps included, fails as an object that wraps nothing does. Instances are made only by the
-// module: calling the class from JavaScript throws. The class itself is declared to registration
-// when the library loads.
+// module: calling the class from JavaScript throws. The class is defined at registration from
+// its constructor callback and accessors (napi/exports.cpp).
 
 #include <node_api.h>
 
 #include <cstdint>
+#include <span>
 #include <string_view>
 
 #include "napi/module_error.h"
@@ -20,6 +21,11 @@
 namespace msgscan::napi {
 
 inline constexpr std::string_view message_class_name = "Message";
+
+// The class's constructor callback, which throws unless the module itself is making an instance,
+// and the accessors of its prototype.
+napi_value construct_message(napi_env env, napi_callback_info info) noexcept;
+std::span<const napi_property_descriptor> message_accessors() noexcept;
 
 // Turns records into instances for one call on one environment (create_message_instance). The
 // thread's constructor is looked up at the first instance and reused for the rest of the call,

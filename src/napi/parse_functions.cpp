@@ -9,7 +9,6 @@
 #include "napi/function_parts.h"
 #include "napi/host_api.h"
 #include "napi/message_class.h"
-#include "napi/registration.h"
 #include "napi/text_conversion.h"
 #include "parser/entries.h"
 #include "util/decimal.h"
@@ -36,21 +35,6 @@ ModuleResult<OwnedText> text_argument(napi_env env, napi_callback_info info) noe
   reason.append(Decimal(index).view()).append("`");
   return {status_code(status), reason};
 }
-
-ModuleResult<napi_value> create_parse_json(napi_env env) noexcept {
-  return make_function(env, "parseJson", parse_json, "Failed to register function `parse_json`");
-}
-
-ModuleResult<napi_value> create_parse_json_file(napi_env env) noexcept {
-  return make_function(env, "parseJsonFile", parse_json_file,
-                       "Failed to register function `parse_json_file`");
-}
-
-[[maybe_unused]] const bool parse_functions_declared = [] {
-  declare_function({"parseJson", create_parse_json});
-  declare_function({"parseJsonFile", create_parse_json_file});
-  return true;
-}();
 
 }  // namespace
 

@@ -14,7 +14,6 @@
 #include "napi/function_parts.h"
 #include "napi/host_api.h"
 #include "napi/module_error.h"
-#include "napi/registration.h"
 #include "parser/entry_spans.h"
 #include "util/allocator.h"
 #include "util/utf16_narrowing.h"
@@ -219,22 +218,6 @@ ModuleResult<napi_value> scan_bytes(napi_env env, napi_value value) noexcept {
       env, bytes.size(), [&](auto&& visit) { return for_each_entry_span(bytes, tally, visit); },
       false, text.value());
 }
-
-[[maybe_unused]] const bool span_functions_declared = [] {
-  declare_function({"scanTextSpans",
-                    [](napi_env env) noexcept {
-                      return make_function(env, "scanTextSpans", scan_text_spans,
-                                           "Failed to register function `scanTextSpans`");
-                    },
-                    ExportPlace::after_classes});
-  declare_function({"scanUtf8Spans",
-                    [](napi_env env) noexcept {
-                      return make_function(env, "scanUtf8Spans", scan_utf8_spans,
-                                           "Failed to register function `scanUtf8Spans`");
-                    },
-                    ExportPlace::after_classes});
-  return true;
-}();
 
 }  // namespace
 
