@@ -85,7 +85,9 @@ export interface ScannedEntryWithRanges extends ScannedEntry {
  * - `bad-escape`: an escape that JSON does not have (`\x`, `\u+041`), or a lone surrogate escape;
  * - `control-character`: a raw line feed, tab or other control character inside a key or value;
  * - `skipped-text`: characters where only white space may stand (a trailing comma, a missing
- *   comma, junk between entries or after the closing brace).
+ *   comma, junk between entries or after the closing brace);
+ * - `lone-surrogate`: a key of a string (`scanJson`) holds a lone surrogate, which reads as U+FFFD,
+ *   so that two different keys can read the same; the place is the key's opening quote.
  */
 export type ProblemReason =
   | 'not-an-object'
@@ -93,7 +95,8 @@ export type ProblemReason =
   | 'unexpected-end'
   | 'bad-escape'
   | 'control-character'
-  | 'skipped-text';
+  | 'skipped-text'
+  | 'lone-surrogate';
 
 /** Where a text first departs from a flat catalogue: line and byte column as for the entries. */
 export interface ScanProblem {

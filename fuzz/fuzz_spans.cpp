@@ -6,7 +6,7 @@
 // as many entries as read_entry gives for the UTF-8 form, each with the same key, value, line
 // and column once its units are converted as the host converts them; and where the text has no
 // lone surrogate, the scan of its UTF-8 bytes gives the very same spans and the same departure
-// from a flat catalogue.
+// from a flat catalogue; a departure at a key with a lone surrogate is at a quote.
 
 #include <cstdint>
 #include <optional>
@@ -117,6 +117,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return true;
       });
   check(index == records.size(), "as many entries as read_entry gives");
+  if (utf16_end.problem && utf16_end.problem->reason == msgscan::Departure::lone_surrogate) {
+    check(n.lone_surrogates && utf16_end.problem->offset < units.size() &&
+              view[utf16_end.problem->offset] == u'"',
+          "a lone surrogate key departs at a quote of a text that has one");
+  }
 
   if (!n.lone_surrogates) {
     std::size_t k = 0;

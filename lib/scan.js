@@ -9,9 +9,6 @@
 const fs = require('node:fs');
 const { invalidArgType } = require('./invalid_arg');
 
-// Numbers per entry in the spans: keyStart, keyEnd, valueStart, valueEnd, line, col, escaped.
-const STRIDE = 7;
-
 const { constants: { MAX_STRING_LENGTH }, isUtf8: nodeIsUtf8 } = require('node:buffer');
 
 const isUtf8 = nodeIsUtf8 ?? utf8CheckByDecoding;
@@ -45,51 +42,6 @@ function wantsRanges(options) {
   return ranges === true;
 }
 
-// The array is made at its final length and filled in order: measured about three times faster
-// than growing it with push, and it ends with no holes. Like a RegExp match array with its
-// `index`, it carries what the scan found beside the entries: `complete`, and the first
-// `problem` (where the text departs from one flat JSON object of string keys to string values).
-function entries(text, [spans, decoded, replaced, problem], ranges) {
-  const source = replaced ? toWellFormed(text) : text;
-  const count = spans.length / STRIDE;
-  const out = new Array(count);
-  let next = 0;
-  if (ranges) {
-    for (let k = 0, i = 0; k < count; k++, i += STRIDE) {
-      const keyStart = spans[i];
-      const keyEnd = spans[i + 1];
-      const valueStart = spans[i + 2];
-      const valueEnd = spans[i + 3];
-      out[k] = {
-        key: source.slice(keyStart + 1, keyEnd - 1),
-        value: spans[i + 6] === 0 ? source.slice(valueStart + 1, valueEnd - 1) : decoded[next++],
-        line: spans[i + 4],
-        col: spans[i + 5],
-        keyStart,
-        keyEnd,
-        valueStart,
-        valueEnd,
-      };
-    }
-  } else {
-    for (let k = 0, i = 0; k < count; k++, i += STRIDE) {
-      out[k] = {
-        key: source.slice(spans[i] + 1, spans[i + 1] - 1),
-        value: spans[i + 6] === 0 ? source.slice(spans[i + 2] + 1, spans[i + 3] - 1) : decoded[next++],
-        line: spans[i + 4],
-        col: spans[i + 5],
-      };
-    }
-  }
-  out.complete = problem === undefined;
-  out.problem = problem === undefined ? undefined : problemOf(problem, ranges);
-  return out;
-}
-
-function problemOf([offset, line, col, reason], ranges) {
-  return ranges ? { line, col, reason, offset } : { line, col, reason };
-}
-
 // What Buffer#toString throws for a text longer than a string can be.
 function stringTooLong() {
   const error = new Error(`Cannot create a string longer than 0x${MAX_STRING_LENGTH.toString(16)} characters`);
@@ -114,7 +66,70 @@ function utf16Units(bytes) {
   return units;
 }
 
+// The problem reasons of a native module, checked against the module's own list: a reason this
+// code has never seen would reach callers unexplained.
+function problemReasonsOf(native) {
+  const reasons = native.problemReasons;
+  if (!Array.isArray(reasons) || !reasons.every((reason) => typeof reason === 'string')) {
+    throw new Error('msgscan: the native module gives no list of problem reasons');
+  }
+  return Object.freeze([...reasons]);
+}
+
+// Reads the native scan's results by the layout the module gives (spanLayout: the numbers per
+// entry and where each field stands among them).
+function makeEntries({ stride, keyStart: KS, keyEnd: KE, valueStart: VS, valueEnd: VE, line: L, col: C, escaped: X }) {
+  if (![stride, KS, KE, VS, VE, L, C, X].every((n) => Number.isInteger(n) && n >= 0)) {
+    throw new Error('msgscan: the native module gives no span layout');
+  }
+  // The array is made at its final length and filled in order: measured about three times faster
+  // than growing it with push, and it ends with no holes. Like a RegExp match array with its
+  // `index`, it carries what the scan found beside the entries: `complete`, and the first
+  // `problem` (where the text departs from one flat JSON object of string keys to string values).
+  return function entries(text, { spans, decoded, replaced, problem }, ranges) {
+    const source = replaced ? toWellFormed(text) : text;
+    const count = spans.length / stride;
+    const out = new Array(count);
+    let next = 0;
+    if (ranges) {
+      for (let k = 0, i = 0; k < count; k++, i += stride) {
+        const keyStart = spans[i + KS];
+        const keyEnd = spans[i + KE];
+        const valueStart = spans[i + VS];
+        const valueEnd = spans[i + VE];
+        out[k] = {
+          key: source.slice(keyStart + 1, keyEnd - 1),
+          value: spans[i + X] === 0 ? source.slice(valueStart + 1, valueEnd - 1) : decoded[next++],
+          line: spans[i + L],
+          col: spans[i + C],
+          keyStart,
+          keyEnd,
+          valueStart,
+          valueEnd,
+        };
+      }
+    } else {
+      for (let k = 0, i = 0; k < count; k++, i += stride) {
+        out[k] = {
+          key: source.slice(spans[i + KS] + 1, spans[i + KE] - 1),
+          value: spans[i + X] === 0 ? source.slice(spans[i + VS] + 1, spans[i + VE] - 1) : decoded[next++],
+          line: spans[i + L],
+          col: spans[i + C],
+        };
+      }
+    }
+    out.complete = problem === undefined;
+    out.problem = problem === undefined ? undefined : problemOf(problem, ranges);
+    return out;
+  };
+}
+
+function problemOf({ offset, line, col, reason }, ranges) {
+  return ranges ? { line, col, reason, offset } : { line, col, reason };
+}
+
 function makeScanners(native) {
+  const entries = makeEntries(native.spanLayout ?? {});
   function scanJson(text, options) {
     if (typeof text !== 'string') throw invalidArgType('The "text" argument', 'of type string', text);
     const ranges = wantsRanges(options);
@@ -140,10 +155,10 @@ function makeScanners(native) {
     }
     // The scan makes the text too: the host's own UTF-8 decoding is several times slower.
     const scanned = native.scanUtf8Spans(bytes);
-    return entries(scanned[4], scanned, ranges);
+    return entries(scanned.text, scanned, ranges);
   }
 
   return { scanJson, scanJsonFile };
 }
 
-module.exports = { makeScanners };
+module.exports = { makeScanners, problemReasonsOf };

@@ -1,8 +1,7 @@
 // The module's exports, in the order they stand on `exports`: the three that a catalogue reader
-// uses first (parseJson, parseJsonFile, Message), then the scans behind scanJson and scanJsonFile.
+// uses first (parseJson, parseJsonFile, Message), then the scans behind scanJson and scanJsonFile
+// and what their results mean.
 // Registration (registration.h) puts them there for every environment.
-
-#include <array>
 
 #include "napi/message_class.h"
 #include "napi/parse_functions.h"
@@ -13,19 +12,23 @@ namespace msgscan::napi {
 namespace {
 
 napi_value register_module(napi_env env, napi_value exports) noexcept {
-  const std::array table {
+  const ExportEntry table[] = {
     function_export("parseJson", parse_json, "Failed to register function `parse_json`"),
-        function_export("parseJsonFile", parse_json_file,
-                        "Failed to register function `parse_json_file`"),
+    function_export("parseJsonFile", parse_json_file,
+                    "Failed to register function `parse_json_file`"),
 #if MSGSCAN_EXTRA_EXPORTS
-        // Before the class, where the test build's fault cases count its host calls.
-        extra_export(),
+    // Before the class, where the test build's fault cases count its host calls.
+    extra_export(),
 #endif
-        class_export(message_class_name, construct_message, message_accessors()),
-        function_export("scanTextSpans", scan_text_spans,
-                        "Failed to register function `scanTextSpans`"),
-        function_export("scanUtf8Spans", scan_utf8_spans,
-                        "Failed to register function `scanUtf8Spans`"),
+    class_export(message_class_name, construct_message, message_accessors()),
+    function_export("scanTextSpans", scan_text_spans,
+                    "Failed to register function `scanTextSpans`"),
+    function_export("scanUtf8Spans", scan_utf8_spans,
+                    "Failed to register function `scanUtf8Spans`"),
+    // The contract between the scans and lib/scan.js: the spans' layout and the reasons a
+    // problem can give.
+    value_export("spanLayout", create_span_layout),
+    value_export("problemReasons", create_problem_reasons),
   };
   return register_exports(env, exports, table);
 }

@@ -14,8 +14,12 @@ test('the library exports parseJson, parseJsonFile and Message first, in that or
     'Message',
     'scanTextSpans',
     'scanUtf8Spans',
+    'spanLayout',
+    'problemReasons',
   ]);
-  for (const name of Reflect.ownKeys(msgscan)) assert.equal(msgscan[name].name, name);
+  for (const name of Reflect.ownKeys(msgscan)) {
+    if (typeof msgscan[name] === 'function') assert.equal(msgscan[name].name, name);
+  }
   const entry = require(root);
   assert.deepEqual(Object.keys(entry), ['parseJson', 'parseJsonFile', 'Message', 'scanJson', 'scanJsonFile']);
   for (const name of ['parseJson', 'parseJsonFile', 'Message']) assert.equal(entry[name], msgscan[name]);

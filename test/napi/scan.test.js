@@ -161,6 +161,8 @@ function isFlatCatalogue(text) {
   }
   if (typeof parsed !== 'object' || parsed === null || Array.isArray(parsed)) return false;
   if (!Object.values(parsed).every((v) => typeof v === 'string')) return false;
+  // A raw lone surrogate in a key reads as U+FFFD in the entries, unlike JSON.parse's key.
+  if (Object.keys(parsed).some((key) => !key.isWellFormed())) return false;
   return !hasLoneSurrogateEscape(text);
 }
 
@@ -225,6 +227,24 @@ test('complete and problem: the first place where a text departs from a flat cat
       const { offset } = ranged.problem;
       assert.equal(Buffer.byteLength(text.slice(text.lastIndexOf('\n', offset - 1) + 1, offset)) + 1, col);
     }
+  }
+});
+
+test('a key with a raw lone surrogate departs at its opening quote; the entries stay those of parseJson', () => {
+  const cases = [
+    ['{"\uD800":"x","\uDBFF":"y"}', { line: 1, col: 2, reason: 'lone-surrogate', offset: 1 }],
+    ['{"a":"b",\n "k\uDC00":"v"}', { line: 2, col: 2, reason: 'lone-surrogate', offset: 11 }],
+    ['{"ok\uD83D\uDE00":"x", "é\uDFFF\uD800":"y"}', { line: 1, col: 16, reason: 'lone-surrogate', offset: 13 }],
+    ['{"a":"\uD800","b":"x\uDC00y"}', null],
+    ['{"a":"b",,"\uD800":"c"}', { line: 1, col: 10, reason: 'skipped-text', offset: 9 }],
+    ['{"a":"x\ny","\uD800":"c"}', { line: 1, col: 8, reason: 'control-character', offset: 7 }],
+    ['{"\uD800":"x",}', { line: 1, col: 2, reason: 'lone-surrogate', offset: 1 }],
+  ];
+  for (const [text, problem] of cases) {
+    const result = scanJson(text, { ranges: true });
+    assert.deepEqual(result.map(({ key, value, line, col }) => ({ key, value, line, col })), plain(parseJson(text)), JSON.stringify(text));
+    assert.equal(result.complete, problem === null, JSON.stringify(text));
+    assert.deepEqual(result.problem, problem ?? undefined, JSON.stringify(text));
   }
 });
 
