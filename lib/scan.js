@@ -66,16 +66,6 @@ function utf16Units(bytes) {
   return units;
 }
 
-// The problem reasons of a native module, checked against the module's own list: a reason this
-// code has never seen would reach callers unexplained.
-function problemReasonsOf(native) {
-  const reasons = native.problemReasons;
-  if (!Array.isArray(reasons) || !reasons.every((reason) => typeof reason === 'string')) {
-    throw new Error('msgscan: the native module gives no list of problem reasons');
-  }
-  return Object.freeze([...reasons]);
-}
-
 // Reads the native scan's results by the layout the module gives (spanLayout: the numbers per
 // entry and where each field stands among them).
 function makeEntries({ stride, keyStart: KS, keyEnd: KE, valueStart: VS, valueEnd: VE, line: L, col: C, escaped: X }) {
@@ -161,4 +151,4 @@ function makeScanners(native) {
   return { scanJson, scanJsonFile };
 }
 
-module.exports = { makeScanners, problemReasonsOf };
+module.exports = { makeScanners };

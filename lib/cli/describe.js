@@ -23,13 +23,14 @@ const DEPARTURES = {
   'lone-surrogate': 'key holds a lone surrogate, which reads as U+FFFD',
 };
 
-// The native module is loaded at the first departure, not for --help or --version.
+// The native module's reasons, each with its words; loaded at the first departure, not for
+// --help or --version.
 let described = null;
 
 function describedReasons() {
   if (described === null) {
-    const { problemReasonsOf } = require('../scan.js');
-    const reasons = problemReasonsOf(require('../native.js'));
+    const reasons = require('../native.js').problemReasons;
+    if (!Array.isArray(reasons)) throw new Error('msgscan: the native module gives no problem reasons');
     described = new Map(reasons.map((reason) => [reason, DEPARTURES[reason] ?? reason]));
   }
   return described;
