@@ -14,7 +14,7 @@
 
 #include "fuzz_support.h"
 #include "parser/entries.h"
-#include "util/escape_decoding.h"
+#include "parser/escape_decoding.h"
 #include "util/parsed_message.h"
 
 namespace {

@@ -2,8 +2,8 @@
 
 #include <array>
 
-#include "util/control_bytes.h"
-#include "util/hex_digits.h"
+#include "parser/control_bytes.h"
+#include "parser/hex_digits.h"
 
 namespace msgscan {
 namespace {

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "util/control_bytes.h"
-#include "util/utf16_narrowing.h"
+#include "parser/control_bytes.h"
+#include "parser/utf16_narrowing.h"
 #include "util/utf16_offsets.h"
 #include "util/utf16_to_utf8.h"
 

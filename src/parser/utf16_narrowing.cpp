@@ -1,4 +1,4 @@
-#include "util/utf16_narrowing.h"
+#include "parser/utf16_narrowing.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -10,7 +10,7 @@
 #include <cstddef>
 #include <span>
 
-#include "util/control_bytes.h"
+#include "parser/control_bytes.h"
 
 namespace msgscan {
 

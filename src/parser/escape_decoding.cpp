@@ -1,4 +1,4 @@
-#include "util/escape_decoding.h"
+#include "parser/escape_decoding.h"
 
 #include <algorithm>
 #include <array>
@@ -6,7 +6,7 @@
 #include <cstring>
 #include <utility>
 
-#include "util/hex_digits.h"
+#include "parser/hex_digits.h"
 
 namespace msgscan {
 namespace {

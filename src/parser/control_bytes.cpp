@@ -1,4 +1,4 @@
-#include "util/control_bytes.h"
+#include "parser/control_bytes.h"
 
 #include <cstddef>
 

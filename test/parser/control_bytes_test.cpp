@@ -1,5 +1,5 @@
 // The tally of control characters, held against a plain loop at every alignment and length.
-#include "util/control_bytes.h"
+#include "parser/control_bytes.h"
 
 #include <gtest/gtest.h>
 
