@@ -20,6 +20,7 @@
 #include <cstdint>
 
 #include "parser/hex_digits.h"
+#include "util/surrogates.h"
 
 namespace msgscan {
 
@@ -52,13 +53,6 @@ inline Hex4 read_hex4(const char* p) noexcept {
     number = number * 16 + digit;
   }
   return {number, !signed_form};
-}
-
-constexpr bool is_high_surrogate(std::int32_t value) noexcept {
-  return value >= 0xD800 && value <= 0xDBFF;
-}
-constexpr bool is_low_surrogate(std::int32_t value) noexcept {
-  return value >= 0xDC00 && value <= 0xDFFF;
 }
 
 // Bytes of the UTF-8 character whose first byte is `lead`; 1 for bytes that cannot start one.
@@ -98,14 +92,16 @@ inline JsonEscape read_hex_escape(const char* u, const char* end) noexcept {
   constexpr std::size_t pair = 11;   // u, four digits, two bytes, four digits
   if (static_cast<std::size_t>(end - u) < single) return {};
   const Hex4 first = read_hex4(u + 1);
-  if (first.value < 0 || is_low_surrogate(first.value)) return {};
-  if (!is_high_surrogate(first.value)) {
+  if (first.value < 0) return {};
+  const auto first_unit = static_cast<std::uint32_t>(first.value);
+  if (is_low_surrogate(first_unit)) return {};
+  if (!is_high_surrogate(first_unit)) {
     return {JsonEscape::Meaning::code_point, first.json, static_cast<std::uint32_t>(first.value),
             u + single};
   }
   if (static_cast<std::size_t>(end - u) < pair) return {};
   const Hex4 second = read_hex4(u + 7);
-  if (!is_low_surrogate(second.value)) return {};
+  if (second.value < 0 || !is_low_surrogate(static_cast<std::uint32_t>(second.value))) return {};
   const bool separated_as_json = u[5] == '\\' && u[6] == 'u';
   const auto code_point = static_cast<std::uint32_t>(0x10000 + ((first.value - 0xD800) << 10) +
                                                      (second.value - 0xDC00));

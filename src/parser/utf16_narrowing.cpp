@@ -3,19 +3,11 @@
 #include <algorithm>
 #include <cstdint>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include "util/surrogates.h"
+#include "util/vector.h"
 
 namespace msgscan {
 namespace {
-
-constexpr bool is_high(char16_t unit) noexcept {
-  return (unit & 0xFC00) == 0xD800;
-}
-constexpr bool is_low(char16_t unit) noexcept {
-  return (unit & 0xFC00) == 0xDC00;
-}
 
 // Lone surrogates, found from the high and low surrogate lanes of consecutive blocks. A high
 // surrogate must be followed by a low one and a low one preceded by a high one; the last lane of
@@ -43,71 +35,73 @@ void narrow_one_by_one(const char16_t* at, const char16_t* end, char* out,
   for (; at != end; ++at, ++out) {
     const char16_t unit = *at;
     *out = static_cast<char>(unit < 0xFF ? unit : 0xFF);
-    pairing.add(is_high(unit) ? 1 : 0, is_low(unit) ? 1 : 0, 1);
+    pairing.add(is_high_surrogate(unit) ? 1 : 0, is_low_surrogate(unit) ? 1 : 0, 1);
   }
 }
 
-#if defined(__SSE2__)
-// min(unit, 0xFF) in each lane, for the pack that follows: it saturates as signed, which would
-// turn units of 0x8000 and up into 0.
-__m128i capped(__m128i units, __m128i zero, __m128i byte_max) noexcept {
-  const __m128i small = _mm_cmpeq_epi16(_mm_srli_epi16(units, 8), zero);
-  return _mm_or_si128(_mm_and_si128(small, units), _mm_andnot_si128(small, byte_max));
-}
-
-// The lanes of sixteen units (in two vectors) whose top six bits are `value`'s, as a bit mask.
-std::uint32_t lanes_with_top(__m128i low, __m128i high, __m128i top, __m128i value) noexcept {
-  const __m128i a = _mm_cmpeq_epi16(_mm_and_si128(low, top), value);
-  const __m128i b = _mm_cmpeq_epi16(_mm_and_si128(high, top), value);
-  return static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_packs_epi16(a, b)));
-}
-#endif
-
-// The narrowing of one piece; `pairing` carries over from the piece before.
+// The narrowing of one piece; `pairing` carries over from the piece before. Two unit vectors
+// make one block of bytes.
+template <class Lanes>
 void narrow_piece(std::span<const char16_t> units, char* out, SurrogatePairing& pairing) noexcept {
+  using Units = typename Lanes::Units;
+  using Bytes = typename Lanes::Bytes;
+  constexpr std::size_t half = Units::size;
+  constexpr std::size_t block = 2 * half;
+  static_assert(block == Bytes::size);
   const char16_t* at = units.data();
   const char16_t* const end = at + units.size();
-#if defined(__SSE2__)
-  constexpr std::size_t block = 16;
-  const __m128i surrogate_bits = _mm_set1_epi16(static_cast<short>(0xF800));
-  const __m128i surrogate_value = _mm_set1_epi16(static_cast<short>(0xD800));
-  const __m128i half_bits = _mm_set1_epi16(static_cast<short>(0xFC00));
-  const __m128i low_value = _mm_set1_epi16(static_cast<short>(0xDC00));
-  const __m128i zero = _mm_setzero_si128();
-  const __m128i byte_max = _mm_set1_epi16(0xFF);
+  // A unit's top five bits tell a surrogate; its top six, which half.
+  const Units surrogate_bits = Units::splat(0xF800);
+  const Units half_bits = Units::splat(0xFC00);
+  const Units high_value = Units::splat(0xD800);
+  const Units low_value = Units::splat(0xDC00);
+  const Units byte_max = Units::splat(0xFF);
   for (; static_cast<std::size_t>(end - at) >= block; at += block, out += block) {
-    const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-    const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 8));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out),
-                     _mm_packus_epi16(capped(low, zero, byte_max), capped(high, zero, byte_max)));
-    const __m128i surrogates =
-        _mm_or_si128(_mm_cmpeq_epi16(_mm_and_si128(low, surrogate_bits), surrogate_value),
-                     _mm_cmpeq_epi16(_mm_and_si128(high, surrogate_bits), surrogate_value));
-    if (_mm_movemask_epi8(surrogates) == 0) {
+    const Units first = Units::load(at);
+    const Units second = Units::load(at + half);
+    Units::narrow(Units::min(first, byte_max), Units::min(second, byte_max)).store(out);
+    const Bytes surrogates = Units::narrow_marks(Units::eq(first & surrogate_bits, high_value),
+                                                 Units::eq(second & surrogate_bits, high_value));
+    if (!surrogates.movemask().any()) {
       pairing.add(0, 0, block);
       continue;
     }
-    pairing.add(lanes_with_top(low, high, half_bits, surrogate_value),
-                lanes_with_top(low, high, half_bits, low_value), block);
+    const auto lanes_in_half = [&](const Units& value) {
+      return Units::narrow_marks(Units::eq(first & half_bits, value),
+                                 Units::eq(second & half_bits, value))
+          .bitmask();
+    };
+    pairing.add(lanes_in_half(high_value), lanes_in_half(low_value), block);
   }
-#endif
   narrow_one_by_one(at, end, out, pairing);
 }
 
 }  // namespace
 
 // Piece by piece, so that the tally reads each piece while it is still in the cache.
-NarrowedUnits narrow_utf16(std::span<const char16_t> units, char* out) noexcept {
+template <class Lanes>
+NarrowedUnits narrow_utf16_over(std::span<const char16_t> units, char* out) noexcept {
   constexpr std::size_t piece = 4096;
   NarrowedUnits result;
   SurrogatePairing pairing;
   for (std::size_t at = 0; at < units.size(); at += piece) {
     const std::span<const char16_t> part = units.subspan(at, std::min(piece, units.size() - at));
-    narrow_piece(part, out + at, pairing);
-    add_json_bytes({out + at, part.size()}, result.tally);
+    narrow_piece<Lanes>(part, out + at, pairing);
+    add_json_bytes_over<Lanes>({out + at, part.size()}, result.tally);
   }
   result.lone_surrogates = pairing.lone_at_end();
   return result;
+}
+
+template NarrowedUnits narrow_utf16_over<simd::ScalarLanes>(std::span<const char16_t>,
+                                                            char*) noexcept;
+#if MSGSCAN_NATIVE_LANES
+template NarrowedUnits narrow_utf16_over<simd::NativeLanes>(std::span<const char16_t>,
+                                                            char*) noexcept;
+#endif
+
+NarrowedUnits narrow_utf16(std::span<const char16_t> units, char* out) noexcept {
+  return narrow_utf16_over<simd::NativeLanes>(units, out);
 }
 
 }  // namespace msgscan
