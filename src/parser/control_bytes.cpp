@@ -6,8 +6,11 @@
 
 namespace msgscan {
 
+namespace {
+
+// Inlined into each entry point, so that the public one is the loop itself.
 template <class Lanes>
-void add_json_bytes_over(std::string_view text, ByteTally& tally) noexcept {
+[[gnu::always_inline]] inline void tally_over(std::string_view text, ByteTally& tally) noexcept {
   using Bytes = typename Lanes::Bytes;
   const char* at = text.data();
   const char* const end = at + text.size();
@@ -32,13 +35,20 @@ void add_json_bytes_over(std::string_view text, ByteTally& tally) noexcept {
   }
 }
 
+}  // namespace
+
+template <class Lanes>
+void add_json_bytes_over(std::string_view text, ByteTally& tally) noexcept {
+  tally_over<Lanes>(text, tally);
+}
+
 template void add_json_bytes_over<simd::ScalarLanes>(std::string_view, ByteTally&) noexcept;
 #if MSGSCAN_NATIVE_LANES
 template void add_json_bytes_over<simd::NativeLanes>(std::string_view, ByteTally&) noexcept;
 #endif
 
 void add_json_bytes(std::string_view text, ByteTally& tally) noexcept {
-  add_json_bytes_over<simd::NativeLanes>(text, tally);
+  tally_over<simd::NativeLanes>(text, tally);
 }
 
 }  // namespace msgscan

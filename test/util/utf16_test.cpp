@@ -3,6 +3,7 @@
 // units of every kind: ASCII, two- and three-byte characters, surrogate pairs, lone surrogates.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <random>
@@ -124,7 +125,7 @@ TYPED_TEST(Utf16, ReadsNothingOutsideItsInput) {
     }
     const std::string utf8 = reference_utf8(text);
     for (char* at : {page.begin(), page.end() - utf8.size()}) {
-      std::memcpy(at, utf8.data(), utf8.size());
+      std::copy(utf8.begin(), utf8.end(), at);
       const std::string_view guarded(at, utf8.size());
       std::u16string out(utf8.size(), u'\0');
       out.resize(utf8_to_utf16_over<TypeParam>(guarded, out.data()));
