@@ -39,7 +39,8 @@ struct JsonEscape {
 namespace json_escape {
 
 // Four bytes at p as a hexadecimal number, or -1 when one is not a digit; a leading '+' is a sign
-// and the number is read from the three bytes after it (not JSON's). Precondition: p + 4 <= end.
+// and the number is read from the three bytes after it (not JSON's). Precondition: the four
+// bytes lie inside the text.
 struct Hex4 {
   std::int32_t value;
   bool json;
