@@ -14,8 +14,8 @@
 
 #include "fuzz_support.h"
 #include "parser/entries.h"
+#include "parser/escape_decoding.h"
 #include "parser/parsed_entry.h"
-#include "util/escape_decoding.h"
 
 namespace {
 

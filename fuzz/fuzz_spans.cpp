@@ -17,7 +17,7 @@
 #include "fuzz_support.h"
 #include "parser/entries.h"
 #include "parser/entry_spans.h"
-#include "util/utf16_narrowing.h"
+#include "parser/utf16_narrowing.h"
 #include "util/utf16_to_utf8.h"
 
 namespace {

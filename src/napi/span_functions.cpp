@@ -15,8 +15,8 @@
 #include "napi/host_api.h"
 #include "napi/module_error.h"
 #include "parser/entry_spans.h"
+#include "parser/utf16_narrowing.h"
 #include "util/allocator.h"
-#include "util/utf16_narrowing.h"
 #include "util/utf16_to_utf8.h"
 #include "util/utf8_to_utf16.h"
 

@@ -9,7 +9,7 @@
 // each value that holds a backslash.
 //
 // Two sources: UTF-8 bytes (a file), whose byte offsets are turned into unit offsets; and UTF-16
-// units, scanned through their narrowed bytes (util/utf16_narrowing.h), whose offsets are unit
+// units, scanned through their narrowed bytes (parser/utf16_narrowing.h), whose offsets are unit
 // offsets already and whose byte columns are counted from the units.
 
 #include <cstdint>
@@ -21,11 +21,11 @@
 #include <vector>
 
 #include "parser/entries.h"
+#include "parser/escape_decoding.h"
 #include "parser/strict_reading.h"
+#include "parser/utf16_narrowing.h"
 #include "util/allocator.h"
-#include "util/escape_decoding.h"
 #include "util/shared_text.h"
-#include "util/utf16_narrowing.h"
 #include "util/utf16_offsets.h"
 #include "util/utf16_to_utf8.h"
 
@@ -267,7 +267,7 @@ class Utf16Source {
 // first entry's key that holds a lone surrogate (UTF-16 units only; such a key reads as U+FFFD).
 // Offsets past 32 bits are the caller's to rule out (a JavaScript string never has them).
 
-// Over UTF-8 bytes, given their tally (util/control_bytes.h), which also says whether they are
+// Over UTF-8 bytes, given their tally (parser/control_bytes.h), which also says whether they are
 // all ASCII: offsets are then byte indices.
 template <class Visit>
 ScanEnd for_each_entry_span(std::string_view utf8, const ByteTally& tally, Visit&& visit) {

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "util/escape_decoding.h"
+#include "parser/escape_decoding.h"
 
 namespace msgscan {
 

@@ -8,7 +8,7 @@
 // found, and it walks the escapes of each key or value that recognition saw a backslash in. What
 // it does not look at, the bytes inside the other keys and values, is accounted for once at the
 // end: every control character of the text must be a tab, line feed or carriage return that it
-// passed between tokens (util/control_bytes.h). When anything fails, a plain
+// passed between tokens (parser/control_bytes.h). When anything fails, a plain
 // strict walk finds the exact place, from the end of the last entry that passed when the text
 // before it is accounted for, from the start otherwise.
 
@@ -17,9 +17,9 @@
 #include <optional>
 #include <string_view>
 
+#include "parser/control_bytes.h"
 #include "parser/departure.h"
 #include "parser/entries.h"
-#include "util/control_bytes.h"
 
 namespace msgscan {
 

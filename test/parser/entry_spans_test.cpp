@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "util/utf16_narrowing.h"
+#include "parser/utf16_narrowing.h"
 
 namespace msgscan {
 namespace {

@@ -9,9 +9,9 @@
 #include <string>
 #include <string_view>
 
+#include "parser/control_bytes.h"
 #include "parser/entries.h"
-#include "util/control_bytes.h"
-#include "util/escape_decoding.h"
+#include "parser/escape_decoding.h"
 
 namespace msgscan {
 namespace {
