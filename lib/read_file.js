@@ -14,8 +14,9 @@ const READ_LIMIT = Math.min(3 * MAX_STRING_LENGTH, MAX_LENGTH, 2 ** 32 - 1);
 
 // Tests lower the limit to reach it without allocating gigabytes; it is never raised.
 function limitInForce() {
-  const lowered = Number(process.env.MSGSCAN_TEST_READ_LIMIT);
-  return Number.isSafeInteger(lowered) && lowered >= 0 && lowered < READ_LIMIT ? lowered : READ_LIMIT;
+  const given = process.env.MSGSCAN_TEST_READ_LIMIT;
+  const lowered = /^[0-9]{1,15}$/.test(given ?? '') ? Number(given) : READ_LIMIT;
+  return Math.min(lowered, READ_LIMIT);
 }
 
 // A file without a size is read in chunks that grow up to this, so a small pipe costs little
