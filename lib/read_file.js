@@ -33,6 +33,23 @@ function fileTooLarge(size, limit, path) {
   return error;
 }
 
+// Node's code for memory that could not be had; a failed Buffer allocation throws a RangeError
+// without one.
+function outOfMemory(size, path) {
+  const error = new Error(`Failed to allocate memory: ${size} bytes for the file`);
+  error.code = 'ERR_MEMORY_ALLOCATION_FAILED';
+  error.path = path;
+  return error;
+}
+
+function allocate(size, path) {
+  try {
+    return Buffer.allocUnsafe(size);
+  } catch {
+    throw outOfMemory(size, path);
+  }
+}
+
 // Fills `buffer` from `fd` from `at` until it is full or the file ends; returns the bytes held.
 function fill(fd, buffer, at) {
   while (at < buffer.length) {
@@ -59,20 +76,25 @@ function readChunks(fd, limit, path, chunks = []) {
       throw fileTooLarge(null, limit, path);
     }
     const want = Math.min(size, limit - held);
-    const chunk = Buffer.allocUnsafe(want);
+    const chunk = allocate(want, path);
     const got = fill(fd, chunk, 0);
     if (got > 0) chunks.push(got === want ? chunk : chunk.subarray(0, got));
     held += got;
     if (got < want) break;
     size = Math.min(size * 2, LARGEST_CHUNK);
   }
-  return chunks.length === 1 ? chunks[0] : Buffer.concat(chunks, held);
+  if (chunks.length === 1) return chunks[0];
+  const whole = allocate(held, path);
+  let at = 0;
+  for (const chunk of chunks) at += chunk.copy(whole, at);
+  return whole;
 }
 
 /**
  * The bytes of the file at `path` (anything fs.openSync takes), read to its end. Throws a
  * RangeError with code ERR_FS_FILE_TOO_LARGE (and `path`) once the file proves longer than
- * the limit, before more than the limit is held; fs's own errors pass through as they are.
+ * the limit, before more than the limit is held; an Error with code ERR_MEMORY_ALLOCATION_FAILED
+ * (and `path`) when there is no memory for its bytes; fs's own errors pass through as they are.
  */
 function readFileBounded(path) {
   const limit = limitInForce();
@@ -81,7 +103,7 @@ function readFileBounded(path) {
     const stats = fs.fstatSync(fd);
     if (!stats.isFile() || stats.size === 0) return readChunks(fd, limit, path);
     if (stats.size > limit) throw fileTooLarge(stats.size, limit, path);
-    const bytes = Buffer.allocUnsafe(stats.size);
+    const bytes = allocate(stats.size, path);
     const got = fill(fd, bytes, 0);
     if (got < bytes.length) return bytes.subarray(0, got); // cut while it was read
     const more = nextByte(fd);

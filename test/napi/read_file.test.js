@@ -73,6 +73,27 @@ test('every kind of file stops at the limit with ERR_FS_FILE_TOO_LARGE, and a fi
   for (const [name, shell, expected] of cases) assert.deepEqual(scanIn(shell), expected, name);
 });
 
+test('a file within the limit that memory cannot hold fails with ERR_MEMORY_ALLOCATION_FAILED', (t) => {
+  if (underSanitizer) return t.skip('the sanitizer runtime reserves more address space than the limit');
+  // 1.25 GiB, sparse: under the read limit, over the child's memory.
+  const size = 1.25 * 2 ** 30;
+  const dir = tempDir();
+  t.after(() => fs.rmSync(dir, { recursive: true, force: true }));
+  const large = path.join(dir, 'large.json');
+  fs.writeFileSync(large, '');
+  try {
+    fs.truncateSync(large, size);
+  } catch {
+    return t.skip('this file system refuses a sparse file of this size');
+  }
+  assert.deepEqual(scanIn(`exec "$NODE" -e "$SCRIPT" '${large}'`, { limit: null }), {
+    error: 'Error',
+    code: 'ERR_MEMORY_ALLOCATION_FAILED',
+    message: `Failed to allocate memory: ${size} bytes for the file`,
+    path: large,
+  });
+});
+
 test('the real limit: a regular file longer than a string can hold fails before it is read', (t) => {
   // 3 x MAX_STRING_LENGTH + 1 bytes, sparse: reading it would need more memory than the child has.
   const { MAX_STRING_LENGTH } = require('node:buffer').constants;
