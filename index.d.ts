@@ -140,8 +140,10 @@ export declare function scanJson(text: string, options: ScanOptions & { ranges: 
 export declare function scanJson(text: string, options?: ScanOptions): ScanResult;
 
 /**
- * The same for a file, read with fs.readFileSync: its errors are thrown as fs throws them, and a
- * file that is not UTF-8 throws a TypeError with code ERR_ENCODING_INVALID_ENCODED_DATA.
+ * The same for a file: its read errors are thrown as fs throws them, a file that is not UTF-8
+ * throws a TypeError with code ERR_ENCODING_INVALID_ENCODED_DATA, and one longer than a string
+ * can hold as text (devices and pipes included) a RangeError with code ERR_FS_FILE_TOO_LARGE,
+ * before more than that limit is read.
  */
 export declare function scanJsonFile(
   path: string | Uint8Array | URL,

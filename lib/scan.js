@@ -6,8 +6,9 @@
 // caller's own string, so nothing is converted to UTF-8 and back, no string is made natively for
 // a field that is a slice of the text, and no native object outlives the call.
 
-const fs = require('node:fs');
+const { isUint8Array } = require('node:util').types;
 const { invalidArgType } = require('./invalid_arg');
+const { readFileBounded } = require('./read_file');
 
 const { constants: { MAX_STRING_LENGTH }, isUtf8: nodeIsUtf8 } = require('node:buffer');
 
@@ -118,6 +119,15 @@ function problemOf({ offset, line, col, reason }, ranges) {
   return ranges ? { line, col, reason, offset } : { line, col, reason };
 }
 
+// instanceof asks a Proxy for its prototype, which a revoked one throws for.
+function isUrl(value) {
+  try {
+    return value instanceof URL;
+  } catch {
+    return false;
+  }
+}
+
 function makeScanners(native) {
   const entries = makeEntries(native.spanLayout ?? {});
   function scanJson(text, options) {
@@ -127,8 +137,9 @@ function makeScanners(native) {
   }
 
   function scanJsonFile(path, options) {
-    // fs reads a number as a file descriptor; here only paths are taken.
-    if (typeof path === 'number') {
+    // Only paths are taken: fs reads a number as a file descriptor, and some other values
+    // (a BigInt, a Symbol, an object without a prototype) fail inside fs without a code.
+    if (typeof path !== 'string' && !isUint8Array(path) && !isUrl(path)) {
       throw invalidArgType(
         'The "path" argument',
         'of type string or an instance of Buffer or URL',
@@ -136,7 +147,7 @@ function makeScanners(native) {
       );
     }
     const ranges = wantsRanges(options);
-    const bytes = fs.readFileSync(path);
+    const bytes = readFileBounded(path);
     if (!isUtf8(bytes)) throw invalidUtf8(path);
     // A text of more units than a string can hold cannot be made (UTF-8 has at least one byte a
     // unit, so a shorter file always fits).

@@ -98,6 +98,33 @@ test('bad arguments throw TypeErrors as Node does; unreadable files throw the er
     () => scanJsonFile(path.join(root, 'examples', 'en.json'), []),
   ];
   for (const call of badCalls) assert.throws(call, invalid, String(call));
+
+  // Values that are no path, some of which once failed inside fs without a code, or broke the
+  // making of the message itself.
+  const revoked = Proxy.revocable({}, {});
+  revoked.revoke();
+  const revokedFunction = Proxy.revocable(() => {}, {});
+  revokedFunction.revoke();
+  const notPaths = {
+    bigint: [1n, 'type bigint (1n)'],
+    symbol: [Symbol('s'), 'type symbol (Symbol(s))'],
+    'object without a prototype': [Object.create(null), '[Object: null prototype] {}'],
+    'revoked Proxy': [revoked.proxy, '<Revoked Proxy>'],
+    'revoked Proxy of a function': [revokedFunction.proxy, 'function <anonymous>'],
+    'constructor named by a Symbol': [{ constructor: { name: Symbol('n') } }, '[Object]'],
+    'throwing constructor getter': [{ get constructor() { throw new Error('no'); } }, '[Object]'],
+    NaN: [NaN, 'type number (NaN)'],
+    'negative zero': [-0, 'type number (-0)'],
+    'file descriptor': [0, 'type number (0)'],
+    boolean: [true, 'type boolean (true)'],
+    array: [['a.json'], 'an instance of Array'],
+  };
+  for (const [name, [value, shown]] of Object.entries(notPaths)) {
+    assert.throws(() => scanJsonFile(value), {
+      ...invalid,
+      message: `The "path" argument must be of type string or an instance of Buffer or URL. Received ${shown}`,
+    }, name);
+  }
   assert.throws(() => scanJson(5), { message: 'The "text" argument must be of type string. Received type number (5)' });
 
   const dir = tempDir();
