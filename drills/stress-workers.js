@@ -45,7 +45,7 @@ function load() {
     throw new Error(`exports after registration: ${registered}`);
   }
   const keys = Object.keys(msgscan).join(',');
-  if (keys !== 'parseJson,parseJsonFile,Message,scanJson,scanJsonFile') {
+  if (keys !== 'parseJson,parseJsonFile,Message,scanJson,scanJsonFile,scanCatalog,scanCatalogFile') {
     throw new Error(`exports of the package: ${keys}`);
   }
   return msgscan;
