@@ -147,3 +147,105 @@ export declare function scanJsonFile(
   options: ScanOptions & { ranges: true },
 ): ScanResultWithRanges;
 export declare function scanJsonFile(path: string | Uint8Array | URL, options?: ScanOptions): ScanResult;
+
+/** How a catalogue stores its messages (see the README's "Structured catalogues"). */
+export type CatalogLayout = 'flat' | 'nested' | 'messages' | 'arb';
+
+/**
+ * A problem of a structured catalogue. The first five are faults of the JSON text, after which
+ * the scan stops; the others are faults of the catalogue, after which it goes on:
+ * - `not-an-object`, `unexpected-end`, `bad-escape`, `control-character`, `skipped-text`: as for
+ *   scanJson, over the whole JSON grammar;
+ * - `not-a-string`: a number, boolean or null where a message belongs (in `flat` and `arb` an
+ *   object or array there too);
+ * - `duplicate-key`: a member name that an earlier member of the same object has (decoded);
+ * - `key-collision`: a message key that an earlier message has through a different path;
+ * - `missing-message`: a `messages` entry without a string `message`;
+ * - `orphan-metadata`: an ARB `@name` object with no message `name`.
+ */
+export type CatalogProblemReason =
+  | 'not-an-object'
+  | 'unexpected-end'
+  | 'bad-escape'
+  | 'control-character'
+  | 'skipped-text'
+  | 'not-a-string'
+  | 'duplicate-key'
+  | 'key-collision'
+  | 'missing-message'
+  | 'orphan-metadata';
+
+/** One message of a structured catalogue. */
+export interface CatalogMessage {
+  /** The decoded member names of the path joined with the separator. */
+  key: string;
+  /** The decoded member names of the path; an array element's index as a number. */
+  path: Array<string | number>;
+  /** The message text, decoded. */
+  value: string;
+  /** Line and byte column of the value's opening quote, counted as scanJson counts them. */
+  line: number;
+  col: number;
+  /** The description of a `messages` entry or of an ARB `@name` object; absent otherwise. */
+  description?: string;
+}
+
+/** A message with the places of its tokens, for `{ ranges: true }` (UTF-16 units). */
+export interface CatalogMessageWithRanges extends CatalogMessage {
+  /** The last member name's token (for an array element, the element's own). */
+  keyStart: number;
+  keyEnd: number;
+  valueStart: number;
+  valueEnd: number;
+}
+
+export interface CatalogProblem {
+  reason: CatalogProblemReason;
+  line: number;
+  col: number;
+  /** The key the problem is about, where one applies. */
+  key?: string;
+}
+
+export interface CatalogProblemWithOffset extends CatalogProblem {
+  /** In UTF-16 code units. */
+  offset: number;
+}
+
+export interface CatalogResult<M = CatalogMessage, P = CatalogProblem> extends Array<M> {
+  /** The layout used, after detection. */
+  layout: CatalogLayout;
+  /** An ARB file's `@@locale`, else undefined. */
+  locale: string | undefined;
+  /** True when `problems` is empty. */
+  complete: boolean;
+  /** Every problem, in text order. */
+  problems: P[];
+}
+
+export interface CatalogOptions {
+  /** Default 'auto': detected from the text (and, for scanCatalogFile, a `.arb` path). */
+  layout?: 'auto' | CatalogLayout;
+  /** Joins a path into a key. Default '.'. */
+  separator?: string;
+  /** Add keyStart, keyEnd, valueStart and valueEnd to every message, offset to every problem. */
+  ranges?: boolean;
+}
+
+/**
+ * The messages of a structured catalogue text, in text order. Throws a TypeError with code
+ * ERR_INVALID_ARG_TYPE for arguments of the wrong type, ERR_INVALID_ARG_VALUE for an unknown
+ * layout.
+ */
+export declare function scanCatalog(
+  text: string,
+  options: CatalogOptions & { ranges: true },
+): CatalogResult<CatalogMessageWithRanges, CatalogProblemWithOffset>;
+export declare function scanCatalog(text: string, options?: CatalogOptions): CatalogResult;
+
+/** The same for a file, read and checked as scanJsonFile reads and checks it. */
+export declare function scanCatalogFile(
+  path: string | Uint8Array | URL,
+  options: CatalogOptions & { ranges: true },
+): CatalogResult<CatalogMessageWithRanges, CatalogProblemWithOffset>;
+export declare function scanCatalogFile(path: string | Uint8Array | URL, options?: CatalogOptions): CatalogResult;

@@ -19,7 +19,9 @@ Object.defineProperty(native.Message.prototype, inspect.custom, {
 });
 
 const { makeScanners } = require('./lib/scan');
+const { makeCatalogScanners } = require('./lib/catalog');
 
-// The library's first three exports as they are, then the plain-data scanners built on its scan.
+// The library's first three exports as they are, then the plain-data scanners built on its scan,
+// then the structured catalogue scanners.
 const { parseJson, parseJsonFile, Message } = native;
-module.exports = { parseJson, parseJsonFile, Message, ...makeScanners(native) };
+module.exports = { parseJson, parseJsonFile, Message, ...makeScanners(native), ...makeCatalogScanners(native) };

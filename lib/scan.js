@@ -124,6 +124,27 @@ function isUrl(value) {
   }
 }
 
+// Only paths are taken: fs reads a number as a file descriptor, and some other values (a BigInt,
+// a Symbol, an object without a prototype) fail inside fs without a code.
+function checkPath(path) {
+  if (typeof path !== 'string' && !isUint8Array(path) && !isUrl(path)) {
+    throw invalidArgType('The "path" argument', 'of type string or an instance of Buffer or URL', path);
+  }
+}
+
+// A catalogue file's bytes, read within the limit, checked to be UTF-8 and to fit in a string.
+function readCatalogBytes(path) {
+  checkPath(path);
+  const bytes = readFileBounded(path);
+  if (!isUtf8(bytes)) throw invalidUtf8(path);
+  // A text of more units than a string can hold cannot be made (UTF-8 has at least one byte a
+  // unit, so a shorter file always fits).
+  if (bytes.length > MAX_STRING_LENGTH && utf16Units(bytes) > MAX_STRING_LENGTH) {
+    throw stringTooLong();
+  }
+  return bytes;
+}
+
 function makeScanners(native) {
   function scanJson(text, options) {
     if (typeof text !== 'string') throw invalidArgType('The "text" argument', 'of type string', text);
@@ -132,23 +153,9 @@ function makeScanners(native) {
   }
 
   function scanJsonFile(path, options) {
-    // Only paths are taken: fs reads a number as a file descriptor, and some other values
-    // (a BigInt, a Symbol, an object without a prototype) fail inside fs without a code.
-    if (typeof path !== 'string' && !isUint8Array(path) && !isUrl(path)) {
-      throw invalidArgType(
-        'The "path" argument',
-        'of type string or an instance of Buffer or URL',
-        path,
-      );
-    }
+    checkPath(path);
     const ranges = wantsRanges(options);
-    const bytes = readFileBounded(path);
-    if (!isUtf8(bytes)) throw invalidUtf8(path);
-    // A text of more units than a string can hold cannot be made (UTF-8 has at least one byte a
-    // unit, so a shorter file always fits).
-    if (bytes.length > MAX_STRING_LENGTH && utf16Units(bytes) > MAX_STRING_LENGTH) {
-      throw stringTooLong();
-    }
+    const bytes = readCatalogBytes(path);
     // The scan makes the text too: the host's own UTF-8 decoding is several times slower.
     const scanned = native.scanUtf8Spans(bytes);
     return entries(scanned[4], scanned, ranges);
@@ -157,4 +164,4 @@ function makeScanners(native) {
   return { scanJson, scanJsonFile };
 }
 
-module.exports = { makeScanners };
+module.exports = { makeScanners, readCatalogBytes, toWellFormed };

@@ -1,7 +1,7 @@
 import assert from 'node:assert/strict';
 import { createRequire } from 'node:module';
 import { test } from 'node:test';
-import msgscan, { Message, parseJson, parseJsonFile } from 'msgscan';
+import msgscan, { Message, parseJson, parseJsonFile, scanCatalog, scanCatalogFile } from 'msgscan';
 
 test('the ESM entry gives the CommonJS module by name, named and default', () => {
   const required = createRequire(import.meta.url)('msgscan');
@@ -9,5 +9,7 @@ test('the ESM entry gives the CommonJS module by name, named and default', () =>
   assert.equal(parseJson, required.parseJson);
   assert.equal(parseJsonFile, required.parseJsonFile);
   assert.equal(Message, required.Message);
+  assert.equal(scanCatalog, required.scanCatalog);
+  assert.equal(scanCatalogFile, required.scanCatalogFile);
   assert.ok(parseJson('{"a":"b"}')[0] instanceof Message);
 });

@@ -14,10 +14,24 @@ test('the library exports parseJson, parseJsonFile and Message first, in that or
     'Message',
     'scanTextSpans',
     'scanUtf8Spans',
+    'scanCatalogText',
+    'scanCatalogUtf8',
+    'catalogProblemReasons',
+    'catalogLayouts',
   ]);
-  for (const name of Reflect.ownKeys(msgscan)) assert.equal(msgscan[name].name, name);
+  for (const name of Reflect.ownKeys(msgscan)) {
+    if (typeof msgscan[name] === 'function') assert.equal(msgscan[name].name, name);
+  }
   const entry = require(root);
-  assert.deepEqual(Object.keys(entry), ['parseJson', 'parseJsonFile', 'Message', 'scanJson', 'scanJsonFile']);
+  assert.deepEqual(Object.keys(entry), [
+    'parseJson',
+    'parseJsonFile',
+    'Message',
+    'scanJson',
+    'scanJsonFile',
+    'scanCatalog',
+    'scanCatalogFile',
+  ]);
   for (const name of ['parseJson', 'parseJsonFile', 'Message']) assert.equal(entry[name], msgscan[name]);
 });
 

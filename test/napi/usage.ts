@@ -65,3 +65,23 @@ scanJson('{}')[0]?.keyStart;
 scanJson(Buffer.from('{}'));
 // @ts-expect-error ranges is a boolean
 scanJson('{}', { ranges: 1 });
+
+import { scanCatalog, scanCatalogFile } from 'msgscan';
+import type { CatalogMessage, CatalogProblemReason, CatalogResult } from 'msgscan';
+
+const catalog: CatalogResult = scanCatalog('{"a":{"b":"c"}}', { layout: 'nested', separator: '/' });
+const path: Array<string | number> | undefined = catalog[0]?.path;
+const described: string | undefined = catalog[0]?.description;
+const catalogRange: number | undefined = scanCatalogFile('app_en.arb', { ranges: true })[0]?.valueStart;
+const problemOffset: number | undefined = scanCatalog('{', { ranges: true }).problems[0]?.offset;
+const layoutUsed: 'flat' | 'nested' | 'messages' | 'arb' = catalog.layout;
+const locale: string | undefined = catalog.locale;
+const firstMessage: CatalogMessage | undefined = catalog[0];
+void [path, described, catalogRange, problemOffset, layoutUsed, locale, firstMessage];
+// @ts-expect-error reasons are the documented codes
+const catalogReason: CatalogProblemReason = 'trailing-comma';
+void catalogReason;
+// @ts-expect-error layouts are the documented names
+scanCatalog('{}', { layout: 'yaml' });
+// @ts-expect-error without the option there are no ranges
+scanCatalog('{}')[0]?.valueStart;

@@ -274,4 +274,4 @@ function main() {
 
 if (require.main === module) main();
 
-module.exports = { generate, describe, makeRandom, DEFAULT_SEED };
+module.exports = { generate, describe, makeRandom, makeValue, DEFAULT_SEED };

@@ -1,0 +1,131 @@
+'use strict';
+// scanCatalog and scanCatalogFile: the messages of a structured catalogue (flat, nested, a
+// WebExtension messages.json, a Flutter ARB file) as plain objects with their key paths.
+//
+// The native scan hands over one Uint32Array for all messages (token ranges, positions and the
+// path segments that each message adds to the previous one's) and the decoded text of the few
+// names and values that hold escapes. Names and values are sliced here out of the caller's own
+// string; keys are built from a stack of key prefixes, one per depth, so that a message deep in
+// a catalogue costs one concatenation, not one per segment.
+
+const { invalidArgType } = require('./invalid_arg');
+const { readCatalogBytes, toWellFormed } = require('./scan');
+
+const HEADER = 11; // shared, added, keyStart, keyEnd, valueStart, valueEnd, line, col, flags, descStart, descEnd
+const VALUE_DECODED = 1;
+const HAS_DESCRIPTION = 2;
+const DESCRIPTION_DECODED = 4;
+const SEGMENT_NAME = 0;
+const SEGMENT_DECODED = 1;
+
+const LAYOUTS = ['auto', 'flat', 'nested', 'messages', 'arb'];
+
+function invalidArgValue(what, allowed, value) {
+  const { inspect } = require('node:util');
+  const error = new TypeError(
+    `${what} must be one of: ${allowed.map((name) => `'${name}'`).join(', ')}. Received ${inspect(value)}`,
+  );
+  error.code = 'ERR_INVALID_ARG_VALUE';
+  return error;
+}
+
+function readOptions(options) {
+  if (options === undefined) return { layout: 0, separator: '.', ranges: false };
+  if (typeof options !== 'object' || options === null || Array.isArray(options)) {
+    throw invalidArgType('The "options" argument', 'of type object', options);
+  }
+  const { layout = 'auto', separator = '.', ranges = false } = options;
+  if (typeof layout !== 'string') throw invalidArgType('The "options.layout" property', 'of type string', layout);
+  const code = LAYOUTS.indexOf(layout);
+  if (code < 0) throw invalidArgValue("The property 'options.layout'", LAYOUTS, layout);
+  if (typeof separator !== 'string') {
+    throw invalidArgType('The "options.separator" property', 'of type string', separator);
+  }
+  if (typeof ranges !== 'boolean') throw invalidArgType('The "options.ranges" property', 'of type boolean', ranges);
+  return { layout: code, separator, ranges };
+}
+
+function makeCatalogScanners(native) {
+  const reasons = native.catalogProblemReasons;
+  const layouts = native.catalogLayouts;
+
+  // The array of messages, with the scan's layout, locale, completeness and problems.
+  function messages(text, [stream, count, decoded, replaced, problems, layout, locale], { separator, ranges }) {
+    const source = replaced ? toWellFormed(text) : text;
+    const out = new Array(count);
+    const keys = []; // keys[d]: the key of the current path's first d + 1 segments
+    const path = [];
+    let next = 0;
+    for (let k = 0, i = 0; k < count; k++) {
+      const shared = stream[i];
+      const added = stream[i + 1];
+      const flags = stream[i + 8];
+      let s = i + HEADER;
+      path.length = shared;
+      keys.length = shared;
+      for (let a = 0; a < added; a++, s += 3) {
+        const kind = stream[s];
+        const segment =
+          kind === SEGMENT_NAME
+            ? source.slice(stream[s + 1] + 1, stream[s + 2] - 1)
+            : kind === SEGMENT_DECODED
+              ? decoded[next++]
+              : stream[s + 1];
+        keys.push(path.length === 0 ? `${segment}` : keys[path.length - 1] + separator + segment);
+        path.push(segment);
+      }
+      const valueStart = stream[i + 4];
+      const valueEnd = stream[i + 5];
+      const value = (flags & VALUE_DECODED) === 0 ? source.slice(valueStart + 1, valueEnd - 1) : decoded[next++];
+      const entry = { key: keys[path.length - 1], path: path.slice(), value, line: stream[i + 6], col: stream[i + 7] };
+      if ((flags & HAS_DESCRIPTION) !== 0) {
+        entry.description =
+          (flags & DESCRIPTION_DECODED) === 0 ? source.slice(stream[i + 9] + 1, stream[i + 10] - 1) : decoded[next++];
+      }
+      if (ranges) {
+        entry.keyStart = stream[i + 2];
+        entry.keyEnd = stream[i + 3];
+        entry.valueStart = valueStart;
+        entry.valueEnd = valueEnd;
+      }
+      out[k] = entry;
+      i = s;
+    }
+    out.layout = layouts[layout];
+    out.locale = locale;
+    out.complete = problems.length === 0;
+    out.problems = problems.map(([reason, offset, line, col, key]) => {
+      const problem = { reason: reasons[reason], line, col };
+      if (key !== undefined) problem.key = key;
+      if (ranges) problem.offset = offset;
+      return problem;
+    });
+    return out;
+  }
+
+  function scanCatalog(text, options) {
+    if (typeof text !== 'string') throw invalidArgType('The "text" argument', 'of type string', text);
+    const chosen = readOptions(options);
+    return messages(text, native.scanCatalogText(text, chosen.layout, chosen.separator), chosen);
+  }
+
+  function scanCatalogFile(path, options) {
+    const chosen = readOptions(options);
+    const bytes = readCatalogBytes(path);
+    // An ARB file is read as one whatever its members.
+    if (chosen.layout === 0 && pathName(path).toLowerCase().endsWith('.arb')) chosen.layout = LAYOUTS.indexOf('arb');
+    const scanned = native.scanCatalogUtf8(bytes, chosen.layout, chosen.separator);
+    return messages(scanned[7], scanned, chosen);
+  }
+
+  return { scanCatalog, scanCatalogFile };
+}
+
+function pathName(path) {
+  if (typeof path === 'string') return path;
+  if (path instanceof URL) return path.pathname;
+  if (Buffer.isBuffer(path)) return path.toString();
+  return '';
+}
+
+module.exports = { makeCatalogScanners };

@@ -1,0 +1,84 @@
+#pragma once
+// The messages of a catalogue, read from the tape of its strict scan (structure_scan.h) by the
+// layout that it has or that the caller names.
+//
+//   flat      each top-level member whose value is a string is a message;
+//   nested    every string reached through objects and arrays is a message;
+//   messages  each top-level member is an object whose `message` string (or, failing that,
+//             `defaultMessage`) is the message, with its `description`;
+//   arb       `@@…` members are file settings, an object `@name` holds the metadata of message
+//             `name` (its `description`), every other top-level member is a message.
+//
+// Automatic detection looks at the top-level members only: arb when a name starts with `@@`, or
+// an `@name` holds an object while a member `name` exists; else flat when every value is a
+// string (an empty object too); else messages when every value is an object holding a string
+// `message` (or every one a string `defaultMessage`); else nested.
+//
+// Besides the text's own syntax fault, every problem of the catalogue is found: values that are
+// not strings where a message belongs, duplicate member names in any object (compared decoded),
+// keys that collide once joined with the separator through different paths, entries without a
+// message and ARB metadata without its message. Problems come in text order.
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "catalog/catalog_problems.h"
+#include "catalog/structure_scan.h"
+#include "util/allocator.h"
+
+namespace msgscan {
+
+enum class Layout : std::uint8_t { flat, nested, messages, arb };
+enum class LayoutChoice : std::uint8_t { automatic, flat, nested, messages, arb };
+
+inline constexpr std::array<std::string_view, 4> layout_names{"flat", "nested", "messages", "arb"};
+
+inline constexpr std::uint32_t no_token = UINT32_MAX;
+
+// One segment of a key path: a member (its name's token) or an array element (its index).
+struct PathNode {
+  std::uint32_t parent = no_token;  // no_token for a top-level member
+  std::uint32_t segment = 0;
+  std::uint32_t depth = 1;  // segments up to and including this one
+  bool is_index = false;
+};
+
+struct CatalogMessage {
+  std::uint32_t path = 0;       // its last segment, in CatalogScan::paths
+  std::uint32_t key_token = 0;  // the last member name, or an array element's own token
+  std::uint32_t value_token = 0;
+  std::uint32_t description_token = no_token;
+};
+
+struct CatalogFinding {
+  CatalogProblem reason = CatalogProblem::skipped_text;
+  std::uint32_t offset = 0;       // bytes into the text
+  std::uint32_t path = no_token;  // the key the problem is about, if any
+};
+
+struct CatalogScan {
+  StructureScan structure;
+  Layout layout = Layout::flat;
+  std::uint32_t locale_token = no_token;  // an ARB file's `@@locale` string
+  std::vector<PathNode, Allocator<PathNode>> paths;
+  std::vector<CatalogMessage, Allocator<CatalogMessage>> messages;
+  std::vector<CatalogFinding, Allocator<CatalogFinding>> problems;
+};
+
+// `text`: UTF-8, shorter than 4 GiB. `separator` joins a path into a key (for key collisions).
+CatalogScan scan_catalog(std::string_view text, LayoutChoice choice, std::string_view separator);
+
+// The layout that automatic detection picks for a scanned text.
+Layout detect_layout(const StructureScan& structure, std::string_view text);
+
+// The decoded key of `path`, its names and indices joined with `separator`, appended to `out`.
+void append_key(const CatalogScan& scan, std::string_view text, std::uint32_t path,
+                std::string_view separator, std::string& out);
+
+// How many leading segments the paths `a` and `b` have in common (either may be no_token).
+std::uint32_t shared_depth(const CatalogScan& scan, std::uint32_t a, std::uint32_t b) noexcept;
+
+}  // namespace msgscan

@@ -1,0 +1,67 @@
+#pragma once
+// A strict reading of a whole JSON text as a tape of tokens, for the catalogue layouts.
+//
+// One pass over UTF-8 bytes with an explicit stack of the open containers, so that no depth of
+// nesting recurses; the stack and the tape both grow with the text, never beyond it. The text
+// must begin (after a byte order mark and white space) with an object. The first place where the
+// text departs from the JSON grammar ends the reading: the tape then holds every token read
+// whole before that place, and the containers still open end where the tape ends. A text that
+// JSON.parse accepts reads to its end, with one exception kept from the flat scan: a `\u` escape
+// of a lone surrogate is a bad escape (its text has no UTF-8 form).
+//
+// Token order is text order. A container's token is followed by the tokens it holds; in an
+// object they alternate member name, member value. Offsets are byte offsets into the text.
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "catalog/catalog_problems.h"
+#include "util/allocator.h"
+#include "util/shared_text.h"
+
+namespace msgscan {
+
+enum class TokenKind : std::uint8_t { object, array, string, scalar };
+
+struct Token {
+  std::uint32_t begin = 0;  // the first byte: `{`, `[`, the opening quote, a scalar's first byte
+  std::uint32_t end = 0;    // past the last byte (a container's closing bracket, or where the
+                            // tape ended inside it)
+  // Containers: the index of the first token after everything they hold. Strings with escapes:
+  // the index of their decoded text in StructureScan::decoded.
+  std::uint32_t link = 0;
+  TokenKind kind = TokenKind::scalar;
+  bool escaped = false;  // a string that holds a backslash
+};
+
+struct SyntaxFault {
+  std::size_t offset = 0;  // the text's length when it ended too early
+  CatalogProblem reason = CatalogProblem::skipped_text;
+};
+
+struct StructureScan {
+  std::vector<Token, Allocator<Token>> tokens;
+  std::vector<SharedText, Allocator<SharedText>> decoded;
+  std::optional<SyntaxFault> fault;
+
+  // The index past `index` and everything it holds.
+  std::uint32_t next(std::uint32_t index) const noexcept {
+    const Token& token = tokens[index];
+    return token.kind == TokenKind::object || token.kind == TokenKind::array ? token.link
+                                                                             : index + 1;
+  }
+  // A string token's text, decoded (a view into `text` when it holds no escape).
+  std::string_view string(std::string_view text, std::uint32_t index) const noexcept {
+    const Token& token = tokens[index];
+    if (token.escaped) return decoded[token.link].view();
+    return text.substr(token.begin + 1, token.end - token.begin - 2);
+  }
+};
+
+// `text` must be shorter than 4 GiB (offsets are 32-bit).
+StructureScan scan_structure(std::string_view text);
+
+}  // namespace msgscan

@@ -1,0 +1,49 @@
+#pragma once
+// Byte offsets into a UTF-8 text as the positions the scans report: the offset in UTF-16 code
+// units (JavaScript's string offsets), the line (1-based; only a line feed ends one) and the
+// 1-based byte column.
+//
+// Offsets are asked for mostly in ascending order, and those cost one pass over the text in
+// all. An offset behind the furthest one asked is counted from the last checkpoint before it;
+// checkpoints are kept every few kilobytes of the way, so any one answer costs at most that.
+// Offsets must fall on character boundaries.
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "util/allocator.h"
+
+namespace msgscan {
+
+struct TextPosition {
+  std::uint32_t offset = 0;  // UTF-16 units
+  std::uint32_t line = 0;
+  std::uint32_t col = 0;
+};
+
+class TextPositions {
+ public:
+  // `ascii`: the text has no byte of 0x80 or more, so units are bytes.
+  TextPositions(std::string_view text, bool ascii) noexcept : text_(text), ascii_(ascii) {}
+
+  TextPosition at(std::size_t offset) noexcept;
+
+ private:
+  struct Mark {
+    std::size_t byte = 0;
+    std::uint64_t units = 0;
+    std::uint64_t line = 1;
+    std::size_t line_start = 0;
+  };
+  void advance(Mark& mark, std::size_t to) const noexcept;
+  TextPosition position(const Mark& mark) const noexcept;
+
+  std::string_view text_;
+  bool ascii_;
+  Mark furthest_;
+  std::vector<Mark, Allocator<Mark>> checkpoints_;
+};
+
+}  // namespace msgscan

@@ -1,0 +1,398 @@
+#include "napi/catalog_functions.h"
+
+#include <array>
+#include <cstring>
+#include <limits>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "catalog/layouts.h"
+#include "catalog/text_positions.h"
+#include "napi/function_parts.h"
+#include "napi/host_api.h"
+#include "napi/module_error.h"
+#include "napi/registration.h"
+#include "util/allocator.h"
+#include "util/utf16_to_utf8.h"
+#include "util/utf8_to_utf16.h"
+
+namespace msgscan::napi {
+namespace {
+
+template <class T>
+using Vector = std::vector<T, Allocator<T>>;
+
+// Bytes as a JavaScript string: Latin-1 when ASCII, which the host copies fastest; otherwise
+// UTF-16 units converted here (the host's own UTF-8 decoding is several times slower).
+Result<napi_value, Failure> js_string(napi_env env, std::string_view bytes, Vector<char16_t>& units,
+                                      std::string_view reason) noexcept {
+  napi_value string = nullptr;
+  napi_status status = napi_ok;
+  if (is_ascii(bytes)) {
+    status = host<"napi_create_string_latin1">(env, bytes.data(), bytes.size(), &string);
+  } else {
+    units.resize(bytes.size() + 1);
+    const std::size_t size = utf8_to_utf16(bytes, units.data());
+    status = host<"napi_create_string_utf16">(env, units.data(), size, &string);
+  }
+  MSGSCAN_TRY(status, reason);
+  return string;
+}
+
+ModuleResult<napi_value> uint32_array(napi_env env,
+                                      std::span<const std::uint32_t> numbers) noexcept {
+  void* data = nullptr;
+  napi_value buffer = nullptr;
+  napi_value array = nullptr;
+  MSGSCAN_TRY(host<"napi_create_arraybuffer">(env, numbers.size_bytes(), &data, &buffer),
+              "Failed to create the catalogue ArrayBuffer");
+  if (!numbers.empty()) std::memcpy(data, numbers.data(), numbers.size_bytes());
+  MSGSCAN_TRY(
+      host<"napi_create_typedarray">(env, napi_uint32_array, numbers.size(), buffer, 0, &array),
+      "Failed to create the catalogue Uint32Array");
+  return array;
+}
+
+ModuleResult<napi_value> array_of(napi_env env, std::span<const napi_value> values) noexcept {
+  napi_value array = nullptr;
+  MSGSCAN_TRY(host<"napi_create_array_with_length">(env, values.size(), &array),
+              "Failed to create napi Array");
+  for (std::uint32_t i = 0; i < values.size(); ++i) {
+    MSGSCAN_TRY(host<"napi_set_element">(env, array, i, values[i]),
+                "Failed to set element of the catalogue scan");
+  }
+  return array;
+}
+
+ModuleResult<napi_value> uint32_value(napi_env env, std::uint32_t number) noexcept {
+  napi_value value = nullptr;
+  MSGSCAN_TRY(host<"napi_create_uint32">(env, number, &value), "Failed to create a number");
+  return value;
+}
+
+// The scan's result, built from what scan_catalog found in `text` (UTF-8).
+class ResultBuilder {
+ public:
+  ResultBuilder(napi_env env, std::string_view text, bool ascii, std::string_view separator,
+                const CatalogScan& scan) noexcept
+      : env_(env), text_(text), separator_(separator), scan_(scan), positions_(text, ascii) {}
+
+  ModuleResult<napi_value> build(bool replaced, napi_value text_value) noexcept;
+
+ private:
+  // A decoded text, appended to the decoded Array.
+  std::optional<Failure> push_decoded(std::string_view bytes) noexcept {
+    if (decoded_ == nullptr) {
+      MSGSCAN_TRY(host<"napi_create_array">(env_, &decoded_),
+                  "Failed to create the decoded texts Array");
+    }
+    Result<napi_value, Failure> string =
+        js_string(env_, bytes, units_, "Failed to create a decoded text");
+    MSGSCAN_TRY(string);
+    MSGSCAN_TRY(host<"napi_set_element">(env_, decoded_, decoded_count_++, string.value()),
+                "Failed to store a decoded text");
+    return std::nullopt;
+  }
+  std::optional<Failure> message(const CatalogMessage& message, std::uint32_t previous) noexcept;
+  ModuleResult<napi_value> problems() noexcept;
+
+  napi_env env_;
+  std::string_view text_;
+  std::string_view separator_;
+  const CatalogScan& scan_;
+  TextPositions positions_;
+  Vector<std::uint32_t> stream_;
+  Vector<std::uint32_t> chain_;  // a message's added segments, last first
+  Vector<char16_t> units_;
+  napi_value decoded_ = nullptr;
+  std::uint32_t decoded_count_ = 0;
+};
+
+std::optional<Failure> ResultBuilder::message(const CatalogMessage& message,
+                                              std::uint32_t previous) noexcept {
+  const StructureScan& structure = scan_.structure;
+  const std::uint32_t shared = shared_depth(scan_, previous, message.path);
+  const std::uint32_t depth = scan_.paths[message.path].depth;
+  chain_.clear();
+  for (std::uint32_t at = message.path; chain_.size() < depth - shared;
+       at = scan_.paths[at].parent) {
+    chain_.push_back(at);
+  }
+  const std::size_t header = stream_.size();
+  stream_.resize(header + catalog_header_stride);
+  stream_[header] = shared;
+  stream_[header + 1] = depth - shared;
+  // Positions are asked in text order: the added names, then the value.
+  std::uint32_t flags = 0;
+  std::uint32_t last_start = 0;
+  std::uint32_t last_end = 0;
+  for (std::size_t i = chain_.size(); i-- > 0;) {
+    const PathNode& node = scan_.paths[chain_[i]];
+    if (node.is_index) {
+      stream_.insert(stream_.end(), {catalog_segment_index, node.segment, 0});
+      continue;
+    }
+    const Token& name = structure.tokens[node.segment];
+    last_start = positions_.at(name.begin).offset;
+    last_end = positions_.at(name.end).offset;
+    stream_.insert(
+        stream_.end(),
+        {name.escaped ? catalog_segment_decoded_name : catalog_segment_name, last_start, last_end});
+    if (name.escaped)
+      if (std::optional<Failure> failure = push_decoded(structure.decoded[name.link].view()))
+        return failure;
+  }
+  const Token& value = structure.tokens[message.value_token];
+  const TextPosition open = positions_.at(value.begin);
+  const std::uint32_t value_end = positions_.at(value.end).offset;
+  if (message.key_token == message.value_token) {
+    last_start = open.offset;
+    last_end = value_end;
+  } else if (chain_.empty() || scan_.paths[chain_[0]].segment != message.key_token) {
+    // The key's name was shared with the previous message (never so in practice: each message
+    // has a last segment of its own), so it is asked for on its own.
+    last_start = positions_.at(structure.tokens[message.key_token].begin).offset;
+    last_end = positions_.at(structure.tokens[message.key_token].end).offset;
+  }
+  if (value.escaped) {
+    flags |= catalog_flag_value_decoded;
+    if (std::optional<Failure> failure = push_decoded(structure.decoded[value.link].view()))
+      return failure;
+  }
+  std::uint32_t description_start = 0;
+  std::uint32_t description_end = 0;
+  if (message.description_token != no_token) {
+    const Token& description = structure.tokens[message.description_token];
+    flags |= catalog_flag_description;
+    description_start = positions_.at(description.begin).offset;
+    description_end = positions_.at(description.end).offset;
+    if (description.escaped) {
+      flags |= catalog_flag_description_decoded;
+      if (std::optional<Failure> failure = push_decoded(structure.decoded[description.link].view()))
+        return failure;
+    }
+  }
+  std::uint32_t* const numbers = stream_.data() + header;
+  numbers[2] = last_start;
+  numbers[3] = last_end;
+  numbers[4] = open.offset;
+  numbers[5] = value_end;
+  numbers[6] = open.line;
+  numbers[7] = open.col;
+  numbers[8] = flags;
+  numbers[9] = description_start;
+  numbers[10] = description_end;
+  return std::nullopt;
+}
+
+ModuleResult<napi_value> ResultBuilder::problems() noexcept {
+  // Problems are few; they have positions of their own, apart from the messages'.
+  TextPositions positions(text_, is_ascii(text_));
+  Vector<napi_value> values;
+  std::string key;
+  napi_value undefined = nullptr;
+  MSGSCAN_TRY(host<"napi_get_undefined">(env_, &undefined),
+              "Failed to create napi undefined value");
+  for (const CatalogFinding& problem : scan_.problems) {
+    const TextPosition at = positions.at(problem.offset);
+    std::array<napi_value, 5> parts{};
+    const std::array<std::uint32_t, 4> numbers{static_cast<std::uint32_t>(problem.reason),
+                                               at.offset, at.line, at.col};
+    for (std::size_t i = 0; i < numbers.size(); ++i) {
+      ModuleResult<napi_value> number = uint32_value(env_, numbers[i]);
+      MSGSCAN_TRY(number);
+      parts[i] = number.value();
+    }
+    parts[4] = undefined;
+    if (problem.path != no_token) {
+      key.clear();
+      append_key(scan_, text_, problem.path, separator_, key);
+      Result<napi_value, Failure> string =
+          js_string(env_, key, units_, "Failed to create a problem key");
+      MSGSCAN_TRY(string);
+      parts[4] = string.value();
+    }
+    ModuleResult<napi_value> value = array_of(env_, parts);
+    MSGSCAN_TRY(value);
+    values.push_back(value.value());
+  }
+  return array_of(env_, values);
+}
+
+ModuleResult<napi_value> ResultBuilder::build(bool replaced, napi_value text_value) noexcept {
+  stream_.reserve(scan_.messages.size() * (catalog_header_stride + 3) + 1);
+  std::uint32_t previous = no_token;
+  for (const CatalogMessage& m : scan_.messages) {
+    if (std::optional<Failure> failure = message(m, previous)) return *failure;
+    previous = m.path;
+  }
+  napi_value undefined = nullptr;
+  MSGSCAN_TRY(host<"napi_get_undefined">(env_, &undefined),
+              "Failed to create napi undefined value");
+  std::array<napi_value, 8> parts{};
+  ModuleResult<napi_value> stream = uint32_array(env_, stream_);
+  MSGSCAN_TRY(stream);
+  parts[0] = stream.value();
+  ModuleResult<napi_value> count =
+      uint32_value(env_, static_cast<std::uint32_t>(scan_.messages.size()));
+  MSGSCAN_TRY(count);
+  parts[1] = count.value();
+  parts[2] = decoded_ != nullptr ? decoded_ : undefined;
+  MSGSCAN_TRY(host<"napi_get_boolean">(env_, replaced, &parts[3]),
+              "Failed to create napi boolean value");
+  ModuleResult<napi_value> problem_list = problems();
+  MSGSCAN_TRY(problem_list);
+  parts[4] = problem_list.value();
+  ModuleResult<napi_value> layout = uint32_value(env_, static_cast<std::uint32_t>(scan_.layout));
+  MSGSCAN_TRY(layout);
+  parts[5] = layout.value();
+  parts[6] = undefined;
+  if (scan_.locale_token != no_token) {
+    Result<napi_value, Failure> locale =
+        js_string(env_, scan_.structure.string(text_, scan_.locale_token), units_,
+                  "Failed to create the locale string");
+    MSGSCAN_TRY(locale);
+    parts[6] = locale.value();
+  }
+  parts[7] = text_value;
+  return array_of(env_, {parts.data(), text_value != nullptr ? parts.size() : parts.size() - 1});
+}
+
+struct Arguments {
+  napi_value subject = nullptr;
+  LayoutChoice layout = LayoutChoice::automatic;
+  std::string separator;
+};
+
+Result<Arguments, Failure> arguments_of(napi_env env, napi_callback_info info) noexcept {
+  std::size_t count = 3;
+  std::array<napi_value, 3> values{};
+  MSGSCAN_TRY(host<"napi_get_cb_info">(env, info, &count, values.data(), nullptr, nullptr),
+              "Failed to read the arguments");
+  if (count < 3)
+    return Failure(StatusCode::invalid_arg, "Expected a text, a layout and a separator");
+  Arguments out;
+  out.subject = values[0];
+  std::uint32_t layout = 0;
+  MSGSCAN_TRY(host<"napi_get_value_uint32">(env, values[1], &layout),
+              "The layout must be a number");
+  if (layout > static_cast<std::uint32_t>(LayoutChoice::arb)) {
+    return Failure(StatusCode::invalid_arg, "Unknown layout");
+  }
+  out.layout = static_cast<LayoutChoice>(layout);
+  std::size_t size = 0;
+  MSGSCAN_TRY(host<"napi_get_value_string_utf8">(env, values[2], nullptr, 0, &size),
+              "The separator must be a string");
+  out.separator.resize(size + 1);
+  MSGSCAN_TRY(
+      host<"napi_get_value_string_utf8">(env, values[2], out.separator.data(), size + 1, &size),
+      "Failed to copy the separator");
+  out.separator.resize(size);
+  return out;
+}
+
+bool too_long(std::size_t size) noexcept {
+  return size > std::numeric_limits<std::uint32_t>::max();
+}
+
+constexpr Failure text_too_long(StatusCode::generic_failure,
+                                "Text too long: offsets and columns are 32-bit numbers");
+
+ModuleResult<napi_value> scan_text(napi_env env, const Arguments& args) noexcept {
+  std::size_t size = 0;
+  MSGSCAN_TRY(host<"napi_get_value_string_utf16">(env, args.subject, nullptr, 0, &size),
+              "The text to scan must be a string");
+  if (too_long(size * utf8_bytes_per_unit)) return text_too_long;
+  Vector<char16_t> units(size + 1);
+  std::size_t copied = 0;
+  MSGSCAN_TRY(
+      host<"napi_get_value_string_utf16">(env, args.subject, units.data(), size + 1, &copied),
+      "Failed to copy the text to scan");
+  Vector<char> utf8(copied * utf8_bytes_per_unit + 1);
+  const Utf8Conversion converted = utf16_to_utf8({units.data(), copied}, utf8.data());
+  const std::string_view text(utf8.data(), converted.size);
+  const CatalogScan scan = scan_catalog(text, args.layout, args.separator);
+  return ResultBuilder(env, text, converted.ascii, args.separator, scan)
+      .build(converted.replaced, nullptr);
+}
+
+ModuleResult<napi_value> scan_bytes(napi_env env, const Arguments& args) noexcept {
+  napi_typedarray_type type = napi_int8_array;
+  std::size_t length = 0;
+  void* data = nullptr;
+  MSGSCAN_TRY(
+      host<"napi_get_typedarray_info">(env, args.subject, &type, &length, &data, nullptr, nullptr),
+      "The bytes to scan must be a Uint8Array");
+  if (type != napi_uint8_array) {
+    return Failure(StatusCode::invalid_arg, "The bytes to scan must be a Uint8Array");
+  }
+  if (too_long(length)) return text_too_long;
+  const std::string_view text(length == 0 ? "" : static_cast<const char*>(data), length);
+  Vector<char16_t> units;
+  Result<napi_value, Failure> text_value =
+      js_string(env, text, units, "Failed to create the text string");
+  MSGSCAN_TRY(text_value);
+  const CatalogScan scan = scan_catalog(text, args.layout, args.separator);
+  return ResultBuilder(env, text, is_ascii(text), args.separator, scan)
+      .build(false, text_value.value());
+}
+
+ModuleResult<napi_value> problem_reasons(napi_env env) noexcept {
+  std::array<napi_value, catalog_problem_names.size()> names{};
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    const std::string_view name = catalog_problem_names[i];
+    MSGSCAN_TRY(host<"napi_create_string_latin1">(env, name.data(), name.size(), &names[i]),
+                "Failed to create a problem reason");
+  }
+  return array_of(env, names);
+}
+
+ModuleResult<napi_value> layout_list(napi_env env) noexcept {
+  std::array<napi_value, layout_names.size()> names{};
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    MSGSCAN_TRY(host<"napi_create_string_latin1">(env, layout_names[i].data(),
+                                                  layout_names[i].size(), &names[i]),
+                "Failed to create a layout name");
+  }
+  return array_of(env, names);
+}
+
+[[maybe_unused]] const bool catalog_functions_declared = [] {
+  declare_function({"scanCatalogText",
+                    [](napi_env env) noexcept {
+                      return make_function(env, "scanCatalogText", scan_catalog_text,
+                                           "Failed to register function `scanCatalogText`");
+                    },
+                    ExportPlace::after_classes});
+  declare_function({"scanCatalogUtf8",
+                    [](napi_env env) noexcept {
+                      return make_function(env, "scanCatalogUtf8", scan_catalog_utf8,
+                                           "Failed to register function `scanCatalogUtf8`");
+                    },
+                    ExportPlace::after_classes});
+  declare_function({"catalogProblemReasons", problem_reasons, ExportPlace::after_classes});
+  declare_function({"catalogLayouts", layout_list, ExportPlace::after_classes});
+  return true;
+}();
+
+}  // namespace
+
+napi_value scan_catalog_text(napi_env env, napi_callback_info info) noexcept {
+  return value_or_throw(env, [&]() -> ModuleResult<napi_value> {
+    Result<Arguments, Failure> args = arguments_of(env, info);
+    MSGSCAN_TRY(args);
+    return scan_text(env, args.value());
+  }());
+}
+
+napi_value scan_catalog_utf8(napi_env env, napi_callback_info info) noexcept {
+  return value_or_throw(env, [&]() -> ModuleResult<napi_value> {
+    Result<Arguments, Failure> args = arguments_of(env, info);
+    MSGSCAN_TRY(args);
+    return scan_bytes(env, args.value());
+  }());
+}
+
+}  // namespace msgscan::napi

@@ -1,0 +1,268 @@
+'use strict';
+const assert = require('node:assert/strict');
+const fs = require('node:fs');
+const path = require('node:path');
+const { test } = require('node:test');
+const msgscan = require('../..');
+const { scanCatalog, scanCatalogFile, scanJson, scanJsonFile } = msgscan;
+const { generateCatalogue, referenceMessages } = require('../support/catalogues.js');
+const { generate } = require('../support/generate.js');
+const { hostileTexts } = require('../support/hostile-texts.js');
+const { addonPath, corpusFiles, root, tempDir } = require('../support/common.js');
+
+// Line starts of a text, to find any offset's line and byte column without a scan per message.
+function lineIndex(text) {
+  const starts = [0];
+  for (let i = text.indexOf('\n'); i >= 0; i = text.indexOf('\n', i + 1)) starts.push(i + 1);
+  return (offset) => {
+    let lo = 0;
+    let hi = starts.length - 1;
+    while (lo < hi) {
+      const mid = (lo + hi + 1) >> 1;
+      if (starts[mid] <= offset) lo = mid;
+      else hi = mid - 1;
+    }
+    return { line: lo + 1, col: Buffer.byteLength(text.slice(starts[lo], offset)) + 1 };
+  };
+}
+
+// Every message's ranges hold its tokens, and its line and column are those of its value.
+function checkPositions(text, result, what) {
+  const at = lineIndex(text);
+  for (const m of result) {
+    assert.equal(JSON.parse(text.slice(m.valueStart, m.valueEnd)), m.value, what);
+    assert.deepEqual({ line: m.line, col: m.col }, at(m.valueStart), `${what}: ${m.key}`);
+    const last = m.path.at(-1);
+    if (typeof last === 'number') assert.deepEqual([m.keyStart, m.keyEnd], [m.valueStart, m.valueEnd], what);
+    else assert.equal(JSON.parse(text.slice(m.keyStart, m.keyEnd)), last, what);
+  }
+  for (const p of result.problems) assert.deepEqual({ line: p.line, col: p.col }, at(p.offset), what);
+}
+
+const fields = ({ key, path, value, description }) =>
+  description === undefined ? { key, path, value } : { key, path, value, description };
+
+test('every layout gives exactly the messages of a plain walk over JSON.parse, at their places', () => {
+  let messages = 0;
+  const variants = [
+    ...['flat', 'nested', 'messages', 'arb'].flatMap((layout) =>
+      [1, 2, 3, 4, 5, 6].map((seed) => ({ layout, seed, messages: 20 + seed * 40, depth: 1 + seed, indent: seed % 3 })),
+    ),
+    { layout: 'messages', seed: 9, messages: 50, formatjs: true },
+  ];
+  for (const options of variants) {
+    const text = generateCatalogue(options);
+    for (const separator of ['.', '/', '::']) {
+      const what = `${JSON.stringify(options)} separator ${separator}`;
+      const reference = referenceMessages(text, options.layout, separator);
+      const result = scanCatalog(text, { separator, ranges: true });
+      assert.equal(result.layout, options.layout, what);
+      assert.deepEqual(result.map(fields), reference.messages, what);
+      assert.equal(result.complete, reference.complete, `${what}: ${JSON.stringify(result.problems)}`);
+      if (!result.complete) assert.ok(result.problems.every((p) => p.reason === 'key-collision'), what);
+      checkPositions(text, result, what);
+      messages += result.length;
+    }
+  }
+  assert.ok(messages > 10000, 'the catalogues hold messages');
+});
+
+test('each layout read as another gives that layout\'s messages and says where the shape differs', () => {
+  for (const written of ['flat', 'nested', 'messages', 'arb']) {
+    const text = generateCatalogue({ layout: written, messages: 60, depth: 3, seed: 21 });
+    for (const layout of ['flat', 'nested', 'messages', 'arb']) {
+      const reference = referenceMessages(text, layout);
+      const result = scanCatalog(text, { layout, ranges: true });
+      assert.equal(result.layout, layout);
+      assert.deepEqual(result.map(fields), reference.messages, `${written} as ${layout}`);
+      assert.equal(result.complete, reference.complete, `${written} as ${layout}`);
+      checkPositions(text, result, `${written} as ${layout}`);
+    }
+  }
+});
+
+test('flat texts: scanCatalog gives the entries and the departure of scanJson', () => {
+  const compare = (text, what) => {
+    const flat = scanJson(text, { ranges: true });
+    const catalog = scanCatalog(text, { layout: 'flat', ranges: true });
+    // scanJson's keys are as written, the catalogue's decoded.
+    const entries = (list, end) =>
+      list.filter((e) => e.valueEnd < end).map(({ value, line, col, keyStart, keyEnd, valueStart, valueEnd }) => ({
+        value, line, col, keyStart, keyEnd, valueStart, valueEnd,
+      }));
+    const found = catalog.problems.find((p) => p.reason !== 'duplicate-key');
+    const firstProblem = found && { reason: found.reason, line: found.line, col: found.col, offset: found.offset };
+    const end = flat.problem === undefined ? Infinity : flat.problem.offset;
+    if (flat.complete) {
+      assert.deepEqual(catalog.problems.filter((p) => p.reason !== 'duplicate-key'), [], what);
+    } else if (flat.problem.reason === 'not-a-string' && firstProblem.reason === 'skipped-text') {
+      // Where no JSON value starts at all, the full grammar says skipped-text.
+      assert.deepEqual({ ...firstProblem, reason: 'not-a-string' }, flat.problem, what);
+    } else {
+      assert.deepEqual(firstProblem, flat.problem, what);
+    }
+    // scanJson stops quietly at the first entry it cannot read, so before the departure its
+    // entries begin the catalogue's; with none, they are all of them.
+    const before = entries(flat, end);
+    assert.deepEqual(entries(catalog, end).slice(0, flat.complete ? undefined : before.length), before, what);
+    if (flat.complete) {
+      assert.deepEqual(catalog.map((m) => m.key), flat.map((e) => JSON.parse(`"${e.key}"`)), what);
+    }
+  };
+  let texts = 0;
+  for (const { kind, text } of hostileTexts({ count: 6000, seed: 31 })) {
+    compare(text, `${kind}: ${JSON.stringify(text)}`);
+    texts++;
+  }
+  const small = generate({ entries: 40, seed: 5 });
+  for (let cut = 0; cut <= small.length; cut += 7) compare(small.slice(0, cut), `cut at ${cut}`);
+  for (const file of corpusFiles()) {
+    const text = fs.readFileSync(file, 'utf8');
+    compare(text, file);
+    const read = scanCatalogFile(file, { ranges: true });
+    assert.equal(read.layout, 'flat', file);
+    assert.deepEqual([...read], [...scanCatalog(text, { ranges: true })], file);
+    assert.deepEqual(read.map((m) => m.value), [...scanJsonFile(file)].map((e) => e.value), file);
+    checkPositions(text, read, file);
+  }
+  assert.ok(texts > 0);
+});
+
+test('automatic detection looks at the top-level members only', () => {
+  const cases = [
+    ['{}', 'flat'],
+    ['{"a": "x", "b": "y"}', 'flat'],
+    ['{"a": {"b": "x"}}', 'nested'],
+    ['{"a": {"message": "x"}, "b": {"message": "y", "description": "d"}}', 'messages'],
+    ['{"a": {"defaultMessage": "x"}, "b": {"defaultMessage": "y"}}', 'messages'],
+    ['{"a": {"message": "x"}, "b": {"defaultMessage": "y"}}', 'nested'],
+    ['{"a": {"message": 5}}', 'nested'],
+    ['{"@@locale": "de"}', 'arb'],
+    ['{"a": "x", "@a": {"description": "d"}}', 'arb'],
+    ['{"@a": {"description": "d"}, "a": "x"}', 'arb'],
+    ['{"@a": {"description": "d"}, "b": "x"}', 'nested'],
+    ['{"a": "x", "@a": "y"}', 'flat'],
+    ['{"\\u0040\\u0040locale": "de"}', 'arb'],
+    ['{"a": [ "x" ]}', 'nested'],
+    ['{"a": "x", "b": 5}', 'nested'],
+  ];
+  for (const [text, layout] of cases) assert.equal(scanCatalog(text).layout, layout, text);
+  const dir = tempDir();
+  try {
+    const file = path.join(dir, 'app_en.arb');
+    fs.writeFileSync(file, '{"title": "Hi"}');
+    const read = scanCatalogFile(file);
+    assert.equal(read.layout, 'arb');
+    assert.equal(scanCatalogFile(file, { layout: 'flat' }).layout, 'flat');
+    assert.equal(scanCatalogFile(new URL(`file://${file}`)).layout, 'arb');
+  } finally {
+    fs.rmSync(dir, { recursive: true, force: true });
+  }
+});
+
+test('each problem at its place, with its key; the syntax problems stop the scan', () => {
+  // [text, layout, problems as "reason line:col key", messages' keys]
+  const cases = [
+    ['[]', 'auto', ['not-an-object 1:1'], []],
+    ['', 'auto', ['not-an-object 1:1'], []],
+    ['{"a": "x", "b": "y', 'auto', ['unexpected-end 1:19'], ['a']],
+    ['{"a": {"b": ["x"', 'auto', ['unexpected-end 1:17'], ['a.b.0']],
+    ['{"a": 12', 'auto', ['not-a-string 1:7 a', 'unexpected-end 1:9'], []],
+    ['{"a": tru', 'auto', ['unexpected-end 1:10'], []],
+    ['{"a": "x", "b": "\\x41", "c": "z"}', 'auto', ['bad-escape 1:18'], ['a']],
+    ['{"a": "\\uDE00"}', 'auto', ['bad-escape 1:8'], []],
+    ['{"a": "x",\n "b": "y\tz"}', 'auto', ['control-character 2:9'], ['a']],
+    ['{"a": "x",}', 'auto', ['skipped-text 1:10'], ['a']],
+    ['{"a": ["x",]}', 'auto', ['skipped-text 1:11'], ['a.0']],
+    ['{"a": "x" "b": "y"}', 'auto', ['skipped-text 1:11'], ['a']],
+    ['{"a": "x"} x', 'auto', ['skipped-text 1:12'], ['a']],
+    ['{"a": 01}', 'auto', ['not-a-string 1:7 a', 'skipped-text 1:8'], []],
+    ['{"a": -}', 'auto', ['skipped-text 1:7'], []],
+    ['{"a": nul}', 'auto', ['skipped-text 1:7'], []],
+    ['{a: "x"}', 'auto', ['skipped-text 1:2'], []],
+    ['{"a": "x", "n": 5, "o": {"p": "q"}}', 'flat', ['not-a-string 1:17 n', 'not-a-string 1:25 o'], ['a']],
+    ['{"a": {"b": [true, "x", null]}}', 'nested', ['not-a-string 1:14 a.b.0', 'not-a-string 1:25 a.b.2'], ['a.b.1']],
+    ['{"a": "x",\n "\\u0061": "y"}', 'auto', ['duplicate-key 2:2 a'], ['a', 'a']],
+    ['{"o": {"k": "x", "k": "y"}}', 'auto', ['duplicate-key 1:18 o.k'], ['o.k', 'o.k']],
+    ['{"a.b": "x", "a": {"b": "y"}}', 'auto', ['key-collision 1:20 a.b'], ['a.b', 'a.b']],
+    ['{"a": {"description": "d"}, "b": {"message": "m"}}', 'messages', ['missing-message 1:2 a'], ['b']],
+    ['{"a": "x", "b": {"message": 3}}', 'messages', ['missing-message 1:2 a', 'not-a-string 1:29 b.message'], []],
+    ['{"@@locale": "fr", "@gone": {"description": "d"}, "a": "x"}', 'auto', ['orphan-metadata 1:20 @gone'], ['a']],
+    ['{"a": "x", "@b": {}, "n": 1, "@n": {}}', 'arb', ['orphan-metadata 1:12 @b', 'not-a-string 1:27 n'], ['a']],
+  ];
+  for (const [text, layout, problems, keys] of cases) {
+    const result = scanCatalog(text, { layout, ranges: true });
+    const shown = result.problems.map((p) => `${p.reason} ${p.line}:${p.col}${p.key === undefined ? '' : ` ${p.key}`}`);
+    assert.deepEqual(shown, problems, text);
+    assert.deepEqual(result.map((m) => m.key), keys, text);
+    assert.equal(result.complete, false, text);
+    checkPositions(text, result, text);
+  }
+});
+
+test('descriptions, locale and decoded names of the messages and ARB layouts', () => {
+  const extension = scanCatalog(
+    '{"extName": {"message": "Tab \\"Saver\\"", "description": "The name"},\n "a\\u00e9": {"description": "d", "message": "x", "placeholders": {"n": {"content": "$1"}}}}',
+  );
+  assert.equal(extension.layout, 'messages');
+  assert.deepEqual(extension.map(fields), [
+    { key: 'extName', path: ['extName'], value: 'Tab "Saver"', description: 'The name' },
+    { key: 'aé', path: ['aé'], value: 'x', description: 'd' },
+  ]);
+  const arb = scanCatalog('{"@hi": {"description": "Gr\\u00fc\\u00df"}, "hi": "Hallo", "@@locale": "de_CH", "bye": "Tsch\\u00fcss"}');
+  assert.deepEqual([arb.layout, arb.locale, arb.complete], ['arb', 'de_CH', true]);
+  assert.deepEqual(arb.map(fields), [
+    { key: 'hi', path: ['hi'], value: 'Hallo', description: 'Grüß' },
+    { key: 'bye', path: ['bye'], value: 'Tschüss' },
+  ]);
+  assert.equal(scanCatalog('{"a": "x"}').locale, undefined);
+  // Lone surrogates read as U+FFFD in names and values alike, at unchanged offsets.
+  const lone = scanCatalog('{"k\ud800": {"v": "x\udfff"}}', { ranges: true });
+  assert.deepEqual(lone.map(fields), [{ key: 'k\ufffd.v', path: ['k\ufffd', 'v'], value: 'x\ufffd' }]);
+  assert.deepEqual([lone[0].valueStart, lone[0].valueEnd], [13, 17]);
+});
+
+test('a million levels deep scans without exhausting the stack', () => {
+  const depth = 1_000_000;
+  const objects = `${'{"a":'.repeat(depth)}"x"${'}'.repeat(depth)}`;
+  const [deep] = scanCatalog(objects);
+  assert.equal(deep.path.length, depth);
+  assert.equal(deep.key.length, depth * 2 - 1);
+  assert.equal(deep.col, depth * 5 + 1);
+  const arrays = `{"a":${'['.repeat(depth)}"x"${']'.repeat(depth)}}`;
+  const inArrays = scanCatalog(arrays);
+  assert.deepEqual([inArrays.length, inArrays[0].path.length, inArrays.complete], [1, depth + 1, true]);
+  const open = scanCatalog(`{"a":${'['.repeat(depth)}`);
+  assert.deepEqual(open.problems, [{ reason: 'unexpected-end', line: 1, col: depth + 6 }]);
+  assert.deepEqual(scanCatalog('['.repeat(depth)).problems, [{ reason: 'not-an-object', line: 1, col: 1 }]);
+});
+
+test('bad arguments throw TypeErrors as Node does; files fail as scanJsonFile fails', () => {
+  const invalid = (code) => ({ name: 'TypeError', code });
+  assert.throws(() => scanCatalog(5), invalid('ERR_INVALID_ARG_TYPE'));
+  assert.throws(() => scanCatalog('{}', null), invalid('ERR_INVALID_ARG_TYPE'));
+  assert.throws(() => scanCatalog('{}', { layout: 3 }), invalid('ERR_INVALID_ARG_TYPE'));
+  assert.throws(() => scanCatalog('{}', { separator: 1 }), invalid('ERR_INVALID_ARG_TYPE'));
+  assert.throws(() => scanCatalog('{}', { ranges: 'yes' }), invalid('ERR_INVALID_ARG_TYPE'));
+  assert.throws(() => scanCatalog('{}', { layout: 'xml' }), {
+    ...invalid('ERR_INVALID_ARG_VALUE'),
+    message: "The property 'options.layout' must be one of: 'auto', 'flat', 'nested', 'messages', 'arb'. Received 'xml'",
+  });
+  assert.throws(() => scanCatalogFile(3), invalid('ERR_INVALID_ARG_TYPE'));
+  assert.throws(() => scanCatalogFile(path.join(root, 'no-such.json')), { code: 'ENOENT' });
+  const dir = tempDir();
+  try {
+    const file = path.join(dir, 'latin1.json');
+    fs.writeFileSync(file, Buffer.from([0x7b, 0x22, 0xe9, 0x22, 0x3a, 0x22, 0x22, 0x7d]));
+    assert.throws(() => scanCatalogFile(file), invalid('ERR_ENCODING_INVALID_ENCODED_DATA'));
+  } finally {
+    fs.rmSync(dir, { recursive: true, force: true });
+  }
+});
+
+test('the declared problem reasons are the ones the library reports', () => {
+  const declared = fs.readFileSync(path.join(root, 'index.d.ts'), 'utf8');
+  const union = /export type CatalogProblemReason =([^;]*);/.exec(declared)[1];
+  const names = [...union.matchAll(/'([a-z-]+)'/g)].map((m) => m[1]);
+  assert.deepEqual(names, require(addonPath).catalogProblemReasons);
+});
