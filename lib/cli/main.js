@@ -4,8 +4,9 @@
 const { parseArgs } = require('node:util');
 const { Output, warn } = require('./output.js');
 const { argumentNames, nameFrom } = require('./names.js');
+const { unescapeText } = require('./escape.js');
 
-const USAGE = 'usage: msgscan [--json | --format FORMAT] [--key KEY | --duplicates | --compare BASE] FILE...';
+const USAGE = 'usage: msgscan [--json | --format FORMAT] [--layout LAYOUT] [--key KEY | --duplicates | --compare BASE] FILE...';
 
 const HELP = `${USAGE}
 
@@ -55,6 +56,7 @@ departs from a flat catalogue, the output could not be written, or bad usage
 const OPTIONS = {
   json: { type: 'boolean' },
   format: { type: 'string', multiple: true },
+  layout: { type: 'string', multiple: true },
   key: { type: 'string', multiple: true },
   duplicates: { type: 'boolean' },
   compare: { type: 'string', multiple: true },
@@ -63,6 +65,7 @@ const OPTIONS = {
 };
 
 const FORMATS = ['text', 'github'];
+const LAYOUTS = ['auto', 'flat', 'nested', 'messages', 'arb'];
 
 class UsageError extends Error {}
 
@@ -82,13 +85,15 @@ function readCommand(args) {
   const { values, positionals } = parsed;
   if (values.help || values.version) return { help: values.help === true, version: values.version === true };
 
-  for (const name of ['key', 'compare', 'format']) {
+  for (const name of ['key', 'compare', 'format', 'layout']) {
     if (values[name] !== undefined && values[name].length > 1) throw new UsageError(`--${name} given more than once`);
   }
   const modes = ['key', 'duplicates', 'compare'].filter((name) => values[name] !== undefined);
   if (modes.length > 1) throw new UsageError(`--${modes[0]} and --${modes[1]} cannot be combined`);
   const format = values.format?.[0];
   if (format !== undefined && !FORMATS.includes(format)) throw new UsageError(`--format must be ${FORMATS.join(' or ')}, not '${format}'`);
+  const layout = values.layout?.[0] ?? 'auto';
+  if (!LAYOUTS.includes(layout)) throw new UsageError(`--layout must be one of ${LAYOUTS.join(', ')}, not '${layout}'`);
   if (format !== undefined && values.json) throw new UsageError('--json and --format cannot be combined');
   if (positionals.length === 0) throw new UsageError('no FILE given');
 
@@ -104,7 +109,14 @@ function readCommand(args) {
   return {
     files,
     base,
-    options: { mode: modes[0] ?? 'list', key: values.key?.[0] ?? null, json: values.json === true, format: format ?? 'text' },
+    options: {
+      mode: modes[0] ?? 'list',
+      // Keys are shown escaped (escape.js); a key given as it is shown is the key shown.
+      key: values.key === undefined ? null : unescapeText(values.key[0]),
+      layout,
+      json: values.json === true,
+      format: format ?? 'text',
+    },
   };
 }
 

@@ -14,7 +14,7 @@ const FIXTURES = path.join(__dirname, 'fixtures');
 const CORPUS = path.resolve(repoRoot, '..', 'shared', 'corpus');
 // The real catalogues sit beside the repository in development and CI; elsewhere their tests skip.
 const noCorpus = !fs.existsSync(CORPUS) && 'no corpus beside the repository';
-const USAGE = 'usage: msgscan [--json | --format FORMAT] [--key KEY | --duplicates | --compare BASE] FILE...';
+const USAGE = 'usage: msgscan [--json | --format FORMAT] [--layout LAYOUT] [--key KEY | --duplicates | --compare BASE] FILE...';
 
 // Colour is decided by the test that wants it, not by the caller's environment.
 // Node's colour depth also reads NODE_DISABLE_COLORS and CI (a CI machine gets none on a terminal).
@@ -37,31 +37,29 @@ before(() => {
 after(() => fs.rmSync(tmp, { recursive: true, force: true }));
 
 describe('listing', () => {
-  // Raw tab, CR and LF in keys are passed over by the scanner, so they reach
-  // the output as they are unless the command escapes them.
+  // Keys and values are decoded, then shown with control characters and backslashes escaped.
   const text = [
     '{',
     '  "plain": "Hello",',
     '  "größe": "Größe",',
     '  "escaped\\tkey": "a\\tb",',
-    '  "raw\tkey\r": "one\\ntwo\\r\\nthree",',
+    '  "cr\\rkey\\n": "one\\ntwo\\r\\nthree",',
     '  "slash": "C:\\\\dir\\\\",',
     '  "quote\\"d": "say \\"hi\\"",',
     '  "controls": "bell\\u0007 del\\u007f nel\\u0085 nul\\u0000 esc\\u001b",',
-    '  "raw',
-    'key": "x"',
+    '  "back\\\\slash\\u0007": "x"',
     '}',
     '',
   ].join('\n');
   const expected = [
     { key: 'plain', value: 'Hello', line: 2, col: 12 },
     { key: 'größe', value: 'Größe', line: 3, col: 14 },
-    { key: 'escaped\\tkey', value: 'a\tb', line: 4, col: 19 },
-    { key: 'raw\tkey\r', value: 'one\ntwo\r\nthree', line: 5, col: 15 },
+    { key: 'escaped\tkey', value: 'a\tb', line: 4, col: 19 },
+    { key: 'cr\rkey\n', value: 'one\ntwo\r\nthree', line: 5, col: 16 },
     { key: 'slash', value: 'C:\\dir\\', line: 6, col: 12 },
-    { key: 'quote\\"d', value: 'say "hi"', line: 7, col: 15 },
+    { key: 'quote"d', value: 'say "hi"', line: 7, col: 15 },
     { key: 'controls', value: 'bell\u0007 del\u007f nel\u0085 nul\u0000 esc\u001b', line: 8, col: 15 },
-    { key: 'raw\nkey', value: 'x', line: 10, col: 7 },
+    { key: 'back\\slash\u0007', value: 'x', line: 9, col: 24 },
   ];
   let file;
   before(() => {
@@ -69,36 +67,32 @@ describe('listing', () => {
     fs.writeFileSync(file, text);
   });
 
-  // The raw tab of line 5 is where the file first departs from JSON.
-  test('one line per entry, control characters and backslashes escaped', () => {
+  test('one line per entry, keys decoded, control characters and backslashes escaped', () => {
     const r = msgscan(['escapes.json'], tmp);
-    assert.equal(r.stderr, 'msgscan: escapes.json:5:7: control character in a string\n');
-    assert.equal(r.status, 2);
+    assert.equal(r.stderr, '');
+    assert.equal(r.status, 0);
     assert.equal(
       r.stdout,
       lines(
         'escapes.json:2:12\tplain\tHello',
         'escapes.json:3:14\tgröße\tGröße',
-        'escapes.json:4:19\tescaped\\\\tkey\ta\\tb',
-        'escapes.json:5:15\traw\\tkey\\r\tone\\ntwo\\r\\nthree',
+        'escapes.json:4:19\tescaped\\tkey\ta\\tb',
+        'escapes.json:5:16\tcr\\rkey\\n\tone\\ntwo\\r\\nthree',
         'escapes.json:6:12\tslash\tC:\\\\dir\\\\',
-        'escapes.json:7:15\tquote\\\\"d\tsay "hi"',
+        'escapes.json:7:15\tquote"d\tsay "hi"',
         'escapes.json:8:15\tcontrols\tbell\\u0007 del\\u007f nel\\u0085 nul\\u0000 esc\\u001b',
-        'escapes.json:10:7\traw\\nkey\tx',
+        'escapes.json:9:24\tback\\\\slash\\u0007\tx',
       ),
     );
   });
 
-  test('--json gives the same entries unescaped, one element a line, the departure first', () => {
+  test('--json gives the same entries unescaped, one element a line', () => {
     const r = msgscan(['--json', 'escapes.json'], tmp);
-    assert.equal(r.status, 2);
+    assert.equal(r.status, 0);
     assert.equal(r.stderr, '');
-    assert.deepEqual(JSON.parse(r.stdout), [
-      { file: 'escapes.json', line: 5, col: 7, problem: 'control-character' },
-      ...expected.map((e) => ({ file: 'escapes.json', ...e })),
-    ]);
+    assert.deepEqual(JSON.parse(r.stdout), expected.map((e) => ({ file: 'escapes.json', ...e })));
     const rows = r.stdout.split('\n');
-    assert.equal(rows.length, expected.length + 4); // "[", the elements, "]", and the final empty piece
+    assert.equal(rows.length, expected.length + 3); // "[", the elements, "]", and the final empty piece
     assert.deepEqual([rows[0], rows.at(-2), rows.at(-1)], ['[', ']', '']);
   });
 
@@ -112,7 +106,8 @@ describe('listing', () => {
 
   test('several files in argument order', () => {
     const r = msgscan(['de.json', 'en.json']);
-    assert.equal(r.status, 0);
+    assert.equal(r.stderr, lines('msgscan: de.json:4:3: duplicate key "title", first at 2:12'));
+    assert.equal(r.status, 2);
     assert.equal(
       r.stdout,
       lines(
@@ -169,26 +164,37 @@ describe('listing', () => {
 });
 
 describe('--key', () => {
+  // de.json repeats "title": a problem, so exit 2 wherever it is read.
+  const repeated = 'msgscan: de.json:4:3: duplicate key "title", first at 2:12';
   const cases = [
-    { args: ['--key', 'title', 'en.json', 'de.json'], status: 0, out: ['en.json:2:12\ttitle\tSettings', 'de.json:2:12\ttitle\tEinstellungen', 'de.json:4:12\ttitle\tOptionen'] },
-    { args: ['--key', 'cancel', 'en.json', 'de.json'], status: 1, out: ['en.json:4:13\tcancel\tCancel'] },
-    { args: ['--key', 'none', 'en.json'], status: 1, out: [] },
-    { args: ['--key', 'größe', 'en.json'], status: 0, out: ['en.json:5:14\tgröße\tSize'] },
+    { args: ['--key', 'title', 'en.json', 'de.json'], status: 2, out: ['en.json:2:12\ttitle\tSettings', 'de.json:2:12\ttitle\tEinstellungen', 'de.json:4:12\ttitle\tOptionen'], err: [repeated] },
+    { args: ['--key', 'cancel', 'de.json', 'en.json'], status: 2, out: ['en.json:4:13\tcancel\tCancel'], err: [repeated, 'msgscan: de.json: no key "cancel"'] },
+    { args: ['--key', 'none', 'en.json'], status: 1, out: [], err: ['msgscan: en.json: no key "none"'] },
+    { args: ['--key', 'größe', 'en.json'], status: 0, out: ['en.json:5:14\tgröße\tSize'], err: [] },
   ];
-  for (const { args, status, out } of cases) {
+  for (const { args, status, out, err } of cases) {
     test(args.join(' '), () => {
       const r = msgscan(args);
-      assert.equal(r.stderr, '');
+      assert.equal(r.stderr, lines(...err));
       assert.equal(r.stdout, lines(...out));
       assert.equal(r.status, status);
     });
   }
 
-  test('matches the key as written, escapes not decoded', () => {
-    fs.writeFileSync(path.join(tmp, 'quoted.json'), '{"say \\"hi\\"": "a", "say \\u0022hi\\u0022": "b"}');
-    const r = msgscan(['--json', '--key', 'say \\"hi\\"', 'quoted.json'], tmp);
-    assert.equal(r.status, 0);
-    assert.deepEqual(JSON.parse(r.stdout), [{ file: 'quoted.json', key: 'say \\"hi\\"', value: 'a', line: 1, col: 16 }]);
+  test('matches the decoded key; a key as the text output shows it matches too', () => {
+    fs.writeFileSync(path.join(tmp, 'quoted.json'), '{"Ask AI \\"{{q}}\\"": "a", "tab\\tkey": "b", "C:\\\\dir": "c", "\\u00e9t\\u00e9": "d"}');
+    const shown = msgscan(['quoted.json'], tmp).stdout.split('\n').filter(Boolean).map((row) => row.split('\t')[1]);
+    assert.deepEqual(shown, ['Ask AI "{{q}}"', 'tab\\tkey', 'C:\\\\dir', 'été']);
+    const values = ['a', 'b', 'c', 'd'];
+    // Each key pasted back from the output finds its own message, and only it.
+    shown.forEach((key, i) => {
+      const r = msgscan(['--json', '--key', key, 'quoted.json'], tmp);
+      assert.deepEqual([r.status, JSON.parse(r.stdout).map((e) => e.value)], [0, [values[i]]], key);
+    });
+    // A backslash before anything but t, n, r, \ and uXXXX is itself.
+    assert.equal(msgscan(['--key', 'C:\\dir', 'quoted.json'], tmp).status, 0);
+    // The key as written in the file, escapes and all, is not the key.
+    assert.equal(msgscan(['--key', 'Ask AI \\"{{q}}\\"', 'quoted.json'], tmp).status, 1);
   });
 });
 
@@ -216,9 +222,9 @@ describe('--duplicates', () => {
 });
 
 describe('--compare', () => {
-  test('keys missing on either side, each where it is defined; exit 1', () => {
+  test('keys missing on either side, each where it is defined; exit 1 (2 for the repeated key)', () => {
     const r = msgscan(['--compare', 'en.json', 'de.json', 'en.json']);
-    assert.equal(r.stderr, '');
+    assert.equal(r.stderr, 'msgscan: de.json:4:3: duplicate key "title", first at 2:12\n');
     assert.equal(
       r.stdout,
       lines(
@@ -227,22 +233,90 @@ describe('--compare', () => {
         'de.json:5:12\textra\tmissing in en.json',
       ),
     );
-    assert.equal(r.status, 1);
+    assert.equal(r.status, 2);
   });
 
-  test('--json names the file that lacks the key', () => {
+  test('--json names the file that lacks the key; the base\'s problem first', () => {
     const r = msgscan(['--json', '--compare', 'de.json', 'en.json']);
-    assert.equal(r.status, 1);
+    assert.equal(r.status, 2);
     assert.deepEqual(JSON.parse(r.stdout), [
+      { file: 'de.json', line: 4, col: 3, problem: 'duplicate-key', key: 'title' },
       { file: 'de.json', key: 'extra', value: 'Zusätzlich', line: 5, col: 12, missingIn: 'en.json' },
       { file: 'en.json', key: 'cancel', value: 'Cancel', line: 4, col: 13, missingIn: 'de.json' },
       { file: 'en.json', key: 'größe', value: 'Size', line: 5, col: 14, missingIn: 'de.json' },
     ]);
   });
 
-  test('same keys: no output, exit 0; a duplicate is no difference', () => {
+  test('same keys: no difference, exit 0; a repeated key is no difference, but a problem', () => {
     fs.writeFileSync(path.join(tmp, 'de2.json'), '{"extra":"x","title":"y","save":"z"}');
-    assert.deepEqual(msgscan(['--compare', path.join(FIXTURES, 'de.json'), 'de2.json'], tmp), { status: 0, signal: null, stdout: '', stderr: '' });
+    assert.deepEqual(msgscan(['--compare', 'de2.json', 'de2.json'], tmp), { status: 0, signal: null, stdout: '', stderr: '' });
+    const de = path.join(FIXTURES, 'de.json');
+    assert.deepEqual(msgscan(['--compare', de, 'de2.json'], tmp), { status: 2, signal: null, stdout: '', stderr: `msgscan: ${de}:4:3: duplicate key "title", first at 2:12\n` });
+  });
+
+  describe('directories pair their catalogues by relative path', () => {
+    before(() => {
+      const files = {
+        'en/common.json': '{"save":"Save","cancel":"Cancel"}',
+        'en/nested/menu.json': '{"menu":{"open":"Open","close":"Close"}}',
+        'en/only-en.json': '{"x":"y"}',
+        'de/common.json': '{"save":"Speichern","cancel":"Abbrechen"}',
+        'de/nested/menu.json': '{"menu":{"open":"Öffnen"}}',
+        'de/only-de.json': '{"x":"y"}',
+        'fr/common.json': '{"save":"Enregistrer"}',
+      };
+      for (const [name, text] of Object.entries(files)) {
+        fs.mkdirSync(path.dirname(path.join(tmp, 'pairs', name)), { recursive: true });
+        fs.writeFileSync(path.join(tmp, 'pairs', name), text);
+      }
+      fs.cpSync(path.join(tmp, 'pairs', 'de'), path.join(tmp, 'pairs', 'it'), { recursive: true });
+      fs.mkdirSync(path.join(tmp, 'pairs', 'empty'));
+    });
+    const forDe = (dir, shown) => [
+      `pairs/en/nested/menu.json:1:32\tmenu.close\tmissing in pairs/${dir}/nested/menu.json`,
+      `pairs/${dir}/only-de.json:1:1\tfile missing in pairs/en`,
+      `pairs/en/only-en.json:1:1\tfile missing in ${shown ?? `pairs/${dir}`}`,
+    ];
+
+    // Seven files: the pairs are scanned on the worker pool, each with its own base.
+    test('a key or a file missing on either side is a finding; the base directory among the FILEs is passed over', () => {
+      const r = msgscan(['--compare', 'pairs/en', 'pairs/en', 'pairs/de', 'pairs/fr', 'pairs/it/'], tmp);
+      assert.deepEqual(r, {
+        status: 1,
+        signal: null,
+        stdout: lines(
+          ...forDe('de'),
+          'pairs/en/common.json:1:25\tcancel\tmissing in pairs/fr/common.json',
+          'pairs/en/nested/menu.json:1:1\tfile missing in pairs/fr',
+          'pairs/en/only-en.json:1:1\tfile missing in pairs/fr',
+          ...forDe('it', 'pairs/it/'), // a directory named as it was given
+        ),
+        stderr: '',
+      });
+      const json = JSON.parse(msgscan(['--json', '--compare', 'pairs/en', 'pairs/fr'], tmp).stdout);
+      assert.deepEqual(json.slice(1), [
+        { file: 'pairs/en/nested/menu.json', line: 1, col: 1, missingIn: 'pairs/fr' },
+        { file: 'pairs/en/only-en.json', line: 1, col: 1, missingIn: 'pairs/fr' },
+      ]);
+      assert.equal(
+        msgscan(['--format', 'github', '--compare', 'pairs/en', 'pairs/fr'], tmp).stdout.split('\n')[1],
+        '::error file=pairs/en/nested/menu.json,line=1,col=1::file is missing in pairs/fr',
+      );
+    });
+
+    test('a FILE that is not a directory, or one without catalogues, is an error; the others are still compared', () => {
+      const r = msgscan(['--compare', 'pairs/en', 'pairs/de/common.json', 'pairs/empty', 'pairs/gone', 'pairs/de'], tmp);
+      assert.deepEqual(r, {
+        status: 2,
+        signal: null,
+        stdout: lines(...forDe('de')),
+        stderr: lines(
+          'msgscan: pairs/de/common.json: not a directory, as the --compare base is (ENOTDIR)',
+          'msgscan: pairs/empty: no *.json or *.arb file below it',
+          'msgscan: pairs/gone: no such file or directory (ENOENT)',
+        ),
+      });
+    });
   });
 
   test('an unreadable base: its error, nothing compared, exit 2', () => {
