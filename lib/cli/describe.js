@@ -121,13 +121,15 @@ function catalogueWords(problem, earlier) {
       return `value of${key} is not a string`;
     case 'duplicate-key':
       return `duplicate key${key}${also}`;
-    case 'key-collision':
-      return `key${key} is also the key of another message${also} (a dotted name beside a nested path)`;
+    case 'key-collision': {
+      const other = earlier === null ? 'another message' : `the message at ${earlier.line}:${earlier.col}`;
+      return `key${key} is already the key of ${other} (a dotted name and a nested path give the same key)`;
+    }
     case 'missing-message':
       return `entry${key} has no "message" string`;
     case 'orphan-metadata': {
-      const name = problem.key?.startsWith('@') ? quoted(problem.key.slice(1)) : 'of that name';
-      return `metadata${key} for no message: there is no message ${name}`;
+      const name = problem.key?.startsWith('@') ? ` ${quoted(problem.key.slice(1))}` : '';
+      return `metadata${key} for a message${name} that the file does not have`;
     }
     default:
       return PLAIN[problem.reason] ?? problem.reason;

@@ -341,6 +341,8 @@ describe('errors and usage', () => {
       lines(
         'msgscan: missing.json: no such file or directory (ENOENT)',
         `msgscan: ${latin1}: The encoded data was not valid for encoding utf-8 (ERR_ENCODING_INVALID_ENCODED_DATA)`,
+        'msgscan: de.json:4:3: duplicate key "title", first at 2:12',
+        'msgscan: de.json: no key "cancel"',
       ),
     );
     assert.equal(r.status, 2);
@@ -439,54 +441,84 @@ describe('closed pipe', { skip: noCorpus }, () => {
   }
 });
 
-describe('departures from a flat catalogue', () => {
-  // One catalogue per reason, and well-formed ones, each with what the command says of it.
+describe('problems', () => {
+  // One catalogue per kind of fault, and well-formed ones, each with what the command says of it:
+  // every problem at its place, in words that name the fault.
   const cases = [
-    { name: 'nested object', text: '{"a":"x","nested":{"b":"y"},"c":"z"}', at: '1:19: value is not a string', out: ['1:6\ta\tx', '1:20\tnested\tb'] },
-    { name: 'number', text: '{"count": 5, "d": "e"}', at: '1:11: value is not a string', out: ['1:14\tcount\td'] },
-    { name: 'cut in a value', text: '{\n  "a": "b",\n  "c": "unfini', at: '3:15: file ends before the closing brace', out: ['2:8\ta\tb'] },
-    { name: 'array', text: '["a", "b"]', at: '1:1: not a JSON object', out: [] },
-    { name: 'empty file', text: '', at: '1:1: not a JSON object', out: [] },
-    { name: 'bad escape', text: '{"a":"b\\x"}', at: '1:8: invalid escape sequence', out: ['1:6\ta\tbx'] },
-    { name: 'raw line feed', text: '{"a":"one\ntwo"}', at: '1:10: control character in a string', out: ['1:6\ta\tone\\ntwo'] },
-    { name: 'trailing comma', text: '{"a":"b",}', at: '1:9: unexpected text', out: ['1:6\ta\tb'] },
-    { name: 'text after the object', text: '{"a":"b"}\n// end\n', at: '2:1: unexpected text', out: ['1:6\ta\tb'] },
-    { name: 'byte order mark and white space', text: '\ufeff \r\n{ "a" : "b" }\r\n', at: null, out: ['2:9\ta\tb'] },
-    { name: 'empty object', text: '{}', at: null, out: [] },
-    { name: 'repeated key', text: '{"a":"b","a":"c"}', at: null, out: ['1:6\ta\tb', '1:14\ta\tc'] },
+    { name: 'nested object', text: '{"a":"x","nested":{"b":"y"},"c":"z"}', at: [], out: ['1:6\ta\tx', '1:24\tnested.b\ty', '1:33\tc\tz'] },
+    { name: 'number', text: '{"count": 5, "d": "e"}', at: ['1:11: value of "count" is a number, not a string'], out: ['1:19\td\te'] },
+    { name: 'cut in a value', text: '{\n  "a": "b",\n  "c": "unfini', at: ['3:15: file ends inside a string'], out: ['2:8\ta\tb'] },
+    { name: 'cut in an object', text: '{"a":{"b":"c"', at: ['1:14: file ends before the closing `}`'], out: ['1:11\ta.b\tc'] },
+    { name: 'cut in an array', text: '{"a":["b",', at: ['1:11: file ends before the closing `]`'], out: ['1:7\ta.0\tb'] },
+    { name: 'array', text: '["a", "b"]', at: ['1:1: a JSON array, not an object'], out: [] },
+    { name: 'empty file', text: '', at: ['1:1: the file is empty: not a JSON object'], out: [] },
+    { name: 'bad escape', text: '{"a":"b","c":"d\\x"}', at: ['1:16: invalid escape `\\x` (JSON has \\" \\\\ \\/ \\b \\f \\n \\r \\t \\uXXXX)'], out: ['1:6\ta\tb'] },
+    { name: 'raw line feed', text: '{"a":"one\ntwo"}', at: ['1:10: raw line feed in a string (write it as \\n)'], out: [] },
+    { name: 'trailing comma', text: '{"a":"b",\n}', at: ['1:9: trailing comma before `}`'], out: ['1:6\ta\tb'] },
+    { name: 'missing comma', text: '{"a":"b" "c":"d"}', at: ['1:10: missing comma before `"c"`'], out: ['1:6\ta\tb'] },
+    { name: 'missing colon', text: '{"a" "b"}', at: ['1:6: missing `:` after the member name, found `"b"`'], out: [] },
+    { name: 'name without quotes', text: '{a: "b"}', at: ['1:2: member name `a` not in double quotes'], out: [] },
+    { name: 'not a value', text: '{"a": undefined}', at: ['1:7: `undefined` is not a JSON value (a string takes double quotes)'], out: [] },
+    { name: 'comment', text: '{"a":"b"}\n// end\n', at: ['2:1: a comment: JSON has none'], out: ['1:6\ta\tb'] },
+    { name: 'text after the object', text: '{"a":"b"} x', at: ['1:11: text after the catalogue\'s closing `}`: `x`'], out: ['1:6\ta\tb'] },
+    { name: 'repeated key', text: '{"a":"b","a":"c"}', at: ['1:10: duplicate key "a", first at 1:6'], out: ['1:6\ta\tb', '1:14\ta\tc'] },
+    { name: 'repeated key in depth', text: '{"m":{"a":"b","a":"c"}}', at: ['1:15: duplicate key "m.a", first at 1:11'], out: ['1:11\tm.a\tb', '1:19\tm.a\tc'] },
+    {
+      name: 'colliding keys',
+      text: '{"a.b":"x","a":{"b":"y"}}',
+      at: ['1:17: key "a.b" is already the key of the message at 1:8 (a dotted name and a nested path give the same key)'],
+      out: ['1:8\ta.b\tx', '1:21\ta.b\ty'],
+    },
+    // Read as nested unless the layout is given: not every entry has a message.
+    { name: 'messages.json entry without a message', args: ['--layout', 'messages'], text: '{"ext":{"message":"M"},"bad":{"description":"d"}}', at: ['1:24: entry "bad" has no "message" string'], out: ['1:19\text\tM'] },
+    { name: 'ARB metadata without its message', text: '{"@@locale":"en","hi":"Hi","@bye":{"description":"x"}}', at: ['1:28: metadata "@bye" for a message "bye" that the file does not have'], out: ['1:23\thi\tHi'] },
+    {
+      name: 'several problems, all told in text order',
+      text: '{"a":1,"b":"x","b":"y","c":true}',
+      at: ['1:6: value of "a" is a number, not a string', '1:16: duplicate key "b", first at 1:12', '1:28: value of "c" is a boolean, not a string'],
+      out: ['1:12\tb\tx', '1:20\tb\ty'],
+    },
+    { name: 'byte order mark and white space', text: '\ufeff \r\n{ "a" : "b" }\r\n', at: [], out: ['2:9\ta\tb'] },
+    { name: 'empty object', text: '{}', at: [], out: [] },
   ];
-  for (const { name, text, at, out } of cases) {
-    test(`${name}: ${at === null ? 'none, exit 0' : at}`, () => {
+  for (const { name, args = [], text, at, out } of cases) {
+    test(`${name}: ${at.length === 0 ? 'none, exit 0' : at.join('; ')}`, () => {
       fs.writeFileSync(path.join(tmp, 'case.json'), text);
-      const r = msgscan(['case.json'], tmp);
+      const r = msgscan([...args, 'case.json'], tmp);
       assert.deepEqual(r, {
-        status: at === null ? 0 : 2,
+        status: at.length === 0 ? 0 : 2,
         signal: null,
         stdout: lines(...out.map((row) => `case.json:${row}`)),
-        stderr: at === null ? '' : `msgscan: case.json:${at}\n`,
+        stderr: lines(...at.map((row) => `msgscan: case.json:${row}`)),
       });
     });
   }
 
+  test('a problem read from a pipe has the words of its reason alone', () => {
+    const r = spawnSync('bash', ['-c', `printf '{"a":"b",}' | "$0" "$1" /dev/stdin`, process.execPath, BIN], { encoding: 'utf8', env: plainEnv });
+    assert.deepEqual([r.status, r.stdout, r.stderr], [2, '/dev/stdin:1:6\ta\tb\n', 'msgscan: /dev/stdin:1:9: not JSON here\n']);
+  });
+
   test('in every mode: told once per file, entries still shown, exit 2 over 1', () => {
-    fs.writeFileSync(path.join(tmp, 'nested.json'), '{"a":"x","nested":{"b":"y"},"c":"z"}');
+    fs.writeFileSync(path.join(tmp, 'comma.json'), '{"a":"x","b":"y",}');
     fs.writeFileSync(path.join(tmp, 'number.json'), '{"count": 5, "d": "e"}');
-    const nested = 'msgscan: nested.json:1:19: value is not a string\n';
-    const number = 'msgscan: number.json:1:11: value is not a string\n';
+    const comma = 'msgscan: comma.json:1:17: trailing comma before `}`\n';
+    const number = 'msgscan: number.json:1:11: value of "count" is a number, not a string\n';
+    const differences = 'comma.json:1:6\ta\tmissing in number.json\ncomma.json:1:14\tb\tmissing in number.json\nnumber.json:1:19\td\tmissing in comma.json\n';
     const modes = [
-      [['--compare', 'nested.json', 'number.json'], 'nested.json:1:6\ta\tmissing in number.json\nnested.json:1:20\tnested\tmissing in number.json\nnumber.json:1:14\tcount\tmissing in nested.json\n', nested + number],
+      [['--compare', 'comma.json', 'number.json'], differences, comma + number],
       // the base among the files is told once
-      [['--compare', 'nested.json', 'nested.json', 'number.json'], 'nested.json:1:6\ta\tmissing in number.json\nnested.json:1:20\tnested\tmissing in number.json\nnumber.json:1:14\tcount\tmissing in nested.json\n', nested + number],
-      [['--duplicates', 'number.json', 'nested.json'], '', number + nested],
-      [['--key', 'a', 'number.json', 'nested.json'], 'nested.json:1:6\ta\tx\n', number + nested],
+      [['--compare', 'comma.json', 'comma.json', 'number.json'], differences, comma + number],
+      [['--duplicates', 'number.json', 'comma.json'], '', number + comma],
+      [['--key', 'a', 'number.json', 'comma.json'], 'comma.json:1:6\ta\tx\n', `${number}msgscan: number.json: no key "a"\n${comma}`],
     ];
     for (const [args, stdout, stderr] of modes) assert.deepEqual(msgscan(args, tmp), { status: 2, signal: null, stdout, stderr }, args.join(' '));
 
-    const json = msgscan(['--json', '--compare', 'nested.json', 'number.json'], tmp);
+    const json = msgscan(['--json', '--compare', 'comma.json', 'number.json'], tmp);
     assert.equal(json.status, 2);
     assert.deepEqual(JSON.parse(json.stdout).slice(0, 2), [
-      { file: 'nested.json', line: 1, col: 19, problem: 'not-a-string' },
-      { file: 'number.json', line: 1, col: 11, problem: 'not-a-string' },
+      { file: 'comma.json', line: 1, col: 17, problem: 'skipped-text' },
+      { file: 'number.json', line: 1, col: 11, problem: 'not-a-string', key: 'count' },
     ]);
   });
 });
@@ -530,10 +562,10 @@ describe('--format github', () => {
     fs.writeFileSync(path.join(tmp, 'cut.json'), '{"title": "Einstellungen", "save": "Speich');
     const cut = path.join(tmp, 'cut.json');
     const cases = [
-      [['--compare', 'en.json', 'de.json'], 1, ['::error file=en.json,line=4,col=13::key "cancel" is missing in de.json', '::error file=en.json,line=5,col=14::key "größe" is missing in de.json', '::error file=de.json,line=5,col=12::key "extra" is missing in en.json']],
+      [['--compare', 'en.json', 'de.json'], 2, ['::error file=de.json,line=4,col=3::duplicate key "title", first at 2:12', '::error file=en.json,line=4,col=13::key "cancel" is missing in de.json', '::error file=en.json,line=5,col=14::key "größe" is missing in de.json', '::error file=de.json,line=5,col=12::key "extra" is missing in en.json']],
       [['--duplicates', 'en.json', 'de.json'], 1, ['::error file=de.json,line=2,col=12::duplicate key "title", also at 4:12', '::error file=de.json,line=4,col=12::duplicate key "title", also at 2:12']],
-      [['--key', 'cancel', 'en.json', 'de.json'], 1, ['::error file=de.json,line=1,col=1::no key "cancel"']],
-      [['en.json', cut], 2, [`::error file=${cut.replace(/:/g, '%3A')},line=1,col=43::file ends before the closing brace`]],
+      [['--key', 'cancel', 'en.json', 'de.json'], 2, ['::error file=de.json,line=4,col=3::duplicate key "title", first at 2:12', '::error file=de.json,line=1,col=1::no key "cancel"']],
+      [['en.json', cut], 2, [`::error file=${cut.replace(/:/g, '%3A')},line=1,col=43::file ends inside a string`]],
       [['missing.json', 'en.json'], 2, ['::error file=missing.json,line=1,col=1::no such file or directory (ENOENT)']],
       [['--compare', 'missing.json', 'en.json'], 2, ['::error file=missing.json,line=1,col=1::no such file or directory (ENOENT)']],
     ];
@@ -564,7 +596,7 @@ describe('colour', () => {
     assert.deepEqual(JSON.parse(msgscan(['--json', '--key', 'title', 'en.json'], FIXTURES, forced).stdout)[0].file, 'en.json');
     assert.equal(msgscan(['--format', 'github', 'missing.json'], FIXTURES, forced).stdout, '::error file=missing.json,line=1,col=1::no such file or directory (ENOENT)\n');
     fs.writeFileSync(path.join(tmp, 'cut2.json'), '{"a":"b"');
-    assert.equal(msgscan(['cut2.json'], tmp, forced).stderr, `msgscan: ${M}cut2.json${END}:${G}1:9${END}: file ends before the closing brace\n`);
+    assert.equal(msgscan(['cut2.json'], tmp, forced).stderr, `msgscan: ${M}cut2.json${END}:${G}1:9${END}: file ends before the closing \`}\`\n`);
   });
 
   // `script` gives the command a terminal of its own.
@@ -609,10 +641,10 @@ describe('faults of the command line', () => {
   });
 
   test('an entry too long to show is its file\'s error, and the run goes on, here and on the worker pool', () => {
-    // 90 million raw control characters in a key: each is shown as \uXXXX, six units, so its
-    // line would be longer than a string can be (about 2^29 units).
+    // 90 million raw DEL characters in a key (JSON, unlike the C0 controls): each is shown as
+    // \u007f, six units, so its line would be longer than a string can be (about 2^29 units).
     const huge = path.join(tmp, 'huge.json');
-    const bytes = Buffer.alloc(90e6 + 10, 1);
+    const bytes = Buffer.alloc(90e6 + 10, 0x7f);
     bytes.write('{"', 0);
     bytes.write('":"v"}', 90e6 + 2);
     fs.writeFileSync(huge, bytes.subarray(0, 90e6 + 8));
@@ -620,8 +652,9 @@ describe('faults of the command line', () => {
       const error = `msgscan: ${huge}: cannot show its entries: Invalid string length (RangeError)\n`;
       const here = msgscan([huge, 'en.json']);
       assert.deepEqual([here.status, here.stderr, here.stdout.split('\n').length], [2, error, 5]);
-      const pool = msgscan(['--json', huge, 'en.json', 'en.json', 'en.json', 'en.json']);
-      assert.deepEqual([pool.status, pool.stderr, JSON.parse(pool.stdout).length], [2, error, 16]);
+      // (--json would show the key in 90 million units: JSON leaves DEL as it is.)
+      const pool = msgscan([huge, 'en.json', 'en.json', 'en.json', 'en.json']);
+      assert.deepEqual([pool.status, pool.stderr, pool.stdout.split('\n').length], [2, error, 17]);
     } finally {
       fs.rmSync(huge);
     }
@@ -629,9 +662,10 @@ describe('faults of the command line', () => {
 
   test('with few file descriptors the files are scanned on the main thread', () => {
     const files = ['en.json', 'de.json', 'en.json', 'de.json', 'en.json', 'de.json'];
+    const repeated = 'msgscan: de.json:4:3: duplicate key "title", first at 2:12\n';
     const r = spawnSync('bash', ['-c', 'ulimit -n 30 && exec "$0" "$@"', process.execPath, BIN, ...files], { cwd: FIXTURES, env: plainEnv, encoding: 'utf8' });
-    assert.deepEqual(r.stderr, '');
-    assert.deepEqual([r.status, r.stdout], [0, msgscan(files).stdout]);
+    assert.deepEqual(r.stderr, repeated.repeat(3));
+    assert.deepEqual([r.status, r.stdout], [2, msgscan(files).stdout]);
   });
 
   test('--help and --version on a full device: exit 2 with one line', () => {
