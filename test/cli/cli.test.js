@@ -163,6 +163,37 @@ describe('listing', () => {
   });
 });
 
+describe('layouts', () => {
+  // What each layout makes of a file, detected from its text (and an .arb name) or given.
+  const cases = [
+    { name: 'flat', file: 'flat.json', text: '{"a.b": "x", "c": "y"}', keys: ['a.b=x', 'c=y'] },
+    { name: 'nested, with arrays', file: 'nested.json', text: '{"a": {"b": "x", "list": ["y", {"z": "w"}]}}', keys: ['a.b=x', 'a.list.0=y', 'a.list.1.z=w'] },
+    {
+      name: 'browser extension messages, placeholders left out',
+      file: 'messages.json',
+      text: '{"extName": {"message": "Tabs", "description": "Its name", "placeholders": {"n": {"content": "$1"}}}}',
+      keys: ['extName=Tabs (Its name)'],
+    },
+    { name: 'FormatJS messages', file: 'formatjs.json', text: '{"app.hi": {"defaultMessage": "Hi", "description": "Greeting"}}', keys: ['app.hi=Hi (Greeting)'] },
+    { name: 'ARB by @@locale', file: 'app_en.json', text: '{"@@locale": "en", "hi": "Hi"}', keys: ['hi=Hi'] },
+    { name: 'ARB by metadata beside its message', file: 'app.json', text: '{"@hi": {"description": "Greeting"}, "hi": "Hi"}', keys: ['hi=Hi (Greeting)'] },
+    // The same text in an .arb file is ARB, where an object is no message.
+    { name: 'nested text in a .json file', file: 'plain.json', text: '{"a": "x", "b": {"c": "y"}}', keys: ['a=x', 'b.c=y'] },
+    { name: 'the same in an .arb file', file: 'plain.arb', text: '{"a": "x", "b": {"c": "y"}}', keys: ['a=x'], problem: 'not-a-string' },
+    { name: '--layout nested on messages', args: ['--layout', 'nested'], file: 'messages.json', text: '{"extName": {"message": "Tabs", "description": "Its name"}}', keys: ['extName.message=Tabs', 'extName.description=Its name'] },
+    { name: '--layout flat on nested', args: ['--layout', 'flat'], file: 'nested.json', text: '{"a": {"b": "x"}, "c": "y"}', keys: ['c=y'], problem: 'not-a-string' },
+  ];
+  for (const { name, args = [], file, text, keys, problem } of cases) {
+    test(name, () => {
+      fs.writeFileSync(path.join(tmp, file), text);
+      const r = msgscan(['--json', ...args, file], tmp);
+      const elements = JSON.parse(r.stdout);
+      const shown = elements.filter((e) => e.problem === undefined).map((e) => `${e.key}=${e.value}${e.description === undefined ? '' : ` (${e.description})`}`);
+      assert.deepEqual([r.status, shown, elements.filter((e) => e.problem !== undefined).map((e) => e.problem)], [problem ? 2 : 0, keys, problem ? [problem] : []]);
+    });
+  }
+});
+
 describe('--key', () => {
   // de.json repeats "title": a problem, so exit 2 wherever it is read.
   const repeated = 'msgscan: de.json:4:3: duplicate key "title", first at 2:12';
@@ -214,6 +245,20 @@ describe('--duplicates', () => {
       r.stdout,
       lines('dups.json:1:6\tb\t1', 'dups.json:1:22\tb\t3', 'dups.json:1:46\tb\t6', 'dups.json:1:14\ta\t2', 'dups.json:1:38\ta\t5'),
     );
+  });
+
+  test('at any depth; a repeated name that holds no message at its repetitions; other problems still exit 2', () => {
+    fs.writeFileSync(path.join(tmp, 'deep.json'), '{"m": {"a": "1", "a": "2"}, "o": {"x": "3"}, "o": {"y": "4"}}');
+    assert.deepEqual(msgscan(['--duplicates', 'deep.json'], tmp), {
+      status: 1,
+      signal: null,
+      stdout: lines('deep.json:1:13\tm.a\t1', 'deep.json:1:23\tm.a\t2', 'deep.json:1:46\to\t(repeated name, no message)'),
+      stderr: '',
+    });
+    assert.equal(msgscan(['--format', 'github', '--duplicates', 'deep.json'], tmp).stdout.split('\n')[2], '::error file=deep.json,line=1,col=46::duplicate key "o"');
+    fs.writeFileSync(path.join(tmp, 'deep2.json'), '{"m": {"a": "1", "a": "2"}, "n": 5}');
+    const r = msgscan(['--duplicates', 'deep2.json'], tmp);
+    assert.deepEqual([r.status, r.stderr], [2, 'msgscan: deep2.json:1:34: value of "n" is a number, not a string\n']);
   });
 
   test('none: no output, exit 0', () => {
@@ -534,6 +579,7 @@ describe('directories', () => {
       'a/y.json': '{"k":"a/y"}',
       'a/notes.txt': 'not a catalogue',
       'c/d/e.json': '{"k":"c/d/e"}',
+      'c/d/app_en.arb': '{"@@locale":"en","k":"c/d/arb"}',
       'c/.cache/x.json': '{"k":"hidden"}',
       '.git/x.json': '{"k":"hidden"}',
       'node_modules/pkg/x.json': '{"k":"dependency"}',
@@ -544,14 +590,24 @@ describe('directories', () => {
     }
   });
 
-  test('every *.json below, in sorted path order, node_modules and dot folders left out; arguments keep their order', () => {
+  test('every *.json and *.arb below, in sorted path order, node_modules and dot folders left out; arguments keep their order', () => {
     const r = msgscan(['tree/', 'en.json', 'tree/a'].map((f) => (f === 'en.json' ? path.join(FIXTURES, f) : f)), tmp);
     assert.equal(r.stderr, '');
     assert.equal(r.status, 0);
     const files = r.stdout.split('\n').filter(Boolean).map((row) => row.split(':')[0]);
-    assert.deepEqual(files.filter((f, i) => f !== files[i - 1]), ['tree/a-b.json', 'tree/a/y.json', 'tree/a/z.json', 'tree/b.json', 'tree/c/d/e.json', path.join(FIXTURES, 'en.json'), 'tree/a/y.json', 'tree/a/z.json']);
+    assert.deepEqual(files.filter((f, i) => f !== files[i - 1]), ['tree/a-b.json', 'tree/a/y.json', 'tree/a/z.json', 'tree/b.json', 'tree/c/d/app_en.arb', 'tree/c/d/e.json', path.join(FIXTURES, 'en.json'), 'tree/a/y.json', 'tree/a/z.json']);
     // Five files and more go to the worker pool; the output is the same.
-    assert.deepEqual(msgscan(['tree'], tmp).stdout, msgscan(['tree/a-b.json', 'tree/a/y.json', 'tree/a/z.json', 'tree/b.json', 'tree/c/d/e.json'], tmp).stdout);
+    assert.deepEqual(msgscan(['tree'], tmp).stdout, msgscan(['tree/a-b.json', 'tree/a/y.json', 'tree/a/z.json', 'tree/b.json', 'tree/c/d/app_en.arb', 'tree/c/d/e.json'], tmp).stdout);
+  });
+
+  test('a directory without a catalogue is an error, in every format; the other files are still read', () => {
+    fs.mkdirSync(path.join(tree, 'none', 'deeper'), { recursive: true });
+    fs.writeFileSync(path.join(tree, 'none', 'notes.txt'), 'not a catalogue');
+    fs.mkdirSync(path.join(tree, 'none', '.hidden'));
+    fs.writeFileSync(path.join(tree, 'none', '.hidden', 'x.json'), '{"k":"hidden"}');
+    assert.deepEqual(msgscan(['tree/none', 'tree/b.json'], tmp), { status: 2, signal: null, stdout: 'tree/b.json:1:6\tk\tb\n', stderr: 'msgscan: tree/none: no *.json or *.arb file below it\n' });
+    assert.equal(msgscan(['--format', 'github', 'tree/none'], tmp).stdout, '::error file=tree/none,line=1,col=1::no *.json or *.arb file below it\n');
+    assert.deepEqual([msgscan(['--json', 'tree/none'], tmp).stdout, msgscan(['--compare', 'tree/b.json', 'tree/none'], tmp).status], ['[]\n', 2]);
   });
 });
 
