@@ -17,6 +17,9 @@ const HELP = `usage: node bench/run.js [options]
   --file FILE          also time this catalogue (may be given more than once)
   --json FILE          write every sample and the summaries as JSON
   --no-memory          skip the memory measurement
+  --no-catalog         skip the structured catalogues (scanCatalog against JSON.parse + walk,
+                       jsonc-parser and, on flat catalogues, scanJson)
+  --catalog-only       only the structured catalogues
   --native / --no-native  run scripts/bench-native.sh at the end (default: yes, not with --quick)
   --list               list inputs and contenders, then exit`;
 
@@ -45,6 +48,8 @@ const OPTIONS = {
   json: valued((options, value) => (options.json = value)),
   file: valued((options, value) => options.files.push(path.resolve(value))),
   'no-memory': flag((options) => (options.memory = false)),
+  'no-catalog': flag((options) => (options.catalog = false)),
+  'catalog-only': flag((options) => Object.assign(options, { catalogOnly: true, native: false })),
   native: flag((options) => (options.native = true)),
   'no-native': flag((options) => (options.native = false)),
   list: flag((options) => (options.list = true)),
@@ -57,6 +62,7 @@ function readOptions(args) {
   const options = {
     rounds: 7, sampleMs: 100, warmupMs: 300, inputs: null, contenders: null, json: null,
     memory: true, memoryInput: 'gen/200k', native: null, list: false, quick: false, files: [],
+    catalog: true, catalogOnly: false,
   };
   // Not strict: an unknown option, a stray word or a missing number gets this command's own
   // message.

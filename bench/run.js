@@ -1,6 +1,7 @@
 'use strict';
 // The JavaScript benchmark: msgscan next to the parsers a user would pick instead, and next to
 // the floor of its design. `npm run bench [-- options]`; `--help` lists the options.
+// The structured catalogues have a job of their own (catalog.js), run after the flat inputs.
 //
 // One process. For each input every contender is checked to return the same entries, then
 // timed (timing.js); ratios to parseJson are taken within each round and their median is
@@ -18,6 +19,7 @@ const { checkInput } = require('./entries-check');
 const { buildFloor } = require('./floor/build');
 const { listInputs, fileInput, loadInput } = require('./inputs');
 const { measureMemory } = require('./memory-runs');
+const { runCatalogBench } = require('./catalog');
 const { readOptions, selectedInput, selectedContender } = require('./options');
 const report = require('./report');
 const { runNative, printNativeHint } = require('./run-native');
@@ -71,6 +73,10 @@ async function main() {
   const gc = vm.runInNewContext('gc');
   const info = machine();
   report.printHeader(info, options, notes);
+  if (options.catalogOnly) {
+    if (msgscan) await runCatalogBench(msgscan, options);
+    return;
+  }
 
   const results = [];
   for (const entry of inputs) {
@@ -100,6 +106,7 @@ async function main() {
     memory = { input: entry.name, rows: measureMemory(entry.make(), msgscan !== null) };
     report.printMemory(entry.name, memory.rows);
   }
+  const catalog = options.catalog && msgscan ? await runCatalogBench(msgscan, options) : null;
   const native = options.native ? runNative() : null;
   if (!options.native) printNativeHint();
   if (options.json) {
@@ -112,6 +119,7 @@ async function main() {
       })),
       targets: targetList,
       memory,
+      catalog,
       native,
     };
     fs.writeFileSync(options.json, `${JSON.stringify(json, null, 1)}\n`);

@@ -53,17 +53,17 @@ function makeCatalogScanners(native) {
   function messages(text, [stream, count, decoded, replaced, problems, layout, locale], { separator, ranges }) {
     const source = replaced ? toWellFormed(text) : text;
     const out = new Array(count);
-    const keys = []; // keys[d]: the key of the current path's first d + 1 segments
+    // keys[d] is the key of the current path's first d + 1 segments, path[d] its segment d;
+    // both are overwritten in place (cutting an array's length is a slow path).
+    const keys = [];
     const path = [];
     let next = 0;
     for (let k = 0, i = 0; k < count; k++) {
       const shared = stream[i];
-      const added = stream[i + 1];
+      const depth = shared + stream[i + 1];
       const flags = stream[i + 8];
       let s = i + HEADER;
-      path.length = shared;
-      keys.length = shared;
-      for (let a = 0; a < added; a++, s += 3) {
+      for (let d = shared; d < depth; d++, s += 3) {
         const kind = stream[s];
         const segment =
           kind === SEGMENT_NAME
@@ -71,13 +71,13 @@ function makeCatalogScanners(native) {
             : kind === SEGMENT_DECODED
               ? decoded[next++]
               : stream[s + 1];
-        keys.push(path.length === 0 ? `${segment}` : keys[path.length - 1] + separator + segment);
-        path.push(segment);
+        keys[d] = d === 0 ? `${segment}` : keys[d - 1] + separator + segment;
+        path[d] = segment;
       }
       const valueStart = stream[i + 4];
       const valueEnd = stream[i + 5];
       const value = (flags & VALUE_DECODED) === 0 ? source.slice(valueStart + 1, valueEnd - 1) : decoded[next++];
-      const entry = { key: keys[path.length - 1], path: path.slice(), value, line: stream[i + 6], col: stream[i + 7] };
+      const entry = { key: keys[depth - 1], path: path.slice(0, depth), value, line: stream[i + 6], col: stream[i + 7] };
       if ((flags & HAS_DESCRIPTION) !== 0) {
         entry.description =
           (flags & DESCRIPTION_DECODED) === 0 ? source.slice(stream[i + 9] + 1, stream[i + 10] - 1) : decoded[next++];

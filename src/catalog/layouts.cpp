@@ -1,6 +1,7 @@
 #include "catalog/layouts.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <functional>
 #include <string_view>
@@ -14,44 +15,60 @@ bool is_container(const Token& token) noexcept {
   return token.kind == TokenKind::object || token.kind == TokenKind::array;
 }
 
-// A quick hash of a decoded name, eight bytes at a time.
+// A quick hash of a decoded name, eight bytes at a time; the last word overlaps the one before
+// it rather than being assembled byte by byte.
 std::uint64_t name_hash(std::string_view name) noexcept {
   constexpr std::uint64_t factor = 0x9E3779B97F4A7C15u;
+  const auto mix = [](std::uint64_t hash, std::uint64_t word) {
+    hash = (hash ^ word) * factor;
+    return hash ^ (hash >> 29);
+  };
+  const auto load = [&](std::size_t at) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, name.data() + at, 8);
+    return word;
+  };
   std::uint64_t hash = name.size() * factor;
+  if (name.size() < 8) {
+    std::uint64_t word = 0;
+    for (std::size_t i = 0; i < name.size(); ++i) {
+      word |= static_cast<std::uint64_t>(static_cast<unsigned char>(name[i])) << (8 * i);
+    }
+    return mix(hash, word);
+  }
   std::size_t i = 0;
-  for (; i + 8 <= name.size(); i += 8) {
-    std::uint64_t word = 0;
-    std::memcpy(&word, name.data() + i, 8);
-    hash = (hash ^ word) * factor;
-    hash ^= hash >> 29;
-  }
-  if (i < name.size()) {
-    std::uint64_t word = 0;
-    std::memcpy(&word, name.data() + i, name.size() - i);
-    hash = (hash ^ word) * factor;
-    hash ^= hash >> 29;
-  }
-  return hash;
+  for (; i + 8 < name.size(); i += 8) hash = mix(hash, load(i));
+  return mix(hash, load(name.size() - 8));
 }
 
 // The member names of the objects too large to compare pairwise, by (object, decoded name).
+// A slot is eight bytes, the low half of the hash and the name's token: the table of a large
+// object is read at random, a cache line a name. An earlier name belongs to the same object when
+// its token lies inside the object's.
 class NameTable {
  public:
-  // The earlier member of `object` with the same name as `token`, or no_token after adding it.
+  // Room for `members` more names without growing.
+  void reserve(std::size_t members) {
+    while ((used_ + members) * 2 > slots_.size()) grow();
+  }
+
+  // The earlier member of the object [object, object_end) with the same name as `token`, or
+  // no_token after adding it.
   template <class NameOf>
-  std::uint32_t insert(std::uint32_t object, std::uint32_t token, std::string_view name,
-                       const NameOf& name_of) {
+  std::uint32_t insert(std::uint32_t object, std::uint32_t object_end, std::uint32_t token,
+                       std::string_view name, const NameOf& name_of) {
     if ((used_ + 1) * 2 > slots_.size()) grow();
-    const std::uint64_t hash = name_hash(name) ^ (object * 0xC2B2AE3D27D4EB4Fu);
+    const auto hash = static_cast<std::uint32_t>(name_hash(name) ^ (object * 0xC2B2AE3D27D4EB4Fu));
     const std::size_t mask = slots_.size() - 1;
     for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
       Slot& slot = slots_[at];
       if (slot.token == no_token) {
-        slot = {hash, object, token};
+        slot = {hash, token};
         ++used_;
         return no_token;
       }
-      if (slot.hash == hash && slot.object == object && name_of(slot.token) == name) {
+      if (slot.hash == hash && slot.token > object && slot.token < object_end &&
+          name_of(slot.token) == name) {
         return slot.token;
       }
     }
@@ -59,8 +76,7 @@ class NameTable {
 
  private:
   struct Slot {
-    std::uint64_t hash = 0;
-    std::uint32_t object = 0;
+    std::uint32_t hash = 0;
     std::uint32_t token = no_token;
   };
   void grow() {
@@ -178,15 +194,17 @@ void Walker::check_duplicate(Frame& frame, std::uint32_t name_token) {
     }
     names_.push_back(name_token);
     if (frame.count == pairwise_members) {
-      // From here on this object's names are looked up in the table.
+      // From here on this object's names are looked up in the table, sized at once for as many
+      // members as its tokens can hold.
+      large_objects_.reserve((frame.link - frame.container) / 2);
       const auto by_name = [&](std::uint32_t t) { return name(t); };
       for (std::size_t i = frame.names_begin; i < names_.size(); ++i) {
-        large_objects_.insert(frame.container, names_[i], name(names_[i]), by_name);
+        large_objects_.insert(frame.container, frame.link, names_[i], name(names_[i]), by_name);
       }
       names_.resize(frame.names_begin);
     }
   } else {
-    earlier = large_objects_.insert(frame.container, name_token, this_name,
+    earlier = large_objects_.insert(frame.container, frame.link, name_token, this_name,
                                     [&](std::uint32_t t) { return name(t); });
   }
   if (earlier != no_token) {
@@ -358,7 +376,9 @@ bool Walker::same_path(std::uint32_t a, std::uint32_t b) const noexcept {
 
 // Keys of different paths can be equal only where a name holds the separator (or the separator
 // is empty), or where an object has a member twice (an array and an object under one name give
-// `a.0` twice); texts with neither, nearly all, are not looked at again.
+// `a.0` twice); texts with neither, nearly all, are not looked at again. Otherwise every path's
+// key is hashed from its parent's, as the bytes of the joined key would be, and only keys of
+// equal hashes are built and compared.
 void Walker::find_collisions() {
   bool possible = separator_.empty() || duplicates_;
   for (std::size_t i = 0; i < out_.paths.size() && !possible; ++i) {
@@ -368,17 +388,53 @@ void Walker::find_collisions() {
     }
   }
   if (!possible) return;
-  std::unordered_map<std::string, std::uint32_t, std::hash<std::string>, std::equal_to<>,
-                     Allocator<std::pair<const std::string, std::uint32_t>>>
-      first_of_key;
+  constexpr std::uint64_t fnv_offset = 0xCBF29CE484222325u;
+  constexpr std::uint64_t fnv_prime = 0x100000001B3u;
+  const auto add = [](std::uint64_t hash, std::string_view bytes) {
+    for (const char c : bytes) hash = (hash ^ static_cast<unsigned char>(c)) * fnv_prime;
+    return hash;
+  };
+  // Parents come before their children, so one pass hashes every key.
+  std::vector<std::uint64_t, Allocator<std::uint64_t>> hashes(out_.paths.size());
+  std::string digits;
+  for (std::size_t i = 0; i < out_.paths.size(); ++i) {
+    const PathNode& node = out_.paths[i];
+    std::uint64_t hash =
+        node.parent == no_token ? fnv_offset : add(hashes[node.parent], separator_);
+    if (node.is_index) {
+      digits = std::to_string(node.segment);
+      hash = add(hash, digits);
+    } else {
+      hash = add(hash, name(node.segment));
+    }
+    hashes[i] = hash;
+  }
+  // Open addressing over the messages by key hash; each slot holds a message index.
+  std::vector<std::uint32_t, Allocator<std::uint32_t>> slots(
+      std::bit_ceil(out_.messages.size() * 2 + 2), no_token);
+  const std::size_t mask = slots.size() - 1;
   std::string key;
+  std::string other;
   for (std::uint32_t m = 0; m < out_.messages.size(); ++m) {
     const CatalogMessage& message = out_.messages[m];
-    key.clear();
-    append_key(out_, text_, message.path, separator_, key);
-    const auto [found, added] = first_of_key.try_emplace(key, m);
-    if (!added && !same_path(out_.messages[found->second].path, message.path)) {
-      find(CatalogProblem::key_collision, message.key_token, message.path);
+    const std::uint64_t hash = hashes[message.path];
+    for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
+      const std::uint32_t earlier = slots[at];
+      if (earlier == no_token) {
+        slots[at] = m;
+        break;
+      }
+      const std::uint32_t earlier_path = out_.messages[earlier].path;
+      if (hashes[earlier_path] != hash) continue;
+      key.clear();
+      other.clear();
+      append_key(out_, text_, message.path, separator_, key);
+      append_key(out_, text_, earlier_path, separator_, other);
+      if (key != other) continue;
+      if (!same_path(earlier_path, message.path)) {
+        find(CatalogProblem::key_collision, message.key_token, message.path);
+      }
+      break;
     }
   }
 }
@@ -409,14 +465,18 @@ Layout detect_layout(const StructureScan& structure, std::string_view text) {
     if (name.starts_with('@') && value.kind == TokenKind::object) {
       metadata_names.push_back(name.substr(1));
     }
-    names.try_emplace(name, 0);
     all_strings = all_strings && value.kind == TokenKind::string;
     const bool object = value.kind == TokenKind::object;
     all_messages = all_messages && object && has_string(i + 1, "message");
     all_default_messages = all_default_messages && object && has_string(i + 1, "defaultMessage");
   }
-  for (const std::string_view name : metadata_names) {
-    if (names.contains(name)) return Layout::arb;
+  if (!metadata_names.empty()) {
+    for (std::uint32_t i = 1; i + 1 < tokens[0].link; i = structure.next(i + 1)) {
+      names.try_emplace(structure.string(text, i), 0);
+    }
+    for (const std::string_view name : metadata_names) {
+      if (names.contains(name)) return Layout::arb;
+    }
   }
   if (all_strings) return Layout::flat;
   if (all_messages || all_default_messages) return Layout::messages;

@@ -10,10 +10,6 @@
 namespace msgscan {
 namespace {
 
-// Short strings (most member names, many values) end within a few bytes: those are looked at
-// one by one before the vector search, whose call would cost more than the loop.
-constexpr std::ptrdiff_t inline_string_bytes = 16;
-
 class Scanner {
  public:
   Scanner(std::string_view text, StructureScan& out) noexcept
@@ -108,13 +104,12 @@ int Scanner::escape_length(const char* backslash) const noexcept {
 
 // The string whose opening quote is at p: a token, and p past its closing quote.
 bool Scanner::string(const char*& p) noexcept {
-  const char* q = p + 1;
+  // Straight to the vector search: looking at the first bytes one by one first, as the flat
+  // scan does for its short hops, measured slower here (names and values run on for a while).
+  const char* q = find_first_of_far(p + 1, end_, '"', '\\');
   bool escaped = false;
-  const char* const quick_end = end_ - q > inline_string_bytes ? q + inline_string_bytes : end_;
-  while (q != quick_end && *q != '"' && *q != '\\') ++q;
   for (;;) {
-    if (q == quick_end && q != end_) q = find_first_of_far(q, end_, '"', '\\');
-    if (q == nullptr || q == end_) {
+    if (q == nullptr) {
       partial_ = p;
       fail(end_, CatalogProblem::unexpected_end);
       return false;
@@ -133,7 +128,11 @@ bool Scanner::string(const char*& p) noexcept {
       return false;
     }
     q += length;
-    if (q != end_ && *q != '"' && *q != '\\') q = find_first_of_far(q, end_, '"', '\\');
+    if (q == end_) {
+      q = nullptr;
+    } else if (*q != '"' && *q != '\\') {
+      q = find_first_of_far(q, end_, '"', '\\');
+    }
   }
   Token token{offset(p), offset(q) + 1, 0, TokenKind::string, escaped};
   if (escaped) {
@@ -212,7 +211,7 @@ void Scanner::run() noexcept {
     fail(p, CatalogProblem::not_an_object);
     return end_reading();
   }
-  out_.tokens.reserve(text_.size() / 16 + 4);
+  out_.tokens.reserve(text_.size() / 32 + 4);
   const char* comma = nullptr;
   open(TokenKind::object, p++);
 

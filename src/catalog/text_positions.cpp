@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "util/utf16_offsets.h"
-
 namespace msgscan {
 namespace {
 
@@ -16,29 +14,68 @@ std::size_t character_start(std::string_view text, std::size_t at) noexcept {
   return at;
 }
 
+// How many bytes of `marks` have their high bit set (and no other): one multiply, where a
+// portable popcount is a call.
+constexpr std::uint64_t marked_bytes(std::uint64_t marks) noexcept {
+  return ((marks >> 7) * 0x0101010101010101u) >> 56;
+}
+
 }  // namespace
 
+// One loop over the gap counts its line feeds and its UTF-16 units together: the gaps between
+// the places asked for are short (a name, a value), and two searches over each cost more.
 void TextPositions::advance(Mark& mark, std::size_t to) const noexcept {
   const char* const base = text_.data();
-  const char* at = base + mark.byte;
-  const char* const end = base + to;
-  while (at < end) {
-    const void* found = std::memchr(at, '\n', static_cast<std::size_t>(end - at));
-    if (found == nullptr) break;
-    at = static_cast<const char*>(found) + 1;
-    ++mark.line;
-    mark.line_start = static_cast<std::size_t>(at - base);
+  if (ascii_) {
+    for (const char* at = base + mark.byte; at != base + to;) {
+      const void* found = std::memchr(at, '\n', static_cast<std::size_t>(base + to - at));
+      if (found == nullptr) break;
+      at = static_cast<const char*>(found) + 1;
+      ++mark.line;
+      mark.line_start = static_cast<std::size_t>(at - base);
+    }
+    mark.units = to;
+    mark.byte = to;
+    return;
   }
-  mark.units = ascii_ ? to : mark.units + utf16_length(base + mark.byte, end);
+  std::uint64_t units = mark.units;
+  std::size_t i = mark.byte;
+  // Eight bytes at a time: a continuation byte (10xxxxxx) starts no unit, a lead byte of four
+  // (11110xxx) starts two; a word with a line feed is looked at byte by byte for it.
+  constexpr std::uint64_t high = 0x8080808080808080u;
+  constexpr std::uint64_t ones = 0x0101010101010101u;
+  for (; i + 8 <= to; i += 8) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, base + i, 8);
+    const std::uint64_t continuation = word & high & ~(word << 1);
+    const std::uint64_t four = word & (word << 1) & (word << 2) & (word << 3) & high;
+    units += 8 - marked_bytes(continuation) + marked_bytes(four);
+    const std::uint64_t feeds = word ^ (ones * '\n');
+    if (((feeds - ones) & ~feeds & high) == 0) continue;
+    for (std::size_t k = i; k < i + 8; ++k) {
+      if (base[k] == '\n') {
+        ++mark.line;
+        mark.line_start = k + 1;
+      }
+    }
+  }
+  for (; i < to; ++i) {
+    const auto byte = static_cast<unsigned char>(base[i]);
+    units += static_cast<std::uint64_t>((byte & 0xC0) != 0x80) +
+             static_cast<std::uint64_t>(byte >= 0xF0);
+    if (byte == '\n') {
+      ++mark.line;
+      mark.line_start = i + 1;
+    }
+  }
+  mark.units = units;
   mark.byte = to;
 }
 
-TextPosition TextPositions::position(const Mark& mark) const noexcept {
-  return {static_cast<std::uint32_t>(mark.units), static_cast<std::uint32_t>(mark.line),
-          static_cast<std::uint32_t>(mark.byte - mark.line_start + 1)};
-}
+TextPositions::TextPositions(std::string_view text, bool ascii) noexcept
+    : text_(text), ascii_(ascii), next_checkpoint_(checkpoint_spacing) {}
 
-TextPosition TextPositions::at(std::size_t offset) noexcept {
+TextPosition TextPositions::revisit(std::size_t offset) noexcept {
   if (offset >= furthest_.byte) {
     for (;;) {
       const std::size_t mark_at = (checkpoints_.size() + 1) * checkpoint_spacing;
@@ -46,6 +83,7 @@ TextPosition TextPositions::at(std::size_t offset) noexcept {
       advance(furthest_, std::max(character_start(text_, mark_at), furthest_.byte));
       checkpoints_.push_back(furthest_);
     }
+    next_checkpoint_ = (checkpoints_.size() + 1) * checkpoint_spacing;
     advance(furthest_, offset);
     return position(furthest_);
   }

@@ -26,9 +26,15 @@ struct TextPosition {
 class TextPositions {
  public:
   // `ascii`: the text has no byte of 0x80 or more, so units are bytes.
-  TextPositions(std::string_view text, bool ascii) noexcept : text_(text), ascii_(ascii) {}
+  TextPositions(std::string_view text, bool ascii) noexcept;
 
-  TextPosition at(std::size_t offset) noexcept;
+  // Inline: called a few times per message, and a call returning the position packed its three
+  // numbers through memory.
+  [[gnu::always_inline]] TextPosition at(std::size_t offset) noexcept {
+    if (offset < furthest_.byte || offset >= next_checkpoint_) return revisit(offset);
+    advance(furthest_, offset);
+    return position(furthest_);
+  }
 
  private:
   struct Mark {
@@ -38,11 +44,17 @@ class TextPositions {
     std::size_t line_start = 0;
   };
   void advance(Mark& mark, std::size_t to) const noexcept;
-  TextPosition position(const Mark& mark) const noexcept;
+  static TextPosition position(const Mark& mark) noexcept {
+    return {static_cast<std::uint32_t>(mark.units), static_cast<std::uint32_t>(mark.line),
+            static_cast<std::uint32_t>(mark.byte - mark.line_start + 1)};
+  }
+  // An offset behind the furthest one, or one past the next checkpoint.
+  TextPosition revisit(std::size_t offset) noexcept;
 
   std::string_view text_;
   bool ascii_;
   Mark furthest_;
+  std::size_t next_checkpoint_;  // where the next checkpoint is due
   std::vector<Mark, Allocator<Mark>> checkpoints_;
 };
 

@@ -1,5 +1,6 @@
 #include "napi/catalog_functions.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <limits>
@@ -24,6 +25,26 @@ namespace {
 template <class T>
 using Vector = std::vector<T, Allocator<T>>;
 
+// A block from the module's allocator, released on every way out.
+template <class T>
+class Block {
+ public:
+  explicit Block(std::size_t count) noexcept
+      : data_(static_cast<T*>(allocate(count * sizeof(T)))) {}
+  Block(const Block&) = delete;
+  Block& operator=(const Block&) = delete;
+  ~Block() { deallocate(data_); }
+  T* data() const noexcept { return data_; }
+  // Gives the block back before the end of its scope.
+  void release() noexcept {
+    deallocate(data_);
+    data_ = nullptr;
+  }
+
+ private:
+  T* data_;
+};
+
 // Bytes as a JavaScript string: Latin-1 when ASCII, which the host copies fastest; otherwise
 // UTF-16 units converted here (the host's own UTF-8 decoding is several times slower).
 Result<napi_value, Failure> js_string(napi_env env, std::string_view bytes, Vector<char16_t>& units,
@@ -33,7 +54,8 @@ Result<napi_value, Failure> js_string(napi_env env, std::string_view bytes, Vect
   if (is_ascii(bytes)) {
     status = host<"napi_create_string_latin1">(env, bytes.data(), bytes.size(), &string);
   } else {
-    units.resize(bytes.size() + 1);
+    // Grown only, and only here: the scratch is written before it is read.
+    if (units.size() < bytes.size()) units.resize(bytes.size());
     const std::size_t size = utf8_to_utf16(bytes, units.data());
     status = host<"napi_create_string_utf16">(env, units.data(), size, &string);
   }
@@ -305,13 +327,16 @@ ModuleResult<napi_value> scan_text(napi_env env, const Arguments& args) noexcept
   MSGSCAN_TRY(host<"napi_get_value_string_utf16">(env, args.subject, nullptr, 0, &size),
               "The text to scan must be a string");
   if (too_long(size * utf8_bytes_per_unit)) return text_too_long;
-  Vector<char16_t> units(size + 1);
+  // Neither block is cleared first: each is written before it is read.
+  Block<char16_t> units(size + 1);
   std::size_t copied = 0;
   MSGSCAN_TRY(
       host<"napi_get_value_string_utf16">(env, args.subject, units.data(), size + 1, &copied),
       "Failed to copy the text to scan");
-  Vector<char> utf8(copied * utf8_bytes_per_unit + 1);
+  copied = std::min(copied, size);
+  Block<char> utf8(copied * utf8_bytes_per_unit + 1);
   const Utf8Conversion converted = utf16_to_utf8({units.data(), copied}, utf8.data());
+  units.release();  // the scan reads the UTF-8 form only: the peak of a call stays lower
   const std::string_view text(utf8.data(), converted.size);
   const CatalogScan scan = scan_catalog(text, args.layout, args.separator);
   return ResultBuilder(env, text, converted.ascii, args.separator, scan)

@@ -27,6 +27,11 @@ const MEASURES = {
     const { scanJsonFile } = loadMsgscan().module;
     return (_text, file) => scanJsonFile(file);
   },
+  scanCatalog: () => {
+    const { scanCatalog } = loadMsgscan().module;
+    return (text) => scanCatalog(text);
+  },
+  'JSON.parse+walk': () => require('../../bench/catalog-contenders.js').walkCatalogue,
   'JSON.parse': () => (text) => JSON.parse(text),
   'JSON.parse+entries': () => (text) => Object.entries(JSON.parse(text)),
 };
