@@ -90,6 +90,7 @@ function badEscapeWords(bytes, at) {
   let end = Math.min(at + length, bytes.length);
   while (end < bytes.length && (bytes[end] & 0xc0) === 0x80) end += 1; // a whole character
   const shown = bytes.toString('utf8', at, end).replace(/[\x00-\x1f"]/g, '');
+  if (/^\\u[dD][89a-fA-F][0-9a-fA-F]{2}$/.test(shown)) return `escape \`${shown}\` is half of a surrogate pair, without the other half`;
   return `invalid escape \`${shown}\` (JSON has \\" \\\\ \\/ \\b \\f \\n \\r \\t \\uXXXX)`;
 }
 
