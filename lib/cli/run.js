@@ -76,7 +76,9 @@ class Run {
     if (this.format !== 'text') return;
     const { file: paintFile, position } = this.stderrPaint;
     const name = paintFile(shownName(file, escapeText));
-    for (const { line, col, message } of problems) warn(`msgscan: ${name}:${position(`${line}:${col}`)}: ${message}\n`);
+    let text = '';
+    for (const { line, col, message } of problems) text += `msgscan: ${name}:${position(`${line}:${col}`)}: ${message}\n`;
+    if (text !== '') warn(text); // one write: a file can have a problem on every line
   }
 
   // A --compare base, read here once; its problems are told once, here.
