@@ -183,6 +183,49 @@ describe('layouts', () => {
     { name: '--layout nested on messages', args: ['--layout', 'nested'], file: 'messages.json', text: '{"extName": {"message": "Tabs", "description": "Its name"}}', keys: ['extName.message=Tabs', 'extName.description=Its name'] },
     { name: '--layout flat on nested', args: ['--layout', 'flat'], file: 'nested.json', text: '{"a": {"b": "x"}, "c": "y"}', keys: ['c=y'], problem: 'not-a-string' },
   ];
+  // A generated nested catalogue with escapes, unicode and arrays: the command shows what a walk
+  // over JSON.parse gives, and a key taken from the text output finds its message again.
+  test('nested: every message of a walk over JSON.parse, keys decoded; shown keys given back to --key', () => {
+    let seed = 7;
+    const random = (n) => {
+      seed = (seed * 1103515245 + 12345) % 2 ** 31;
+      return seed % n;
+    };
+    const pieces = ['a', 'é', 'tab\t', 'quote"', 'back\\', 'nl\n', '😀', 'x.y', ' ', 'del\u007f'];
+    const word = () => Array.from({ length: 1 + random(3) }, () => pieces[random(pieces.length)]).join('');
+    const build = (depth) => {
+      if (depth === 0 || random(3) === 0) return word();
+      if (random(4) === 0) return Array.from({ length: 1 + random(3) }, () => build(depth - 1));
+      const object = {};
+      for (let i = 0; i < 1 + random(4); i++) object[`${word()}${i}`] = build(depth - 1);
+      return object;
+    };
+    const catalogue = { top: build(5), more: build(4), list: [build(2), build(3)] };
+    // Every non-ASCII character written as \u escapes, so that names are decoded, not just sliced.
+    const text = JSON.stringify(catalogue, null, 2).replace(/[\u007f-\uffff]/g, (c) => `\\u${c.charCodeAt(0).toString(16).padStart(4, '0')}`);
+    fs.writeFileSync(path.join(tmp, 'generated.json'), text);
+    const walked = [];
+    const walk = (value, keyPath) => {
+      if (typeof value === 'string') walked.push({ key: keyPath.join('.'), value });
+      else for (const [name, inner] of Object.entries(value)) walk(inner, [...keyPath, Array.isArray(value) ? Number(name) : name]);
+    };
+    walk(JSON.parse(text), []);
+
+    const r = msgscan(['--json', 'generated.json'], tmp);
+    assert.deepEqual([r.status, r.stderr], [0, '']);
+    const entries = JSON.parse(r.stdout);
+    assert.deepEqual(entries.map(({ key, value }) => ({ key, value })), walked);
+    const rows = msgscan(['generated.json'], tmp).stdout.split('\n').slice(0, -1);
+    assert.equal(rows.length, walked.length);
+    // Dotted names can make one key of two paths (a problem then): only keys of one message here.
+    const once = walked.filter((m) => walked.filter((o) => o.key === m.key).length === 1);
+    for (const row of rows.filter((_, i) => once.includes(walked[i])).slice(0, 12)) {
+      const [where, shownKey] = row.split('\t');
+      const found = msgscan(['--key', shownKey, 'generated.json'], tmp);
+      assert.deepEqual([found.status, found.stdout.split('\t')[0]], [0, where], shownKey);
+    }
+  });
+
   for (const { name, args = [], file, text, keys, problem } of cases) {
     test(name, () => {
       fs.writeFileSync(path.join(tmp, file), text);
@@ -427,7 +470,7 @@ describe('errors and usage', () => {
     const help = msgscan(['--help']);
     assert.equal(help.status, 0);
     assert.ok(help.stdout.startsWith(`${USAGE}\n`));
-    for (const option of ['--json', '--format FORMAT', '--key KEY', '--duplicates', '--compare BASE', '--version']) assert.match(help.stdout, new RegExp(`\\n  [^\\n]*${option}`));
+    for (const option of ['--json', '--format FORMAT', '--layout LAYOUT', '--key KEY', '--duplicates', '--compare BASE', '--version']) assert.match(help.stdout, new RegExp(`\\n  [^\\n]*${option}`));
     assert.deepEqual(msgscan(['-h']), help);
     const { version } = JSON.parse(fs.readFileSync(path.join(repoRoot, 'package.json'), 'utf8'));
     assert.deepEqual(msgscan(['--version']), { status: 0, signal: null, stdout: `${version}\n`, stderr: '' });
