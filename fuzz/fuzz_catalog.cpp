@@ -26,7 +26,8 @@ void check_tape(const msgscan::StructureScan& s, std::string_view text) {
   std::uint32_t previous = 0;
   for (std::uint32_t i = 0; i < s.tokens.size(); ++i) {
     const msgscan::Token& t = s.tokens[i];
-    check(t.begin >= previous && t.begin < t.end && t.end <= text.size(), "tokens in order, inside");
+    check(t.begin >= previous && t.begin < t.end && t.end <= text.size(),
+          "tokens in order, inside");
     previous = t.begin;
     switch (t.kind) {
       case msgscan::TokenKind::string:
@@ -123,7 +124,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (const msgscan::CatalogFinding& p : flat.problems) {
     only_duplicates = only_duplicates && p.reason == msgscan::CatalogProblem::duplicate_key;
   }
-  check(!end.problem || !only_duplicates, "a flat catalogue for the structured scan is one for the flat scan");
+  check(!end.problem || !only_duplicates,
+        "a flat catalogue for the structured scan is one for the flat scan");
   if (end.problem) return 0;
   check(only_duplicates, "a complete flat catalogue has no problem but duplicate names");
   check(flat.messages.size() == entries.size(), "as many messages as entries");

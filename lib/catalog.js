@@ -45,6 +45,14 @@ function readOptions(options) {
   return { layout: code, separator, ranges };
 }
 
+// A path segment of the stream at s: a name sliced from the text, a decoded name (the next of
+// `decoded`, which the caller then passes), or an array index.
+function segmentAt(stream, s, source, decoded, next) {
+  const kind = stream[s];
+  if (kind === SEGMENT_NAME) return source.slice(stream[s + 1] + 1, stream[s + 2] - 1);
+  return kind === SEGMENT_DECODED ? decoded[next] : stream[s + 1];
+}
+
 function makeCatalogScanners(native) {
   const reasons = native.catalogProblemReasons;
   const layouts = native.catalogLayouts;
@@ -63,30 +71,43 @@ function makeCatalogScanners(native) {
       const depth = shared + stream[i + 1];
       const flags = stream[i + 8];
       let s = i + HEADER;
-      for (let d = shared; d < depth; d++, s += 3) {
-        const kind = stream[s];
-        const segment =
-          kind === SEGMENT_NAME
-            ? source.slice(stream[s + 1] + 1, stream[s + 2] - 1)
-            : kind === SEGMENT_DECODED
-              ? decoded[next++]
-              : stream[s + 1];
-        keys[d] = d === 0 ? `${segment}` : keys[d - 1] + separator + segment;
-        path[d] = segment;
+      let key;
+      let messagePath;
+      if (depth === 1) {
+        // A top-level member (every message of flat, messages and arb): no prefix to keep.
+        const segment = segmentAt(stream, s, source, decoded, next);
+        if (stream[s] === SEGMENT_DECODED) next++;
+        key = `${segment}`;
+        messagePath = [segment];
+        s += 3;
+      } else {
+        for (let d = shared; d < depth; d++, s += 3) {
+          const segment = segmentAt(stream, s, source, decoded, next);
+          if (stream[s] === SEGMENT_DECODED) next++;
+          keys[d] = d === 0 ? `${segment}` : keys[d - 1] + separator + segment;
+          path[d] = segment;
+        }
+        key = keys[depth - 1];
+        messagePath = path.slice(0, depth);
       }
       const valueStart = stream[i + 4];
       const valueEnd = stream[i + 5];
       const value = (flags & VALUE_DECODED) === 0 ? source.slice(valueStart + 1, valueEnd - 1) : decoded[next++];
-      const entry = { key: keys[depth - 1], path: path.slice(0, depth), value, line: stream[i + 6], col: stream[i + 7] };
+      const line = stream[i + 6];
+      const col = stream[i + 7];
+      // Each object is made whole by one literal: adding fields one by one changes its shape as
+      // many times.
+      let entry;
       if ((flags & HAS_DESCRIPTION) !== 0) {
-        entry.description =
+        const description =
           (flags & DESCRIPTION_DECODED) === 0 ? source.slice(stream[i + 9] + 1, stream[i + 10] - 1) : decoded[next++];
-      }
-      if (ranges) {
-        entry.keyStart = stream[i + 2];
-        entry.keyEnd = stream[i + 3];
-        entry.valueStart = valueStart;
-        entry.valueEnd = valueEnd;
+        entry = ranges
+          ? { key, path: messagePath, value, line, col, description, keyStart: stream[i + 2], keyEnd: stream[i + 3], valueStart, valueEnd }
+          : { key, path: messagePath, value, line, col, description };
+      } else {
+        entry = ranges
+          ? { key, path: messagePath, value, line, col, keyStart: stream[i + 2], keyEnd: stream[i + 3], valueStart, valueEnd }
+          : { key, path: messagePath, value, line, col };
       }
       out[k] = entry;
       i = s;
