@@ -1,13 +1,13 @@
 'use strict';
 // The native module's contract exports are the one source of the spans' layout and the problem
 // reasons: every list of the reasons elsewhere (the TypeScript union and its notes, the README,
-// the command line's words) must name exactly the module's, in its order.
+// the command line's words for the catalogue scan's) must name exactly the module's, in its order.
 const assert = require('node:assert/strict');
 const fs = require('node:fs');
 const path = require('node:path');
 const { test } = require('node:test');
 const { addonPath, root } = require('../support/common.js');
-const { DEPARTURES, describeDeparture } = require('../../lib/cli/describe.js');
+const { PLAIN } = require('../../lib/cli/describe.js');
 
 const native = require(addonPath);
 const read = (file) => fs.readFileSync(path.join(root, file), 'utf8');
@@ -45,6 +45,8 @@ test('every list of the problem reasons is the native module\'s', () => {
   const rows = table.slice(table.indexOf('|---'), table.indexOf('\n\n'));
   assert.deepEqual([...rows.matchAll(/^\| `([a-z-]+)` \|/gm)].map((m) => m[1]), reasons, 'the README table');
 
-  assert.deepEqual(Object.keys(DEPARTURES), reasons, 'the command line\'s words');
-  for (const reason of reasons) assert.notEqual(describeDeparture(reason), reason);
+});
+
+test('the command line has words for every reason of the catalogue scan, which it reads files with', () => {
+  assert.deepEqual(Object.keys(PLAIN), native.catalogProblemReasons);
 });
