@@ -1,5 +1,6 @@
 #include "util/shared_text.h"
 
+#include <cstdint>
 #include <cstring>
 #include <type_traits>
 #include <utility>
@@ -58,8 +59,20 @@ std::uint32_t SharedText::use_count() const noexcept {
 }
 
 SharedTextBuilder::SharedTextBuilder(std::size_t capacity) noexcept
-    : block_(static_cast<SharedText::Header*>(allocate(sizeof(SharedText::Header) + capacity))),
-      capacity_(capacity) {
+    : SharedTextBuilder(
+          static_cast<SharedText::Header*>(allocate(sizeof(SharedText::Header) + capacity)),
+          capacity) {}
+
+std::optional<SharedTextBuilder> SharedTextBuilder::try_with_capacity(
+    std::size_t capacity) noexcept {
+  if (capacity > SIZE_MAX - sizeof(SharedText::Header)) return std::nullopt;
+  void* block = try_allocate(sizeof(SharedText::Header) + capacity);
+  if (block == nullptr) return std::nullopt;
+  return SharedTextBuilder(static_cast<SharedText::Header*>(block), capacity);
+}
+
+SharedTextBuilder::SharedTextBuilder(SharedText::Header* block, std::size_t capacity) noexcept
+    : block_(block), capacity_(capacity) {
   block_->count = 1;
 }
 

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 #include <utility>
 
@@ -59,7 +60,14 @@ class SharedText {
 // SharedText without a second copy. Appending beyond the capacity is an internal fault.
 class SharedTextBuilder {
  public:
+  // Exhausted memory ends the process.
   explicit SharedTextBuilder(std::size_t capacity) noexcept;
+  // Nothing when the block is not to be had, for callers that report it themselves.
+  static std::optional<SharedTextBuilder> try_with_capacity(std::size_t capacity) noexcept;
+  SharedTextBuilder(SharedTextBuilder&& other) noexcept
+      : block_(std::exchange(other.block_, nullptr)),
+        capacity_(std::exchange(other.capacity_, 0)),
+        size_(std::exchange(other.size_, 0)) {}
   SharedTextBuilder(const SharedTextBuilder&) = delete;
   SharedTextBuilder& operator=(const SharedTextBuilder&) = delete;
   ~SharedTextBuilder();
@@ -70,6 +78,8 @@ class SharedTextBuilder {
   SharedText finish() && noexcept;
 
  private:
+  SharedTextBuilder(SharedText::Header* block, std::size_t capacity) noexcept;
+
   SharedText::Header* block_;
   std::size_t capacity_;
   std::size_t size_ = 0;
