@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <new>
 #include <utility>
 
 #include "parser/json_escape.h"
@@ -66,10 +67,10 @@ std::optional<SharedText> decode_escapes(std::string_view text) noexcept {
 }
 
 Result<SharedText, DecodeFailure> try_decode_escapes(std::string_view text) noexcept {
-  std::optional<SharedTextBuilder> out = SharedTextBuilder::try_with_capacity(text.size());
-  if (!out) return DecodeFailure::out_of_memory;
-  if (!decode_into(text, *out)) return DecodeFailure::unreadable;
-  return std::move(*out).finish();
+  SharedTextBuilder out(text.size(), std::nothrow);
+  if (!out.has_block()) return DecodeFailure::out_of_memory;
+  if (!decode_into(text, out)) return DecodeFailure::unreadable;
+  return std::move(out).finish();
 }
 
 }  // namespace msgscan

@@ -68,6 +68,8 @@ class GrowableBuffer {
       if (items.size() > std::numeric_limits<std::size_t>::max() - size_) return false;
       if (!room_for(size_ + items.size())) return false;
     }
+    // A non-empty capacity always has its block, which the analyzer cannot see.
+    // NOLINTNEXTLINE(clang-analyzer-core.NonNullParamChecker)
     if (!items.empty()) std::memcpy(data_ + size_, items.data(), items.size_bytes());
     size_ += items.size();
     return true;

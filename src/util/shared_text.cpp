@@ -59,21 +59,18 @@ std::uint32_t SharedText::use_count() const noexcept {
 }
 
 SharedTextBuilder::SharedTextBuilder(std::size_t capacity) noexcept
-    : SharedTextBuilder(
-          static_cast<SharedText::Header*>(allocate(sizeof(SharedText::Header) + capacity)),
-          capacity) {}
-
-std::optional<SharedTextBuilder> SharedTextBuilder::try_with_capacity(
-    std::size_t capacity) noexcept {
-  if (capacity > SIZE_MAX - sizeof(SharedText::Header)) return std::nullopt;
-  void* block = try_allocate(sizeof(SharedText::Header) + capacity);
-  if (block == nullptr) return std::nullopt;
-  return SharedTextBuilder(static_cast<SharedText::Header*>(block), capacity);
+    : block_(static_cast<SharedText::Header*>(allocate(sizeof(SharedText::Header) + capacity))),
+      capacity_(capacity) {
+  block_->count = 1;
 }
 
-SharedTextBuilder::SharedTextBuilder(SharedText::Header* block, std::size_t capacity) noexcept
-    : block_(block), capacity_(capacity) {
-  block_->count = 1;
+SharedTextBuilder::SharedTextBuilder(std::size_t capacity, std::nothrow_t) noexcept
+    : block_(capacity > SIZE_MAX - sizeof(SharedText::Header)
+                 ? nullptr
+                 : static_cast<SharedText::Header*>(
+                       try_allocate(sizeof(SharedText::Header) + capacity))),
+      capacity_(block_ != nullptr ? capacity : 0) {
+  if (block_ != nullptr) block_->count = 1;
 }
 
 SharedTextBuilder::~SharedTextBuilder() {

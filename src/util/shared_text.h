@@ -8,7 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <optional>
+#include <new>
 #include <string_view>
 #include <utility>
 
@@ -62,12 +62,9 @@ class SharedTextBuilder {
  public:
   // Exhausted memory ends the process.
   explicit SharedTextBuilder(std::size_t capacity) noexcept;
-  // Nothing when the block is not to be had, for callers that report it themselves.
-  static std::optional<SharedTextBuilder> try_with_capacity(std::size_t capacity) noexcept;
-  SharedTextBuilder(SharedTextBuilder&& other) noexcept
-      : block_(std::exchange(other.block_, nullptr)),
-        capacity_(std::exchange(other.capacity_, 0)),
-        size_(std::exchange(other.size_, 0)) {}
+  // For callers that report exhausted memory themselves: without its block (has_block() false)
+  // when the block is not to be had; such a builder is only to be dropped.
+  SharedTextBuilder(std::size_t capacity, std::nothrow_t) noexcept;
   SharedTextBuilder(const SharedTextBuilder&) = delete;
   SharedTextBuilder& operator=(const SharedTextBuilder&) = delete;
   ~SharedTextBuilder();
@@ -75,11 +72,10 @@ class SharedTextBuilder {
   void append(std::string_view bytes) noexcept;
   void push_back(char byte) noexcept;
   std::size_t size() const noexcept { return size_; }
+  bool has_block() const noexcept { return block_ != nullptr; }
   SharedText finish() && noexcept;
 
  private:
-  SharedTextBuilder(SharedText::Header* block, std::size_t capacity) noexcept;
-
   SharedText::Header* block_;
   std::size_t capacity_;
   std::size_t size_ = 0;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <limits>
@@ -30,8 +31,9 @@ TEST(GrowableBuffer, AppendsKeepEveryElementAcrossGrowth) {
   EXPECT_TRUE(std::equal(expected.begin(), expected.begin() + 10, buffer.data()));
   GrowableBuffer<std::uint32_t> moved(std::move(buffer));
   EXPECT_EQ(moved.size(), 20000u);
-  EXPECT_EQ(buffer.size(), 0u);
-  EXPECT_EQ(buffer.data(), nullptr);
+  // The moved-from state is part of the contract.
+  EXPECT_EQ(buffer.size(), 0u);       // NOLINT(bugprone-use-after-move)
+  EXPECT_EQ(buffer.data(), nullptr);  // NOLINT(bugprone-use-after-move)
 }
 
 // Sizes whose bytes overflow size_t fail before they reach the allocator, and change nothing.
