@@ -134,7 +134,8 @@ export interface ScanOptions {
 /**
  * The entries of a catalogue text as plain objects, in text order: exactly the entries that
  * parseJson gives. Throws a TypeError (code ERR_INVALID_ARG_TYPE) for a text that is not a
- * string or options that are not an object.
+ * string or options that are not an object, and an Error with code ERR_MEMORY_ALLOCATION_FAILED
+ * when the scan finds no memory (the process goes on).
  */
 export declare function scanJson(text: string, options: ScanOptions & { ranges: true }): ScanResultWithRanges;
 export declare function scanJson(text: string, options?: ScanOptions): ScanResult;

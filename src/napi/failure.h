@@ -30,6 +30,10 @@ struct Failure {
   std::string_view reason;
 };
 
+// Memory that the module asked for was not to be had; in Node's own words for it.
+inline constexpr Failure out_of_memory(StatusCode::memory_allocation_failed,
+                                       "Failed to allocate memory");
+
 // What MSGSCAN_TRY looks at: the failure of a step, or nothing when it succeeded.
 constexpr std::optional<Failure> failure_of(napi_status status, std::string_view reason) noexcept {
   if (!failed(status)) [[likely]] {

@@ -9,34 +9,21 @@
 #include <span>
 #include <string_view>
 #include <utility>
-#include <vector>
 
 #include "napi/function_parts.h"
 #include "napi/host_api.h"
 #include "napi/module_error.h"
 #include "parser/entry_spans.h"
 #include "parser/utf16_narrowing.h"
-#include "util/allocator.h"
+#include "util/growable_buffer.h"
 #include "util/utf16_to_utf8.h"
 #include "util/utf8_to_utf16.h"
 
 namespace msgscan::napi {
 namespace {
 
-// A block from the module's allocator, released on every way out.
-template <class T>
-class Buffer {
- public:
-  explicit Buffer(std::size_t count) noexcept
-      : data_(static_cast<T*>(allocate(count * sizeof(T)))) {}
-  Buffer(const Buffer&) = delete;
-  Buffer& operator=(const Buffer&) = delete;
-  ~Buffer() { deallocate(data_); }
-  T* data() const noexcept { return data_; }
-
- private:
-  T* data_;
-};
+// Every block these functions hold is a GrowableBuffer, released on every way out: memory that
+// is not to be had fails the call with out_of_memory, and the process lives on.
 
 // Bytes as a JavaScript string. ASCII (most decoded values: an escaped quote or line feed) goes
 // as Latin-1, which the host copies fastest; anything else as UTF-16 units written to `units`
@@ -57,11 +44,10 @@ Result<napi_value, Failure> js_string(napi_env env, std::string_view bytes, bool
 }
 
 // A decoded value as a JavaScript string, through `units`, which is kept from value to value.
-Result<napi_value, Failure> decoded_string(
-    napi_env env, std::string_view text,
-    std::vector<char16_t, Allocator<char16_t>>& units) noexcept {
+Result<napi_value, Failure> decoded_string(napi_env env, std::string_view text,
+                                           GrowableBuffer<char16_t>& units) noexcept {
   const bool ascii = is_ascii(text);
-  if (!ascii) units.resize(text.size());
+  if (!ascii && !units.try_resize(text.size())) return out_of_memory;
   return js_string(env, text, ascii, units.data(), "Failed to create a decoded value string");
 }
 
@@ -142,17 +128,25 @@ constexpr std::size_t reserved_text_per_entry = 24;
 template <class Scan>
 ModuleResult<napi_value> collect_spans(napi_env env, std::size_t text_size, Scan&& scan,
                                        bool replaced, napi_value text = nullptr) noexcept {
-  std::vector<std::uint32_t, Allocator<std::uint32_t>> spans;
-  std::vector<char16_t, Allocator<char16_t>> units;  // a decoded value's, reused
-  spans.reserve((text_size / reserved_text_per_entry + 1) * span_stride);
+  GrowableBuffer<std::uint32_t> spans;
+  GrowableBuffer<char16_t> units;  // a decoded value's, reused
+  if (!spans.try_reserve((text_size / reserved_text_per_entry + 1) * span_stride)) {
+    return out_of_memory;
+  }
   napi_value decoded = nullptr;
   std::uint32_t decoded_count = 0;
   // What stopped the scan, passed up once it has returned.
   std::optional<Failure> failure;
   const ScanEnd end = scan([&](const EntrySpan& span, const SharedText* value) {
     // In span_fields' order.
-    spans.insert(spans.end(), {span.key_start, span.key_end, span.value_start, span.value_end,
-                               span.line, span.col, value != nullptr ? 1u : 0u});
+    const std::array<std::uint32_t, span_stride> numbers{
+        span.key_start, span.key_end, span.value_start,           span.value_end,
+        span.line,      span.col,     value != nullptr ? 1u : 0u,
+    };
+    if (!spans.try_append(numbers)) [[unlikely]] {
+      failure = out_of_memory;
+      return false;
+    }
     if (value == nullptr) return true;
     if (decoded == nullptr) {
       failure = failure_of(host<"napi_create_array">(env, &decoded),
@@ -169,7 +163,8 @@ ModuleResult<napi_value> collect_spans(napi_env env, std::size_t text_size, Scan
     return !failure;
   });
   MSGSCAN_TRY(failure);
-  return scan_result(env, spans, decoded, replaced, end.problem, text);
+  if (end.out_of_memory) return out_of_memory;
+  return scan_result(env, spans.view(), decoded, replaced, end.problem, text);
 }
 
 // Offsets and columns are 32-bit numbers.
@@ -185,12 +180,14 @@ ModuleResult<napi_value> scan_text(napi_env env, napi_value value) noexcept {
   MSGSCAN_TRY(host<"napi_get_value_string_utf16">(env, value, nullptr, 0, &size),
               "The text to scan must be a string");
   if (too_long(size * utf8_bytes_per_unit)) return text_too_long;
-  Buffer<char16_t> copy(size + 1);
+  GrowableBuffer<char16_t> copy;
+  if (!copy.try_resize(size + 1)) return out_of_memory;
   std::size_t copied = 0;
   MSGSCAN_TRY(host<"napi_get_value_string_utf16">(env, value, copy.data(), size + 1, &copied),
               "Failed to copy the text to scan");
   const std::u16string_view units(copy.data(), std::min(copied, size));
-  Buffer<char> narrowed(units.size() + 1);
+  GrowableBuffer<char> narrowed;
+  if (!narrowed.try_resize(units.size() + 1)) return out_of_memory;
   const NarrowedUnits narrowing = narrow_utf16(units, narrowed.data());
   const bool replaced = narrowing.lone_surrogates;
   return collect_spans(
@@ -205,7 +202,8 @@ ModuleResult<napi_value> scan_text(napi_env env, napi_value value) noexcept {
 Result<napi_value, Failure> text_string(napi_env env, std::string_view bytes, bool ascii) noexcept {
   constexpr std::string_view reason = "Failed to create the text string";
   if (ascii) return js_string(env, bytes, true, nullptr, reason);
-  Buffer<char16_t> units(bytes.size() + 1);
+  GrowableBuffer<char16_t> units;
+  if (!units.try_resize(bytes.size() + 1)) return out_of_memory;
   return js_string(env, bytes, false, units.data(), reason);
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The status of a failure as JavaScript sees it: Node-API's napi_status values 0 to 22 by their
-// names, and 1024 ("Unknown") for any other value a host may return. The name is what a thrown
-// error carries as its `code`.
+// names, 1024 ("Unknown") for any other value a host may return, and the module's own
+// memory_allocation_failed under Node's code for it. The name is what a thrown error carries as
+// its `code`.
 
 #include <node_api.h>
 
@@ -36,6 +37,8 @@ enum class StatusCode : std::uint32_t {
   would_deadlock = 21,
   no_external_buffers_allowed = 22,
   unknown = 1024,
+  // Not a host status: memory the module asked for was not to be had.
+  memory_allocation_failed = 1025,
 };
 
 inline constexpr std::array<std::string_view, 23> status_names{
@@ -65,6 +68,7 @@ inline constexpr std::array<std::string_view, 23> status_names{
 };
 
 constexpr std::string_view status_name(StatusCode code) noexcept {
+  if (code == StatusCode::memory_allocation_failed) return "ERR_MEMORY_ALLOCATION_FAILED";
   const auto index = static_cast<std::uint32_t>(code);
   return index < status_names.size() ? status_names[index] : "Unknown";
 }

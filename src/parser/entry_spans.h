@@ -18,13 +18,13 @@
 #include <span>
 #include <string_view>
 #include <utility>
-#include <vector>
 
 #include "parser/entries.h"
 #include "parser/escape_decoding.h"
 #include "parser/strict_reading.h"
 #include "parser/utf16_narrowing.h"
-#include "util/allocator.h"
+#include "util/growable_buffer.h"
+#include "util/result.h"
 #include "util/shared_text.h"
 #include "util/utf16_offsets.h"
 #include "util/utf16_to_utf8.h"
@@ -52,9 +52,12 @@ struct ScanProblem {
   Departure reason = Departure::skipped_text;
 };
 
-// How a scan ended: whether the visitor stopped it, and where the text departs, if it does.
+// How a scan ended: whether the visitor stopped it, whether memory for a decoded value ran out
+// (the scan stopped there), and where the text departs, if it does (neither stopped nor out of
+// memory).
 struct ScanEnd {
   bool stopped = false;
+  bool out_of_memory = false;
   std::optional<ScanProblem> problem;
 };
 
@@ -101,17 +104,22 @@ ScanEnd run(std::string_view scanned, std::size_t bom, const ByteTally& tally, S
     if (!entry) break;
     std::optional<SharedText> decoded;
     if (entry->has_escape) {
-      decoded = source.decode(*entry);
-      if (!decoded) break;
+      Result<SharedText, DecodeFailure> value = source.decode(*entry);
+      if (!value.ok()) {
+        if (value.error() == DecodeFailure::out_of_memory) return {false, true, std::nullopt};
+        break;
+      }
+      decoded = std::move(value.value());
     }
     strict.entry(*entry);
     if (!key_departure) key_departure = source.key_departure(*entry);
-    if (!visit(source.span(*entry), decoded ? &*decoded : nullptr)) return {true, std::nullopt};
+    if (!visit(source.span(*entry), decoded ? &*decoded : nullptr))
+      return {true, false, std::nullopt};
   }
   strict.finish(tally);
   const std::optional<DeparturePoint>& first = earlier(strict.departure(), key_departure);
   if (!first) return {};
-  return {false, source.problem(*first)};
+  return {false, false, source.problem(*first)};
 }
 
 // Locations of an entry's quotes in the scanned text.
@@ -149,8 +157,8 @@ class Utf8Source {
             static_cast<std::uint32_t>(e.line),
             static_cast<std::uint32_t>(e.col)};
   }
-  std::optional<SharedText> decode(const RecognisedEntry& e) noexcept {
-    return decode_escapes(e.value);
+  static Result<SharedText, DecodeFailure> decode(const RecognisedEntry& e) noexcept {
+    return try_decode_escapes(e.value);
   }
   // Well-formed UTF-8 holds no surrogate.
   static std::optional<DeparturePoint> key_departure(const RecognisedEntry&) noexcept {
@@ -210,12 +218,12 @@ class Utf16Source {
   }
 
   // The value's units in UTF-8, then decoded: the bytes the record path decodes.
-  std::optional<SharedText> decode(const RecognisedEntry& e) {
+  Result<SharedText, DecodeFailure> decode(const RecognisedEntry& e) noexcept {
     const auto begin = static_cast<std::size_t>(e.value.data() - narrowed_);
     const std::span<const char16_t> value(units_ + begin, e.value.size());
-    utf8_.resize(value.size() * utf8_bytes_per_unit);
+    if (!utf8_.try_resize(value.size() * utf8_bytes_per_unit)) return DecodeFailure::out_of_memory;
     const Utf8Conversion converted = utf16_to_utf8(value, utf8_.data());
-    return decode_escapes({utf8_.data(), converted.size});
+    return try_decode_escapes({utf8_.data(), converted.size});
   }
 
  private:
@@ -255,14 +263,16 @@ class Utf16Source {
   std::uint64_t line_start_ = UINT64_MAX;
   std::uint64_t counted_to_ = 0;
   std::uint64_t bytes_ = 0;
-  std::vector<char, Allocator<char>> utf8_;
+  GrowableBuffer<char> utf8_;  // a decoded value's UTF-8, reused
 };
 
 }  // namespace entry_spans_detail
 
 // Calls visit(const EntrySpan&, const SharedText* decoded) for each entry in text order, with
 // the decoded value when the value holds a backslash and null otherwise; visit returns false to
-// stop. Returns where the text departs from a flat JSON catalogue, unless visit stopped the scan:
+// stop. Memory for a decoded value that is not to be had stops the scan (out_of_memory; nothing
+// is left allocated). Returns where the text departs from a flat JSON catalogue, unless the scan
+// was stopped:
 // the first departure of the strict reading, or, when it stands earlier, the opening quote of the
 // first entry's key that holds a lone surrogate (UTF-16 units only; such a key reads as U+FFFD).
 // Offsets past 32 bits are the caller's to rule out (a JavaScript string never has them).

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <new>
 #include <utility>
 
 #include "parser/json_escape.h"
@@ -28,12 +29,8 @@ void append_utf8(SharedTextBuilder& out, std::uint32_t cp) noexcept {
   }
 }
 
-}  // namespace
-
-std::optional<SharedText> decode_escapes(std::string_view text) noexcept {
-  // No escape makes its text longer, so the input's length bounds the result and the text is
-  // built in place, in its final allocation.
-  SharedTextBuilder out(text.size());
+// Into `out`, which has room for text.size() bytes; false when an escape cannot be read.
+bool decode_into(std::string_view text, SharedTextBuilder& out) noexcept {
   const char* at = text.data();
   const char* const end = at + text.size();
   for (;;) {
@@ -41,13 +38,13 @@ std::optional<SharedText> decode_escapes(std::string_view text) noexcept {
         static_cast<const char*>(std::memchr(at, '\\', static_cast<std::size_t>(end - at)));
     if (backslash == nullptr) {
       out.append({at, static_cast<std::size_t>(end - at)});
-      return std::move(out).finish();
+      return true;
     }
     out.append({at, static_cast<std::size_t>(backslash - at)});
     const JsonEscape escape = read_json_escape(backslash, end);
     switch (escape.meaning) {
       case JsonEscape::Meaning::unreadable:
-        return std::nullopt;
+        return false;
       case JsonEscape::Meaning::code_point:
         append_utf8(out, escape.code_point);
         break;
@@ -57,6 +54,23 @@ std::optional<SharedText> decode_escapes(std::string_view text) noexcept {
     }
     at = escape.next;
   }
+}
+
+}  // namespace
+
+// No escape makes its text longer, so the input's length bounds the result and the text is built
+// in place, in its final allocation.
+std::optional<SharedText> decode_escapes(std::string_view text) noexcept {
+  SharedTextBuilder out(text.size());
+  if (!decode_into(text, out)) return std::nullopt;
+  return std::move(out).finish();
+}
+
+Result<SharedText, DecodeFailure> try_decode_escapes(std::string_view text) noexcept {
+  SharedTextBuilder out(text.size(), std::nothrow);
+  if (!out.has_block()) return DecodeFailure::out_of_memory;
+  if (!decode_into(text, out)) return DecodeFailure::unreadable;
+  return std::move(out).finish();
 }
 
 }  // namespace msgscan

@@ -12,10 +12,21 @@
 #include <optional>
 #include <string_view>
 
+#include "util/result.h"
 #include "util/shared_text.h"
 
 namespace msgscan {
 
+// Exhausted memory ends the process.
 std::optional<SharedText> decode_escapes(std::string_view text) noexcept;
+
+// Why try_decode_escapes gives no text.
+enum class DecodeFailure {
+  unreadable,     // one of the failures above
+  out_of_memory,  // the block for the text was not to be had
+};
+
+// The same decoding, for callers that report exhausted memory themselves.
+Result<SharedText, DecodeFailure> try_decode_escapes(std::string_view text) noexcept;
 
 }  // namespace msgscan

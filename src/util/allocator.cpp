@@ -9,6 +9,14 @@
 #endif
 
 namespace msgscan {
+
+#if MSGSCAN_ALLOCATION_HOOK
+// The one seam for tests: the test addon compiles this file again with MSGSCAN_ALLOCATION_HOOK=1
+// and defines this; there every fallible allocation asks it first, and fails when it says so.
+// The shipped library never refers to it.
+bool fail_this_allocation() noexcept;
+#endif
+
 namespace {
 
 #if MSGSCAN_SYSTEM_MALLOC
@@ -43,10 +51,16 @@ void* allocate(std::size_t size) noexcept {
 }
 
 void* try_allocate(std::size_t size) noexcept {
+#if MSGSCAN_ALLOCATION_HOOK
+  if (fail_this_allocation()) return nullptr;
+#endif
   return raw_allocate(size == 0 ? 1 : size);
 }
 
 void* try_reallocate(void* block, std::size_t size) noexcept {
+#if MSGSCAN_ALLOCATION_HOOK
+  if (fail_this_allocation()) return nullptr;
+#endif
   return raw_reallocate(block, size == 0 ? 1 : size);
 }
 

@@ -1,5 +1,6 @@
 #include "util/shared_text.h"
 
+#include <cstdint>
 #include <cstring>
 #include <type_traits>
 #include <utility>
@@ -61,6 +62,15 @@ SharedTextBuilder::SharedTextBuilder(std::size_t capacity) noexcept
     : block_(static_cast<SharedText::Header*>(allocate(sizeof(SharedText::Header) + capacity))),
       capacity_(capacity) {
   block_->count = 1;
+}
+
+SharedTextBuilder::SharedTextBuilder(std::size_t capacity, std::nothrow_t) noexcept
+    : block_(capacity > SIZE_MAX - sizeof(SharedText::Header)
+                 ? nullptr
+                 : static_cast<SharedText::Header*>(
+                       try_allocate(sizeof(SharedText::Header) + capacity))),
+      capacity_(block_ != nullptr ? capacity : 0) {
+  if (block_ != nullptr) block_->count = 1;
 }
 
 SharedTextBuilder::~SharedTextBuilder() {

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <new>
 #include <string_view>
 #include <utility>
 
@@ -59,7 +60,11 @@ class SharedText {
 // SharedText without a second copy. Appending beyond the capacity is an internal fault.
 class SharedTextBuilder {
  public:
+  // Exhausted memory ends the process.
   explicit SharedTextBuilder(std::size_t capacity) noexcept;
+  // For callers that report exhausted memory themselves: without its block (has_block() false)
+  // when the block is not to be had; such a builder is only to be dropped.
+  SharedTextBuilder(std::size_t capacity, std::nothrow_t) noexcept;
   SharedTextBuilder(const SharedTextBuilder&) = delete;
   SharedTextBuilder& operator=(const SharedTextBuilder&) = delete;
   ~SharedTextBuilder();
@@ -67,6 +72,7 @@ class SharedTextBuilder {
   void append(std::string_view bytes) noexcept;
   void push_back(char byte) noexcept;
   std::size_t size() const noexcept { return size_; }
+  bool has_block() const noexcept { return block_ != nullptr; }
   SharedText finish() && noexcept;
 
  private:

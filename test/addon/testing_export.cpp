@@ -5,7 +5,10 @@
 // constructor registry; unload(name) puts the substitute of a function the host lacks in its
 // slot (until the next registration resolves the table again); allocatorUsage() reads the
 // allocator: {committedKiB, peakCommittedKiB, threadBlocks, threadBlockKiB}, or undefined under
-// the system allocator. Its own host calls are never failed.
+// the system allocator; failAllocation({after, times}) makes the module's fallible allocations fail
+// (after letting `after` through, for `times`), and allocationFaults() reads that plan: {left (the
+// faults not yet taken), seen (the fallible allocations since it was armed)}. reset() disarms these
+// too. Its own host calls are never failed.
 
 #include <array>
 #include <cstdint>
@@ -13,6 +16,7 @@
 #include <string_view>
 #include <type_traits>
 
+#include "allocation_faults.h"
 #include "allocator_usage.h"
 #include "host_faults.h"
 #include "napi/constructor_registry.h"
@@ -104,7 +108,33 @@ napi_value unload(napi_env env, napi_callback_info info) noexcept {
 
 napi_value reset(napi_env, napi_callback_info) noexcept {
   clear_host_faults();
+  clear_allocation_faults();
   return nullptr;
+}
+
+napi_value fail_allocation(napi_env env, napi_callback_info info) noexcept {
+  const OwnHostCalls own;
+  std::size_t count = 1;
+  napi_value options = nullptr;
+  host<"napi_get_cb_info">(env, info, &count, &options, nullptr, nullptr);
+  arm_allocation_faults(option<std::uint32_t>(env, options, "after", 0),
+                        option<std::uint32_t>(env, options, "times", 1));
+  return nullptr;
+}
+
+// {left, seen}: the faults armed and not yet taken, and the fallible allocations made since.
+napi_value allocation_faults(napi_env env, napi_callback_info) noexcept {
+  const OwnHostCalls own;
+  napi_value result = nullptr;
+  host<"napi_create_object">(env, &result);
+  const auto set = [&](const char* name, std::uint32_t amount) {
+    napi_value number = nullptr;
+    host<"napi_create_uint32">(env, amount, &number);
+    host<"napi_set_named_property">(env, result, name, number);
+  };
+  set("left", allocation_faults_left());
+  set("seen", allocations_seen());
+  return result;
 }
 
 napi_value forget_constructors(napi_env, napi_callback_info) noexcept {
@@ -144,7 +174,8 @@ ModuleResult<napi_value> create_testing(napi_env env) noexcept {
   for (const Method method :
        {Method{"failCall", fail_call}, Method{"reset", reset},
         Method{"forgetConstructors", forget_constructors}, Method{"unload", unload},
-        Method{"allocatorUsage", allocator_usage}}) {
+        Method{"allocatorUsage", allocator_usage}, Method{"failAllocation", fail_allocation},
+        Method{"allocationFaults", allocation_faults}}) {
     napi_value function = nullptr;
     host<"napi_create_function">(env, method.name, std::strlen(method.name), method.callback,
                                  nullptr, &function);

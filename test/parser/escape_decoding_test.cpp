@@ -44,6 +44,10 @@ TEST(DecodeEscapes, DecodesEveryKindOfEscape) {
     const auto decoded = decode_escapes(c.input);
     ASSERT_TRUE(decoded.has_value()) << c.input;
     EXPECT_EQ(decoded->view(), c.expected) << c.input;
+    // The fallible twin decodes the same.
+    auto tried = try_decode_escapes(c.input);
+    ASSERT_TRUE(tried.ok()) << c.input;
+    EXPECT_EQ(tried.value().view(), c.expected) << c.input;
   }
 }
 
@@ -68,6 +72,9 @@ TEST(DecodeEscapes, FailsOnMalformedEscapes) {
   };
   for (const auto& input : failing) {
     EXPECT_FALSE(decode_escapes(input).has_value()) << input;
+    auto tried = try_decode_escapes(input);
+    ASSERT_FALSE(tried.ok()) << input;
+    EXPECT_EQ(tried.error(), DecodeFailure::unreadable) << input;
   }
 }
 

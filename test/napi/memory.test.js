@@ -1,0 +1,111 @@
+'use strict';
+// Exhausted memory on the scan paths (scanTextSpans, scanUtf8Spans, and scanJson / scanJsonFile
+// over them) is a thrown Error with Node's code for it, never the end of the process: each
+// fallible allocation of a scan is failed in turn through the test addon, and the real thing is
+// run in a child process under a memory limit.
+const assert = require('node:assert/strict');
+const { spawnSync } = require('node:child_process');
+const fs = require('node:fs');
+const path = require('node:path');
+const { afterEach, test } = require('node:test');
+const { loadTestAddon, root, tempDir, underSanitizer } = require('../support/common.js');
+
+const addon = loadTestAddon();
+const { testing } = addon;
+afterEach(() => testing.reset());
+
+const outOfMemory = (e) => {
+  assert.equal(Object.getPrototypeOf(e), Error.prototype);
+  assert.equal(e.code, 'ERR_MEMORY_ALLOCATION_FAILED');
+  assert.equal(e.message, 'Failed to allocate memory');
+  return true;
+};
+const blocks = () => testing.allocatorUsage()?.threadBlocks;
+const ALL = 2 ** 32 - 1;
+
+// Decoded values in ASCII and not, a non-ASCII raw value, and more entries than the spans are
+// reserved for up front, so that every kind of block a scan asks for is among those failed.
+const catalogue =
+  '{"esc":"a\\nb","wide":"\\u00e9\\t","raw":"ü","pair":"\\ud83d\\ude00",' +
+  Array.from({ length: 40 }, (_, i) => `"${i}":""`).join(',') +
+  '}';
+const scans = [
+  ['scanTextSpans', () => addon.scanTextSpans(catalogue)],
+  ['scanTextSpans, a problem', () => addon.scanTextSpans(catalogue.slice(0, -1) + ',"x":"\\q"}')],
+  ['scanUtf8Spans', () => addon.scanUtf8Spans(Buffer.from(catalogue))],
+  ['scanUtf8Spans, ASCII', () => addon.scanUtf8Spans(Buffer.from('{"a":"\\"q\\"","b":"c"}'))],
+];
+
+test('every fallible allocation of a scan, failed, throws ERR_MEMORY_ALLOCATION_FAILED and leaks nothing', () => {
+  for (const [name, scan] of scans) {
+    const clean = scan();
+    testing.failAllocation({ after: ALL });
+    assert.deepEqual(scan(), clean, name);
+    const { seen } = testing.allocationFaults();
+    assert.ok(seen >= 3, `${name}: ${seen} fallible allocations`);
+    for (let after = 0; after < seen; after++) {
+      // From the Nth on, all fail: nothing can stand in for the block that failed.
+      const before = blocks();
+      testing.failAllocation({ after, times: ALL });
+      assert.throws(scan, outOfMemory, `${name}, after ${after}`);
+      testing.reset();
+      assert.equal(blocks(), before, `${name}, after ${after}: blocks left behind`);
+      // Only the Nth fails: the scan throws, or gives the same result with a smaller block.
+      testing.failAllocation({ after, times: 1 });
+      let result;
+      try {
+        result = scan();
+      } catch (e) {
+        outOfMemory(e);
+        continue;
+      }
+      assert.deepEqual(result, clean, `${name}, only allocation ${after} failed`);
+    }
+    testing.failAllocation({ after: seen });
+    assert.deepEqual(scan(), clean, name);
+    assert.deepEqual(testing.allocationFaults(), { left: 1, seen }, `${name}: more allocations than counted`);
+    testing.reset();
+  }
+});
+
+// The real thing: a text the child's memory cannot scan, then a small one in the same process.
+test('scanJson and scanJsonFile out of memory throw, and the process lives on', (t) => {
+  if (underSanitizer) return t.skip('the sanitizer runtime reserves more address space than the limit');
+  const dir = tempDir();
+  t.after(() => fs.rmSync(dir, { recursive: true, force: true }));
+  // 80 M characters, 10 M entries: the string itself fits, its scan does not.
+  const entries = 10_000_000;
+  const file = path.join(dir, 'large.json');
+  fs.writeFileSync(file, `{${'"k":"v",'.repeat(entries)}"z":"z"}`);
+  const script = `
+const { scanJson, scanJsonFile } = require(${JSON.stringify(root)});
+const large = process.argv[1] === 'text' ? '{' + '"k":"v",'.repeat(${entries}) + '"z":"z"}' : null;
+let outcome;
+try {
+  outcome = { entries: (large === null ? scanJsonFile(process.argv[2]) : scanJson(large)).length };
+} catch (e) {
+  outcome = { error: e.constructor.name, code: e.code, message: e.message };
+}
+outcome.after = scanJson('{"a":"b\\\\n"}').map(({ key, value }) => [key, value]);
+process.stdout.write(JSON.stringify(outcome));`;
+  const cases = [
+    // Limits in KiB: above what node and the text take, below what the scan adds.
+    ['scanJson', 'text', 1100 * 1024],
+    ['scanJsonFile', 'file', 1300 * 1024],
+  ];
+  for (const [name, kind, limit] of cases) {
+    const child = spawnSync('bash', ['-c', `ulimit -v ${limit}; exec "$NODE" -e "$SCRIPT" "$@"`, 'bash', kind, file], {
+      encoding: 'utf8',
+      timeout: 60_000,
+      killSignal: 'SIGKILL',
+      env: { ...process.env, NODE: process.execPath, SCRIPT: script },
+    });
+    assert.equal(child.signal, null, `${name} killed: ${child.stderr}`);
+    assert.equal(child.status, 0, `${name}: ${child.stderr}`);
+    assert.deepEqual(
+      JSON.parse(child.stdout),
+      { error: 'Error', code: 'ERR_MEMORY_ALLOCATION_FAILED', message: 'Failed to allocate memory', after: [['a', 'b\n']] },
+      name,
+    );
+  }
+});
