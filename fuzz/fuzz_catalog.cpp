@@ -8,6 +8,7 @@
 // where the structured scan finds a flat catalogue with no problem, so does the flat scan.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -105,14 +106,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   for (const auto choice : {msgscan::LayoutChoice::automatic, msgscan::LayoutChoice::nested,
                             msgscan::LayoutChoice::messages, msgscan::LayoutChoice::arb}) {
-    const msgscan::CatalogScan scan = msgscan::scan_catalog(text, choice, ".");
+    std::optional<msgscan::CatalogScan> scanned = msgscan::scan_catalog(text, choice, ".");
+    check(scanned.has_value(), "memory enough for a small text");
+    const msgscan::CatalogScan& scan = *scanned;
     check_tape(scan.structure, text);
     check_layout(scan, text);
     if (choice == msgscan::LayoutChoice::automatic) check_positions(scan, text);
   }
 
   // Against the flat scan.
-  const msgscan::CatalogScan flat = msgscan::scan_catalog(text, msgscan::LayoutChoice::flat, ".");
+  std::optional<msgscan::CatalogScan> scanned_flat =
+      msgscan::scan_catalog(text, msgscan::LayoutChoice::flat, ".");
+  check(scanned_flat.has_value(), "memory enough for a small text");
+  const msgscan::CatalogScan& flat = *scanned_flat;
   check_layout(flat, text);
   std::vector<msgscan::EntrySpan> entries;
   const msgscan::ScanEnd end = msgscan::for_each_entry_span(

@@ -1,11 +1,11 @@
 #include "catalog/layouts.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
+#include <charconv>
 #include <cstring>
-#include <functional>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 
 namespace msgscan {
@@ -41,32 +41,56 @@ std::uint64_t name_hash(std::string_view name) noexcept {
   return mix(hash, load(name.size() - 8));
 }
 
-// The member names of the objects too large to compare pairwise, by (object, decoded name).
-// A slot is eight bytes, the low half of the hash and the name's token: the table of a large
-// object is read at random, a cache line a name. An earlier name belongs to the same object when
-// its token lies inside the object's.
+// Member names by (object, decoded name): those of the objects too large to compare pairwise,
+// and the top-level names that ARB metadata is matched to. A slot is eight bytes, the low half of
+// the hash and the name's token: the table of a large object is read at random, a cache line a
+// name. An earlier name belongs to the same object when its token lies inside the object's.
+// Every step that grows the table answers false when the memory is not to be had.
 class NameTable {
  public:
   // Room for `members` more names without growing.
-  void reserve(std::size_t members) {
-    while ((used_ + members) * 2 > slots_.size()) grow();
+  [[nodiscard]] bool reserve(std::size_t members) noexcept {
+    while ((used_ + members) * 2 > slots_.size()) {
+      if (!grow()) return false;
+    }
+    return true;
   }
 
-  // The earlier member of the object [object, object_end) with the same name as `token`, or
-  // no_token after adding it.
+  // Adds `token`, the member of the object [object, object_end) named `name`, unless the object
+  // has an earlier member of that name: `earlier` is then that member, else no_token.
   template <class NameOf>
-  std::uint32_t insert(std::uint32_t object, std::uint32_t object_end, std::uint32_t token,
-                       std::string_view name, const NameOf& name_of) {
-    if ((used_ + 1) * 2 > slots_.size()) grow();
-    const auto hash = static_cast<std::uint32_t>(name_hash(name) ^ (object * 0xC2B2AE3D27D4EB4Fu));
+  [[nodiscard]] bool insert(std::uint32_t object, std::uint32_t object_end, std::uint32_t token,
+                            std::string_view name, const NameOf& name_of,
+                            std::uint32_t& earlier) noexcept {
+    if ((used_ + 1) * 2 > slots_.size() && !grow()) return false;
+    const std::uint32_t hash = hash_of(object, name);
     const std::size_t mask = slots_.size() - 1;
     for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
       Slot& slot = slots_[at];
       if (slot.token == no_token) {
         slot = {hash, token};
         ++used_;
-        return no_token;
+        earlier = no_token;
+        return true;
       }
+      if (slot.hash == hash && slot.token > object && slot.token < object_end &&
+          name_of(slot.token) == name) {
+        earlier = slot.token;
+        return true;
+      }
+    }
+  }
+
+  // The member of the object [object, object_end) named `name`, or no_token.
+  template <class NameOf>
+  std::uint32_t find(std::uint32_t object, std::uint32_t object_end, std::string_view name,
+                     const NameOf& name_of) const noexcept {
+    if (slots_.empty()) return no_token;
+    const std::uint32_t hash = hash_of(object, name);
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
+      const Slot& slot = slots_[at];
+      if (slot.token == no_token) return no_token;
       if (slot.hash == hash && slot.token > object && slot.token < object_end &&
           name_of(slot.token) == name) {
         return slot.token;
@@ -79,18 +103,24 @@ class NameTable {
     std::uint32_t hash = 0;
     std::uint32_t token = no_token;
   };
-  void grow() {
-    std::vector<Slot, Allocator<Slot>> old(std::max<std::size_t>(64, slots_.size() * 2));
-    old.swap(slots_);
-    const std::size_t mask = slots_.size() - 1;
-    for (const Slot& slot : old) {
+  static std::uint32_t hash_of(std::uint32_t object, std::string_view name) noexcept {
+    return static_cast<std::uint32_t>(name_hash(name) ^ (object * 0xC2B2AE3D27D4EB4Fu));
+  }
+  bool grow() noexcept {
+    GrowableBuffer<Slot> grown;
+    if (!grown.try_resize(std::max<std::size_t>(64, slots_.size() * 2))) return false;
+    std::fill(grown.begin(), grown.end(), Slot{});
+    const std::size_t mask = grown.size() - 1;
+    for (const Slot& slot : slots_) {
       if (slot.token == no_token) continue;
       std::size_t at = slot.hash & mask;
-      while (slots_[at].token != no_token) at = (at + 1) & mask;
-      slots_[at] = slot;
+      while (grown[at].token != no_token) at = (at + 1) & mask;
+      grown[at] = slot;
     }
+    slots_ = std::move(grown);
+    return true;
   }
-  std::vector<Slot, Allocator<Slot>> slots_;
+  GrowableBuffer<Slot> slots_;
   std::size_t used_ = 0;
 };
 
@@ -128,56 +158,56 @@ struct Metadata {
   std::uint32_t description;
 };
 
-using NameIndex = std::unordered_map<std::string_view, std::uint32_t, std::hash<std::string_view>,
-                                     std::equal_to<>,
-                                     Allocator<std::pair<const std::string_view, std::uint32_t>>>;
-
 class Walker {
  public:
   Walker(std::string_view text, std::string_view separator, CatalogScan& out) noexcept
       : text_(text), separator_(separator), out_(out), s_(out.structure) {}
 
-  void walk();
+  // False when memory ran out.
+  [[nodiscard]] bool walk() noexcept;
 
  private:
   std::string_view name(std::uint32_t token) const noexcept { return s_.string(text_, token); }
   const Token& token(std::uint32_t index) const noexcept { return s_.tokens[index]; }
 
-  void find(CatalogProblem reason, std::uint32_t at_token, std::uint32_t path) {
-    out_.problems.push_back({reason, token(at_token).begin, path});
+  // Each of these is false when the memory for what it adds is not to be had.
+  [[nodiscard]] bool find(CatalogProblem reason, std::uint32_t at_token,
+                          std::uint32_t path) noexcept {
+    return out_.problems.try_push_back({reason, token(at_token).begin, path});
   }
-  std::uint32_t add_path(std::uint32_t parent, std::uint32_t segment, bool is_index) {
+  [[nodiscard]] bool add_path(std::uint32_t parent, std::uint32_t segment, bool is_index,
+                              std::uint32_t& path) noexcept {
     const std::uint32_t depth = parent == no_token ? 1 : out_.paths[parent].depth + 1;
-    out_.paths.push_back({parent, segment, depth, is_index});
-    return static_cast<std::uint32_t>(out_.paths.size() - 1);
+    path = static_cast<std::uint32_t>(out_.paths.size());
+    return out_.paths.try_push_back({parent, segment, depth, is_index});
   }
-  void message(std::uint32_t path, std::uint32_t key, std::uint32_t value,
-               std::uint32_t description = no_token) {
-    out_.messages.push_back({path, key, value, description});
+  [[nodiscard]] bool message(std::uint32_t path, std::uint32_t key, std::uint32_t value,
+                             std::uint32_t description = no_token) noexcept {
+    return out_.messages.try_push_back({path, key, value, description});
   }
 
-  void check_duplicate(Frame& frame, std::uint32_t name_token);
-  Role visit(Frame& frame, std::uint32_t name_token, std::uint32_t value, std::uint32_t path);
-  void close(const Frame& frame);
-  void match_metadata();
-  void find_collisions();
+  [[nodiscard]] bool check_duplicate(Frame& frame, std::uint32_t name_token) noexcept;
+  [[nodiscard]] bool visit(Frame& frame, std::uint32_t name_token, std::uint32_t value,
+                           std::uint32_t path, Role& role) noexcept;
+  [[nodiscard]] bool close(const Frame& frame) noexcept;
+  [[nodiscard]] bool match_metadata() noexcept;
+  [[nodiscard]] bool find_collisions() noexcept;
   bool same_path(std::uint32_t a, std::uint32_t b) const noexcept;
 
   std::string_view text_;
   std::string_view separator_;
   CatalogScan& out_;
   const StructureScan& s_;
-  std::vector<Frame, Allocator<Frame>> frames_;
-  std::vector<std::uint32_t, Allocator<std::uint32_t>> names_;  // pairwise objects' names
+  GrowableBuffer<Frame> frames_;
+  GrowableBuffer<std::uint32_t> names_;  // pairwise objects' names
   NameTable large_objects_;
   bool duplicates_ = false;
-  // ARB: the top-level members that may own metadata, by name (their message, or no_token), and
-  // the metadata objects.
-  NameIndex arb_names_;
-  std::vector<Metadata, Allocator<Metadata>> metadata_;
+  // ARB: the top-level members that may own metadata, by name, and the metadata objects.
+  NameTable arb_names_;
+  GrowableBuffer<Metadata> metadata_;
 };
 
-void Walker::check_duplicate(Frame& frame, std::uint32_t name_token) {
+bool Walker::check_duplicate(Frame& frame, std::uint32_t name_token) noexcept {
   const std::string_view this_name = name(name_token);
   std::uint32_t earlier = no_token;
   if (frame.count <= pairwise_members) {
@@ -192,42 +222,45 @@ void Walker::check_duplicate(Frame& frame, std::uint32_t name_token) {
         break;
       }
     }
-    names_.push_back(name_token);
+    if (!names_.try_push_back(name_token)) return false;
     if (frame.count == pairwise_members) {
       // From here on this object's names are looked up in the table, sized at once for as many
       // members as its tokens can hold.
-      large_objects_.reserve((frame.link - frame.container) / 2);
+      if (!large_objects_.reserve((frame.link - frame.container) / 2)) return false;
       const auto by_name = [&](std::uint32_t t) { return name(t); };
       for (std::size_t i = frame.names_begin; i < names_.size(); ++i) {
-        large_objects_.insert(frame.container, frame.link, names_[i], name(names_[i]), by_name);
+        std::uint32_t same = no_token;
+        if (!large_objects_.insert(frame.container, frame.link, names_[i], name(names_[i]), by_name,
+                                   same)) {
+          return false;
+        }
       }
-      names_.resize(frame.names_begin);
+      names_.truncate(frame.names_begin);
     }
-  } else {
-    earlier = large_objects_.insert(frame.container, frame.link, name_token, this_name,
-                                    [&](std::uint32_t t) { return name(t); });
+  } else if (!large_objects_.insert(
+                 frame.container, frame.link, name_token, this_name,
+                 [&](std::uint32_t t) { return name(t); }, earlier)) {
+    return false;
   }
-  if (earlier != no_token) {
-    duplicates_ = true;
-    find(CatalogProblem::duplicate_key, name_token,
-         static_cast<std::uint32_t>(out_.paths.size() - 1));
-  }
+  if (earlier == no_token) return true;
+  duplicates_ = true;
+  return find(CatalogProblem::duplicate_key, name_token,
+              static_cast<std::uint32_t>(out_.paths.size() - 1));
 }
 
 // The value at `value` of a member named `name_token` (no_token in an array), whose path is
-// `path`: a message, a problem or nothing; returns the role of what it holds.
-Role Walker::visit(Frame& frame, std::uint32_t name_token, std::uint32_t value,
-                   std::uint32_t path) {
+// `path`: a message, a problem or nothing; `role` is set to the role of what it holds.
+bool Walker::visit(Frame& frame, std::uint32_t name_token, std::uint32_t value, std::uint32_t path,
+                   Role& role) noexcept {
   const Token& v = token(value);
   const bool is_string = v.kind == TokenKind::string;
+  role = Role::other;
   switch (frame.role) {
     case Role::nested:
-      if (is_string) {
-        message(path, name_token != no_token ? name_token : value, value);
-      } else if (v.kind == TokenKind::scalar) {
-        find(CatalogProblem::not_a_string, value, path);
-      }
-      return Role::nested;
+      role = Role::nested;
+      if (is_string) return message(path, name_token != no_token ? name_token : value, value);
+      if (v.kind == TokenKind::scalar) return find(CatalogProblem::not_a_string, value, path);
+      return true;
     case Role::root:
       break;
     case Role::entry: {
@@ -241,79 +274,82 @@ Role Walker::visit(Frame& frame, std::uint32_t name_token, std::uint32_t value,
       } else if (member == "description" && is_string && frame.description == no_token) {
         frame.description = value;
       }
-      return Role::other;
+      return true;
     }
     case Role::metadata:
       if (is_string && frame.description == no_token && name(name_token) == "description") {
         frame.description = value;
       }
-      return Role::other;
+      return true;
     case Role::other:
-      return Role::other;
+      return true;
   }
   // A top-level member.
   switch (out_.layout) {
     case Layout::messages:
-      if (v.kind == TokenKind::object) return Role::entry;
-      find(CatalogProblem::missing_message, name_token, path);
-      return Role::other;
+      if (v.kind == TokenKind::object) {
+        role = Role::entry;
+        return true;
+      }
+      return find(CatalogProblem::missing_message, name_token, path);
     case Layout::arb: {
       const std::string_view member = name(name_token);
       if (member.starts_with("@@")) {
         if (member == "@@locale" && is_string && out_.locale_token == no_token) {
           out_.locale_token = value;
         }
-        return Role::other;
+        return true;
       }
-      if (member.starts_with('@') && v.kind == TokenKind::object) return Role::metadata;
-      arb_names_.try_emplace(
-          member, is_string ? static_cast<std::uint32_t>(out_.messages.size()) : no_token);
+      if (member.starts_with('@') && v.kind == TokenKind::object) {
+        role = Role::metadata;
+        return true;
+      }
+      std::uint32_t earlier = no_token;
+      if (!arb_names_.insert(
+              0, token(0).link, name_token, member, [&](std::uint32_t t) { return name(t); },
+              earlier)) {
+        return false;
+      }
       break;
     }
     case Layout::flat:
     case Layout::nested:
       break;
   }
-  if (is_string) {
-    message(path, name_token, value);
-  } else {
-    find(CatalogProblem::not_a_string, value, path);
-  }
-  return Role::other;
+  if (is_string) return message(path, name_token, value);
+  return find(CatalogProblem::not_a_string, value, path);
 }
 
-void Walker::close(const Frame& frame) {
-  if (frame.role == Role::metadata) {
-    metadata_.push_back({frame.path, frame.description});
-    return;
-  }
-  if (frame.role != Role::entry) return;
+bool Walker::close(const Frame& frame) noexcept {
+  if (frame.role == Role::metadata) return metadata_.try_push_back({frame.path, frame.description});
+  if (frame.role != Role::entry) return true;
   const bool has_message = frame.message != no_token;
   const std::uint32_t chosen = has_message ? frame.message : frame.default_message;
   const std::uint32_t name_token = frame.container - 1;
-  if (chosen == no_token) {
-    find(CatalogProblem::missing_message, name_token, frame.path);
-  } else if (token(chosen).kind != TokenKind::string) {
-    find(CatalogProblem::not_a_string, chosen,
-         has_message ? frame.message_path : frame.default_path);
-  } else {
-    message(frame.path, name_token, chosen, frame.description);
+  if (chosen == no_token) return find(CatalogProblem::missing_message, name_token, frame.path);
+  if (token(chosen).kind != TokenKind::string) {
+    return find(CatalogProblem::not_a_string, chosen,
+                has_message ? frame.message_path : frame.default_path);
   }
+  return message(frame.path, name_token, chosen, frame.description);
 }
 
-void Walker::walk() {
+bool Walker::walk() noexcept {
   const auto& tokens = s_.tokens;
-  if (tokens.empty()) return;
-  out_.paths.reserve(tokens.size() / 2 + 1);
-  out_.messages.reserve(tokens.size() / 2 + 1);
-  frames_.push_back(
-      {0, tokens[0].link, no_token, out_.layout == Layout::nested ? Role::nested : Role::root});
+  if (tokens.empty()) return true;
+  // Enough for a catalogue of objects; only arrays of short elements grow them.
+  if (!out_.paths.try_reserve(tokens.size() / 2 + 1) ||
+      !out_.messages.try_reserve(tokens.size() / 2 + 1) ||
+      !frames_.try_push_back({0, tokens[0].link, no_token,
+                              out_.layout == Layout::nested ? Role::nested : Role::root})) {
+    return false;
+  }
   std::uint32_t i = 1;
   while (!frames_.empty()) {
     Frame& frame = frames_.back();
     if (i >= frame.link) {
-      close(frame);
-      if (frame.in_object) names_.resize(std::min<std::size_t>(names_.size(), frame.names_begin));
+      if (!close(frame)) return false;
+      if (frame.in_object) names_.truncate(frame.names_begin);
       i = frame.link;
       frames_.pop_back();
       continue;
@@ -328,37 +364,46 @@ void Walker::walk() {
         i = frame.link;
         continue;
       }
-      path = add_path(frame.path, name_token, false);
+      if (!add_path(frame.path, name_token, false, path)) return false;
       ++frame.count;
-      check_duplicate(frame, name_token);
-    } else {
-      path = add_path(frame.path, frame.count++, true);
+      if (!check_duplicate(frame, name_token)) return false;
+    } else if (!add_path(frame.path, frame.count++, true, path)) {
+      return false;
     }
-    const Role role = visit(frame, name_token, value, path);
+    Role role = Role::other;
+    if (!visit(frame, name_token, value, path, role)) return false;
     const Token& v = tokens[value];
     if (is_container(v)) {
       Frame inner{value, v.link, path, role, v.kind == TokenKind::object};
       inner.names_begin = static_cast<std::uint32_t>(names_.size());
-      frames_.push_back(inner);
-      i = value + 1;
-    } else {
-      i = value + 1;
+      if (!frames_.try_push_back(inner)) return false;
     }
+    i = value + 1;
   }
-  if (out_.layout == Layout::arb) match_metadata();
-  if (out_.layout == Layout::nested) find_collisions();
+  if (out_.layout == Layout::arb) return match_metadata();
+  if (out_.layout == Layout::nested) return find_collisions();
+  return true;
 }
 
-void Walker::match_metadata() {
+// A name's message is the top-level message keyed by it, if its value was a string: those are
+// in text order, so it is found by its token.
+bool Walker::match_metadata() noexcept {
   for (const Metadata& meta : metadata_) {
     const std::uint32_t name_token = out_.paths[meta.path].segment;
-    const auto found = arb_names_.find(name(name_token).substr(1));
-    if (found == arb_names_.end()) {
-      find(CatalogProblem::orphan_metadata, name_token, meta.path);
-    } else if (found->second != no_token) {
-      out_.messages[found->second].description_token = meta.description;
+    const std::uint32_t owner = arb_names_.find(0, token(0).link, name(name_token).substr(1),
+                                                [&](std::uint32_t t) { return name(t); });
+    if (owner == no_token) {
+      if (!find(CatalogProblem::orphan_metadata, name_token, meta.path)) return false;
+      continue;
+    }
+    CatalogMessage* const found = std::lower_bound(
+        out_.messages.begin(), out_.messages.end(), owner,
+        [](const CatalogMessage& m, std::uint32_t key) { return m.key_token < key; });
+    if (found != out_.messages.end() && found->key_token == owner) {
+      found->description_token = meta.description;
     }
   }
+  return true;
 }
 
 bool Walker::same_path(std::uint32_t a, std::uint32_t b) const noexcept {
@@ -379,7 +424,7 @@ bool Walker::same_path(std::uint32_t a, std::uint32_t b) const noexcept {
 // `a.0` twice); texts with neither, nearly all, are not looked at again. Otherwise every path's
 // key is hashed from its parent's, as the bytes of the joined key would be, and only keys of
 // equal hashes are built and compared.
-void Walker::find_collisions() {
+bool Walker::find_collisions() noexcept {
   bool possible = separator_.empty() || duplicates_;
   for (std::size_t i = 0; i < out_.paths.size() && !possible; ++i) {
     const PathNode& node = out_.paths[i];
@@ -387,7 +432,7 @@ void Walker::find_collisions() {
       possible = true;
     }
   }
-  if (!possible) return;
+  if (!possible) return true;
   constexpr std::uint64_t fnv_offset = 0xCBF29CE484222325u;
   constexpr std::uint64_t fnv_prime = 0x100000001B3u;
   const auto add = [](std::uint64_t hash, std::string_view bytes) {
@@ -395,26 +440,31 @@ void Walker::find_collisions() {
     return hash;
   };
   // Parents come before their children, so one pass hashes every key.
-  std::vector<std::uint64_t, Allocator<std::uint64_t>> hashes(out_.paths.size());
-  std::string digits;
+  GrowableBuffer<std::uint64_t> hashes;
+  if (!hashes.try_resize(out_.paths.size())) return false;
   for (std::size_t i = 0; i < out_.paths.size(); ++i) {
     const PathNode& node = out_.paths[i];
     std::uint64_t hash =
         node.parent == no_token ? fnv_offset : add(hashes[node.parent], separator_);
     if (node.is_index) {
-      digits = std::to_string(node.segment);
-      hash = add(hash, digits);
+      std::array<char, 10> digits{};
+      const char* const end = std::to_chars(digits.begin(), digits.end(), node.segment).ptr;
+      hash = add(hash, {digits.data(), static_cast<std::size_t>(end - digits.data())});
     } else {
       hash = add(hash, name(node.segment));
     }
     hashes[i] = hash;
   }
   // Open addressing over the messages by key hash; each slot holds a message index.
-  std::vector<std::uint32_t, Allocator<std::uint32_t>> slots(
-      std::bit_ceil(out_.messages.size() * 2 + 2), no_token);
+  GrowableBuffer<std::uint32_t> slots;
+  if (!slots.try_resize(std::bit_ceil(out_.messages.size() * 2 + 2))) return false;
+  std::fill(slots.begin(), slots.end(), no_token);
   const std::size_t mask = slots.size() - 1;
-  std::string key;
-  std::string other;
+  GrowableBuffer<char> key;
+  GrowableBuffer<char> other;
+  const auto view = [](const GrowableBuffer<char>& bytes) {
+    return std::string_view(bytes.data(), bytes.size());
+  };
   for (std::uint32_t m = 0; m < out_.messages.size(); ++m) {
     const CatalogMessage& message = out_.messages[m];
     const std::uint64_t hash = hashes[message.path];
@@ -428,27 +478,32 @@ void Walker::find_collisions() {
       if (hashes[earlier_path] != hash) continue;
       key.clear();
       other.clear();
-      append_key(out_, text_, message.path, separator_, key);
-      append_key(out_, text_, earlier_path, separator_, other);
-      if (key != other) continue;
-      if (!same_path(earlier_path, message.path)) {
-        find(CatalogProblem::key_collision, message.key_token, message.path);
+      if (!append_key(out_, text_, message.path, separator_, key) ||
+          !append_key(out_, text_, earlier_path, separator_, other)) {
+        return false;
+      }
+      if (view(key) != view(other)) continue;
+      if (!same_path(earlier_path, message.path) &&
+          !find(CatalogProblem::key_collision, message.key_token, message.path)) {
+        return false;
       }
       break;
     }
   }
+  return true;
 }
 
 }  // namespace
 
-Layout detect_layout(const StructureScan& structure, std::string_view text) {
+std::optional<Layout> detect_layout(const StructureScan& structure,
+                                    std::string_view text) noexcept {
   const auto& tokens = structure.tokens;
   if (tokens.empty()) return Layout::flat;
   bool all_strings = true;
   bool all_messages = true;
   bool all_default_messages = true;
-  std::vector<std::string_view, Allocator<std::string_view>> metadata_names;
-  NameIndex names;
+  GrowableBuffer<std::string_view> metadata_names;
+  NameTable names;
   // Whether the object at `object` has a string member `wanted`.
   const auto has_string = [&](std::uint32_t object, std::string_view wanted) {
     for (std::uint32_t i = object + 1; i + 1 < tokens[object].link; i = structure.next(i + 1)) {
@@ -463,7 +518,7 @@ Layout detect_layout(const StructureScan& structure, std::string_view text) {
     const Token& value = tokens[i + 1];
     if (name.starts_with("@@")) return Layout::arb;
     if (name.starts_with('@') && value.kind == TokenKind::object) {
-      metadata_names.push_back(name.substr(1));
+      if (!metadata_names.try_push_back(name.substr(1))) return std::nullopt;
     }
     all_strings = all_strings && value.kind == TokenKind::string;
     const bool object = value.kind == TokenKind::object;
@@ -471,11 +526,13 @@ Layout detect_layout(const StructureScan& structure, std::string_view text) {
     all_default_messages = all_default_messages && object && has_string(i + 1, "defaultMessage");
   }
   if (!metadata_names.empty()) {
+    const auto name_of = [&](std::uint32_t t) { return structure.string(text, t); };
     for (std::uint32_t i = 1; i + 1 < tokens[0].link; i = structure.next(i + 1)) {
-      names.try_emplace(structure.string(text, i), 0);
+      std::uint32_t earlier = no_token;
+      if (!names.insert(0, tokens[0].link, i, name_of(i), name_of, earlier)) return std::nullopt;
     }
     for (const std::string_view name : metadata_names) {
-      if (names.contains(name)) return Layout::arb;
+      if (names.find(0, tokens[0].link, name, name_of) != no_token) return Layout::arb;
     }
   }
   if (all_strings) return Layout::flat;
@@ -483,13 +540,19 @@ Layout detect_layout(const StructureScan& structure, std::string_view text) {
   return Layout::nested;
 }
 
-CatalogScan scan_catalog(std::string_view text, LayoutChoice choice, std::string_view separator) {
+std::optional<CatalogScan> scan_catalog(std::string_view text, LayoutChoice choice,
+                                        std::string_view separator) noexcept {
+  std::optional<StructureScan> structure = scan_structure(text);
+  if (!structure) return std::nullopt;
   CatalogScan out;
-  out.structure = scan_structure(text);
+  out.structure = std::move(*structure);
   switch (choice) {
-    case LayoutChoice::automatic:
-      out.layout = detect_layout(out.structure, text);
+    case LayoutChoice::automatic: {
+      const std::optional<Layout> detected = detect_layout(out.structure, text);
+      if (!detected) return std::nullopt;
+      out.layout = *detected;
       break;
+    }
     case LayoutChoice::flat:
       out.layout = Layout::flat;
       break;
@@ -503,31 +566,49 @@ CatalogScan scan_catalog(std::string_view text, LayoutChoice choice, std::string
       out.layout = Layout::arb;
       break;
   }
-  Walker(text, separator, out).walk();
+  if (!Walker(text, separator, out).walk()) return std::nullopt;
   if (out.structure.fault) {
     const SyntaxFault& fault = *out.structure.fault;
-    out.problems.push_back({fault.reason, static_cast<std::uint32_t>(fault.offset), no_token});
+    if (!out.problems.try_push_back(
+            {fault.reason, static_cast<std::uint32_t>(fault.offset), no_token})) {
+      return std::nullopt;
+    }
   }
+  // Stable sorting takes its scratch from the nothrow operator new and merges in place without.
   std::stable_sort(
       out.problems.begin(), out.problems.end(),
       [](const CatalogFinding& a, const CatalogFinding& b) { return a.offset < b.offset; });
   return out;
 }
 
-void append_key(const CatalogScan& scan, std::string_view text, std::uint32_t path,
-                std::string_view separator, std::string& out) {
-  if (path == no_token) return;
-  std::vector<std::uint32_t, Allocator<std::uint32_t>> chain;
-  for (std::uint32_t at = path; at != no_token; at = scan.paths[at].parent) chain.push_back(at);
-  for (std::size_t i = chain.size(); i-- > 0;) {
-    const PathNode& node = scan.paths[chain[i]];
-    if (i + 1 != chain.size()) out.append(separator);
-    if (node.is_index) {
-      out.append(std::to_string(node.segment));
-    } else {
-      out.append(scan.structure.string(text, node.segment));
-    }
+// Measured first, then written from its last segment back: no list of the segments is kept.
+bool append_key(const CatalogScan& scan, std::string_view text, std::uint32_t path,
+                std::string_view separator, GrowableBuffer<char>& out) noexcept {
+  if (path == no_token) return true;
+  const auto segment = [&](const PathNode& node, std::array<char, 10>& digits) {
+    if (!node.is_index) return scan.structure.string(text, node.segment);
+    const char* const end = std::to_chars(digits.begin(), digits.end(), node.segment).ptr;
+    return std::string_view(digits.data(), static_cast<std::size_t>(end - digits.data()));
+  };
+  std::array<char, 10> digits{};
+  std::size_t length = 0;
+  for (std::uint32_t at = path; at != no_token; at = scan.paths[at].parent) {
+    const PathNode& node = scan.paths[at];
+    length += segment(node, digits).size() + (node.parent != no_token ? separator.size() : 0);
   }
+  const std::size_t start = out.size();
+  if (!out.try_resize(start + length)) return false;
+  char* end = out.data() + start + length;
+  for (std::uint32_t at = path; at != no_token; at = scan.paths[at].parent) {
+    const PathNode& node = scan.paths[at];
+    const std::string_view bytes = segment(node, digits);
+    end -= bytes.size();
+    if (!bytes.empty()) std::memcpy(end, bytes.data(), bytes.size());
+    if (node.parent == no_token) break;
+    end -= separator.size();
+    if (!separator.empty()) std::memcpy(end, separator.data(), separator.size());
+  }
+  return true;
 }
 
 std::uint32_t shared_depth(const CatalogScan& scan, std::uint32_t a, std::uint32_t b) noexcept {

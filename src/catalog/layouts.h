@@ -18,16 +18,18 @@
 // not strings where a message belongs, duplicate member names in any object (compared decoded),
 // keys that collide once joined with the separator through different paths, entries without a
 // message and ARB metadata without its message. Problems come in text order.
+//
+// Memory that is not to be had gives no scan (nullopt, false): every block here is a
+// GrowableBuffer, so that the caller can report it.
 
 #include <array>
 #include <cstdint>
-#include <string>
+#include <optional>
 #include <string_view>
-#include <vector>
 
 #include "catalog/catalog_problems.h"
 #include "catalog/structure_scan.h"
-#include "util/allocator.h"
+#include "util/growable_buffer.h"
 
 namespace msgscan {
 
@@ -63,20 +65,22 @@ struct CatalogScan {
   StructureScan structure;
   Layout layout = Layout::flat;
   std::uint32_t locale_token = no_token;  // an ARB file's `@@locale` string
-  std::vector<PathNode, Allocator<PathNode>> paths;
-  std::vector<CatalogMessage, Allocator<CatalogMessage>> messages;
-  std::vector<CatalogFinding, Allocator<CatalogFinding>> problems;
+  GrowableBuffer<PathNode> paths;
+  GrowableBuffer<CatalogMessage> messages;
+  GrowableBuffer<CatalogFinding> problems;
 };
 
 // `text`: UTF-8, shorter than 4 GiB. `separator` joins a path into a key (for key collisions).
-CatalogScan scan_catalog(std::string_view text, LayoutChoice choice, std::string_view separator);
+std::optional<CatalogScan> scan_catalog(std::string_view text, LayoutChoice choice,
+                                        std::string_view separator) noexcept;
 
 // The layout that automatic detection picks for a scanned text.
-Layout detect_layout(const StructureScan& structure, std::string_view text);
+std::optional<Layout> detect_layout(const StructureScan& structure, std::string_view text) noexcept;
 
-// The decoded key of `path`, its names and indices joined with `separator`, appended to `out`.
-void append_key(const CatalogScan& scan, std::string_view text, std::uint32_t path,
-                std::string_view separator, std::string& out);
+// The decoded key of `path`, its names and indices joined with `separator`, appended to `out`;
+// false (`out` as it was) when the room for it is not to be had.
+[[nodiscard]] bool append_key(const CatalogScan& scan, std::string_view text, std::uint32_t path,
+                              std::string_view separator, GrowableBuffer<char>& out) noexcept;
 
 // How many leading segments the paths `a` and `b` have in common (either may be no_token).
 std::uint32_t shared_depth(const CatalogScan& scan, std::uint32_t a, std::uint32_t b) noexcept;

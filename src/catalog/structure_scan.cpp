@@ -16,6 +16,7 @@ class Scanner {
       : text_(text), base_(text.data()), end_(text.data() + text.size()), out_(out) {}
 
   void run() noexcept;
+  bool out_of_memory() const noexcept { return out_of_memory_; }
 
  private:
   std::uint32_t offset(const char* at) const noexcept {
@@ -37,9 +38,19 @@ class Scanner {
     out_.fault = SyntaxFault{static_cast<std::size_t>(at - base_), reason};
   }
 
-  void open(TokenKind kind, const char* at) noexcept {
-    stack_.push_back(static_cast<std::uint32_t>(out_.tokens.size()));
-    out_.tokens.push_back({offset(at), 0, 0, kind, false});
+  // Each push is a compare while the block has room; false when it had none and got none.
+  bool push(const Token& token) noexcept {
+    if (out_.tokens.try_push_back(token)) [[likely]]
+      return true;
+    out_of_memory_ = true;
+    return false;
+  }
+  bool open(TokenKind kind, const char* at) noexcept {
+    if (!stack_.try_push_back(static_cast<std::uint32_t>(out_.tokens.size()))) {
+      out_of_memory_ = true;
+      return false;
+    }
+    return push({offset(at), 0, 0, kind, false});
   }
   void close(const char* bracket) noexcept {
     Token& token = out_.tokens[stack_.back()];
@@ -47,6 +58,7 @@ class Scanner {
     token.link = static_cast<std::uint32_t>(out_.tokens.size());
     stack_.pop_back();
   }
+  bool decode(Token& token, std::string_view raw) noexcept;
 
   int escape_length(const char* backslash) const noexcept;
   bool string(const char*& p) noexcept;
@@ -58,9 +70,10 @@ class Scanner {
   const char* base_;
   const char* end_;
   StructureScan& out_;
-  std::vector<std::uint32_t, Allocator<std::uint32_t>> stack_;  // open containers' tokens
-  std::uint64_t controls_ = 0;     // tabs, line feeds, carriage returns between tokens
-  const char* partial_ = nullptr;  // the opening quote of a string the reading ended in
+  GrowableBuffer<std::uint32_t> stack_;  // open containers' tokens
+  std::uint64_t controls_ = 0;           // tabs, line feeds, carriage returns between tokens
+  const char* partial_ = nullptr;        // the opening quote of a string the reading ended in
+  bool out_of_memory_ = false;
 };
 
 // The bytes of the escape at `backslash`, which has a byte after it; 0 when JSON has no such
@@ -104,15 +117,26 @@ bool Scanner::string(const char*& p) noexcept {
     }
   }
   Token token{offset(p), offset(q) + 1, 0, TokenKind::string, escaped};
-  if (escaped) {
-    std::optional<SharedText> decoded =
-        decode_escapes({p + 1, static_cast<std::size_t>(q - p - 1)});
-    // Every escape was checked above, and the decoder reads those as JSON does.
-    token.link = static_cast<std::uint32_t>(out_.decoded.size());
-    out_.decoded.push_back(decoded ? std::move(*decoded) : SharedText());
-  }
-  out_.tokens.push_back(token);
+  if (escaped && !decode(token, {p + 1, static_cast<std::size_t>(q - p - 1)})) return false;
+  if (!push(token)) return false;
   p = q + 1;
+  return true;
+}
+
+// The string `raw` (between its quotes), decoded onto the others, and `token` linked to it.
+bool Scanner::decode(Token& token, std::string_view raw) noexcept {
+  Result<SharedText, DecodeFailure> decoded = try_decode_escapes(raw);
+  // Every escape was checked before, and the decoder reads those as JSON does: only memory can
+  // fail it.
+  const std::string_view bytes = decoded.ok() ? decoded.value().view() : std::string_view();
+  const DecodedText placed{static_cast<std::uint32_t>(out_.decoded_bytes.size()),
+                           static_cast<std::uint32_t>(bytes.size())};
+  if (!decoded.ok() || !out_.decoded_bytes.try_append(bytes) ||
+      !out_.decoded.try_push_back(placed)) {
+    out_of_memory_ = true;
+    return false;
+  }
+  token.link = static_cast<std::uint32_t>(out_.decoded.size() - 1);
   return true;
 }
 
@@ -147,7 +171,7 @@ bool Scanner::number(const char*& p) noexcept {
     if (q == end_ || !is_digit(*q)) return cut();
     while (q != end_ && is_digit(*q)) ++q;
   }
-  out_.tokens.push_back({offset(p), offset(q), 0, TokenKind::scalar, false});
+  if (!push({offset(p), offset(q), 0, TokenKind::scalar, false})) return false;
   p = q;
   return true;
 }
@@ -167,7 +191,7 @@ bool Scanner::literal(const char*& p) noexcept {
     fail(p, CatalogProblem::skipped_text);
     return false;
   }
-  out_.tokens.push_back({offset(p), offset(p + word.size()), 0, TokenKind::scalar, false});
+  if (!push({offset(p), offset(p + word.size()), 0, TokenKind::scalar, false})) return false;
   p += word.size();
   return true;
 }
@@ -180,9 +204,12 @@ void Scanner::run() noexcept {
     fail(p, CatalogProblem::not_an_object);
     return end_reading();
   }
-  out_.tokens.reserve(text_.size() / 32 + 4);
+  // Enough for most catalogues up front; the tape grows only for texts of short tokens.
+  if (!out_.tokens.try_reserve(text_.size() / 32 + 4) || !open(TokenKind::object, p++)) {
+    out_of_memory_ = true;
+    return;
+  }
   const char* comma = nullptr;
-  open(TokenKind::object, p++);
 
 object_first:
   p = skip_space(p);
@@ -217,10 +244,10 @@ value:
       if (!string(p)) return end_reading();
       goto after_value;
     case '{':
-      open(TokenKind::object, p++);
+      if (!open(TokenKind::object, p++)) return;
       goto object_first;
     case '[':
-      open(TokenKind::array, p++);
+      if (!open(TokenKind::array, p++)) return;
       p = skip_space(p);
       if (p == end_) goto cut;
       if (*p == ']') {
@@ -288,9 +315,10 @@ const char* first_control(const char* begin, const char* end) noexcept {
 // counted; when one is not, the first string that holds one is where the text departs, and the
 // tape ends before that string.
 void Scanner::end_reading() noexcept {
+  if (out_of_memory_) return;
   const std::size_t stop = out_.fault ? out_.fault->offset : text_.size();
   if (tally_json_bytes(text_.substr(0, stop)).controls != controls_) {
-    std::vector<Token, Allocator<Token>>& tokens = out_.tokens;
+    GrowableBuffer<Token>& tokens = out_.tokens;
     const char* found = nullptr;
     std::size_t cut_at = tokens.size();
     for (std::size_t i = 0; i < tokens.size() && found == nullptr; ++i) {
@@ -304,14 +332,18 @@ void Scanner::end_reading() noexcept {
     }
     if (found != nullptr) {
       for (const std::uint32_t open : stack_) tokens[open].link = UINT32_MAX;
-      tokens.resize(cut_at);
+      tokens.truncate(cut_at);
       fail(found, CatalogProblem::control_character);
       // Containers that held the cut string are open again.
       stack_.clear();
       for (std::size_t i = 0; i < tokens.size(); ++i) {
         Token& token = tokens[i];
         const bool container = token.kind == TokenKind::object || token.kind == TokenKind::array;
-        if (container && token.link > cut_at) stack_.push_back(static_cast<std::uint32_t>(i));
+        if (container && token.link > cut_at &&
+            !stack_.try_push_back(static_cast<std::uint32_t>(i))) {
+          out_of_memory_ = true;
+          return;
+        }
       }
     }
   }
@@ -325,9 +357,11 @@ void Scanner::end_reading() noexcept {
 
 }  // namespace
 
-StructureScan scan_structure(std::string_view text) {
+std::optional<StructureScan> scan_structure(std::string_view text) noexcept {
   StructureScan out;
-  Scanner(text, out).run();
+  Scanner scanner(text, out);
+  scanner.run();
+  if (scanner.out_of_memory()) return std::nullopt;
   return out;
 }
 

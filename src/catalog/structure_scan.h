@@ -11,16 +11,17 @@
 //
 // Token order is text order. A container's token is followed by the tokens it holds; in an
 // object they alternate member name, member value. Offsets are byte offsets into the text.
+//
+// Memory that is not to be had ends the reading with no tape at all (nullopt): every block of
+// the scan is a GrowableBuffer, so that the caller reports it instead of the process ending.
 
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string_view>
-#include <vector>
 
 #include "catalog/catalog_problems.h"
-#include "util/allocator.h"
-#include "util/shared_text.h"
+#include "util/growable_buffer.h"
 
 namespace msgscan {
 
@@ -42,9 +43,16 @@ struct SyntaxFault {
   CatalogProblem reason = CatalogProblem::skipped_text;
 };
 
+// Where a decoded text lies in StructureScan::decoded_bytes.
+struct DecodedText {
+  std::uint32_t begin = 0;
+  std::uint32_t size = 0;  // never more than the string's bytes in the text
+};
+
 struct StructureScan {
-  std::vector<Token, Allocator<Token>> tokens;
-  std::vector<SharedText, Allocator<SharedText>> decoded;
+  GrowableBuffer<Token> tokens;
+  GrowableBuffer<DecodedText> decoded;
+  GrowableBuffer<char> decoded_bytes;  // every decoded text, one after the other
   std::optional<SyntaxFault> fault;
 
   // The index past `index` and everything it holds.
@@ -56,12 +64,15 @@ struct StructureScan {
   // A string token's text, decoded (a view into `text` when it holds no escape).
   std::string_view string(std::string_view text, std::uint32_t index) const noexcept {
     const Token& token = tokens[index];
-    if (token.escaped) return decoded[token.link].view();
+    if (token.escaped) {
+      const DecodedText decoded_text = decoded[token.link];
+      return {decoded_bytes.data() + decoded_text.begin, decoded_text.size};
+    }
     return text.substr(token.begin + 1, token.end - token.begin - 2);
   }
 };
 
-// `text` must be shorter than 4 GiB (offsets are 32-bit).
-StructureScan scan_structure(std::string_view text);
+// `text` must be shorter than 4 GiB (offsets are 32-bit). Nullopt when memory ran out.
+std::optional<StructureScan> scan_structure(std::string_view text) noexcept;
 
 }  // namespace msgscan

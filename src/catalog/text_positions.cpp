@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstdint>
 #include <cstring>
 
 #if defined(__x86_64__)
@@ -109,7 +110,10 @@ void TextPositions::advance(Mark& mark, std::size_t to) const noexcept {
 }
 
 TextPositions::TextPositions(std::string_view text, bool ascii) noexcept
-    : text_(text), ascii_(ascii), next_checkpoint_(checkpoint_spacing) {}
+    : text_(text), ascii_(ascii), next_checkpoint_(checkpoint_spacing) {
+  // A failed reservation is tried again as the checkpoints are added.
+  static_cast<void>(checkpoints_.try_reserve(text.size() / checkpoint_spacing + 1));
+}
 
 TextPosition TextPositions::revisit(std::size_t offset) noexcept {
   if (offset >= furthest_.byte) {
@@ -117,9 +121,16 @@ TextPosition TextPositions::revisit(std::size_t offset) noexcept {
       const std::size_t mark_at = (checkpoints_.size() + 1) * checkpoint_spacing;
       if (mark_at >= offset) break;
       advance(furthest_, std::max(character_start(text_, mark_at), furthest_.byte));
-      checkpoints_.push_back(furthest_);
+      if (!checkpoints_.try_push_back(furthest_)) {
+        // No room for more: the ones kept still answer, from further back.
+        next_checkpoint_ = SIZE_MAX;
+        advance(furthest_, offset);
+        return position(furthest_);
+      }
     }
-    next_checkpoint_ = (checkpoints_.size() + 1) * checkpoint_spacing;
+    if (next_checkpoint_ != SIZE_MAX) {
+      next_checkpoint_ = (checkpoints_.size() + 1) * checkpoint_spacing;
+    }
     advance(furthest_, offset);
     return position(furthest_);
   }

@@ -6,14 +6,14 @@
 // Offsets are asked for mostly in ascending order, and those cost one pass over the text in
 // all. An offset behind the furthest one asked is counted from the last checkpoint before it;
 // checkpoints are kept every few kilobytes of the way, so any one answer costs at most that.
-// Offsets must fall on character boundaries.
+// Offsets must fall on character boundaries. The checkpoints are reserved up front; memory for
+// them that is not to be had only makes answers behind the furthest one slower, never wrong.
 
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
-#include <vector>
 
-#include "util/allocator.h"
+#include "util/growable_buffer.h"
 
 namespace msgscan {
 
@@ -55,7 +55,7 @@ class TextPositions {
   bool ascii_;
   Mark furthest_;
   std::size_t next_checkpoint_;  // where the next checkpoint is due
-  std::vector<Mark, Allocator<Mark>> checkpoints_;
+  GrowableBuffer<Mark> checkpoints_;
 };
 
 }  // namespace msgscan

@@ -4,49 +4,35 @@
 #include <array>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <span>
-#include <string>
 #include <string_view>
-#include <vector>
+#include <utility>
 
 #include "catalog/layouts.h"
 #include "catalog/text_positions.h"
 #include "napi/function_parts.h"
 #include "napi/host_api.h"
 #include "napi/module_error.h"
-#include "util/allocator.h"
+#include "util/growable_buffer.h"
 #include "util/utf16_to_utf8.h"
 #include "util/utf8_to_utf16.h"
 
 namespace msgscan::napi {
 namespace {
 
-template <class T>
-using Vector = std::vector<T, Allocator<T>>;
+// Every block these functions and the scan under them hold is a GrowableBuffer, released on
+// every way out: memory that is not to be had fails the call with out_of_memory, and the process
+// lives on.
 
-// A block from the module's allocator, released on every way out.
-template <class T>
-class Block {
- public:
-  explicit Block(std::size_t count) noexcept
-      : data_(static_cast<T*>(allocate(count * sizeof(T)))) {}
-  Block(const Block&) = delete;
-  Block& operator=(const Block&) = delete;
-  ~Block() { deallocate(data_); }
-  T* data() const noexcept { return data_; }
-  // Gives the block back before the end of its scope.
-  void release() noexcept {
-    deallocate(data_);
-    data_ = nullptr;
-  }
-
- private:
-  T* data_;
-};
+std::string_view view_of(const GrowableBuffer<char>& bytes) noexcept {
+  return {bytes.data(), bytes.size()};
+}
 
 // Bytes as a JavaScript string: Latin-1 when ASCII, which the host copies fastest; otherwise
 // UTF-16 units converted here (the host's own UTF-8 decoding is several times slower).
-Result<napi_value, Failure> js_string(napi_env env, std::string_view bytes, Vector<char16_t>& units,
+Result<napi_value, Failure> js_string(napi_env env, std::string_view bytes,
+                                      GrowableBuffer<char16_t>& units,
                                       std::string_view reason) noexcept {
   napi_value string = nullptr;
   napi_status status = napi_ok;
@@ -54,7 +40,7 @@ Result<napi_value, Failure> js_string(napi_env env, std::string_view bytes, Vect
     status = host<"napi_create_string_latin1">(env, bytes.data(), bytes.size(), &string);
   } else {
     // Grown only, and only here: the scratch is written before it is read.
-    if (units.size() < bytes.size()) units.resize(bytes.size());
+    if (units.size() < bytes.size() && !units.try_resize(bytes.size())) return out_of_memory;
     const std::size_t size = utf8_to_utf16(bytes, units.data());
     status = host<"napi_create_string_utf16">(env, units.data(), size, &string);
   }
@@ -124,9 +110,9 @@ class ResultBuilder {
   std::string_view separator_;
   const CatalogScan& scan_;
   TextPositions positions_;
-  Vector<std::uint32_t> stream_;
-  Vector<std::uint32_t> chain_;  // a message's added segments, last first
-  Vector<char16_t> units_;
+  GrowableBuffer<std::uint32_t> stream_;
+  GrowableBuffer<std::uint32_t> chain_;  // a message's added segments, last first
+  GrowableBuffer<char16_t> units_;
   napi_value decoded_ = nullptr;
   std::uint32_t decoded_count_ = 0;
 };
@@ -139,10 +125,10 @@ std::optional<Failure> ResultBuilder::message(const CatalogMessage& message,
   chain_.clear();
   for (std::uint32_t at = message.path; chain_.size() < depth - shared;
        at = scan_.paths[at].parent) {
-    chain_.push_back(at);
+    if (!chain_.try_push_back(at)) return out_of_memory;
   }
   const std::size_t header = stream_.size();
-  stream_.resize(header + catalog_header_stride);
+  if (!stream_.try_resize(header + catalog_header_stride)) return out_of_memory;
   stream_[header] = shared;
   stream_[header + 1] = depth - shared;
   // Positions are asked in text order: the added names, then the value.
@@ -152,17 +138,18 @@ std::optional<Failure> ResultBuilder::message(const CatalogMessage& message,
   for (std::size_t i = chain_.size(); i-- > 0;) {
     const PathNode& node = scan_.paths[chain_[i]];
     if (node.is_index) {
-      stream_.insert(stream_.end(), {catalog_segment_index, node.segment, 0});
+      const std::array<std::uint32_t, 3> segment{catalog_segment_index, node.segment, 0};
+      if (!stream_.try_append(segment)) return out_of_memory;
       continue;
     }
     const Token& name = structure.tokens[node.segment];
     last_start = positions_.at(name.begin).offset;
     last_end = positions_.at(name.end).offset;
-    stream_.insert(
-        stream_.end(),
-        {name.escaped ? catalog_segment_decoded_name : catalog_segment_name, last_start, last_end});
+    const std::array<std::uint32_t, 3> segment{
+        name.escaped ? catalog_segment_decoded_name : catalog_segment_name, last_start, last_end};
+    if (!stream_.try_append(segment)) return out_of_memory;
     if (name.escaped)
-      if (std::optional<Failure> failure = push_decoded(structure.decoded[name.link].view()))
+      if (std::optional<Failure> failure = push_decoded(structure.string(text_, node.segment)))
         return failure;
   }
   const Token& value = structure.tokens[message.value_token];
@@ -179,7 +166,7 @@ std::optional<Failure> ResultBuilder::message(const CatalogMessage& message,
   }
   if (value.escaped) {
     flags |= catalog_flag_value_decoded;
-    if (std::optional<Failure> failure = push_decoded(structure.decoded[value.link].view()))
+    if (std::optional<Failure> failure = push_decoded(structure.string(text_, message.value_token)))
       return failure;
   }
   std::uint32_t description_start = 0;
@@ -191,7 +178,8 @@ std::optional<Failure> ResultBuilder::message(const CatalogMessage& message,
     description_end = positions_.at(description.end).offset;
     if (description.escaped) {
       flags |= catalog_flag_description_decoded;
-      if (std::optional<Failure> failure = push_decoded(structure.decoded[description.link].view()))
+      if (std::optional<Failure> failure =
+              push_decoded(structure.string(text_, message.description_token)))
         return failure;
     }
   }
@@ -211,8 +199,9 @@ std::optional<Failure> ResultBuilder::message(const CatalogMessage& message,
 ModuleResult<napi_value> ResultBuilder::problems() noexcept {
   // Problems are few; they have positions of their own, apart from the messages'.
   TextPositions positions(text_, is_ascii(text_));
-  Vector<napi_value> values;
-  std::string key;
+  GrowableBuffer<napi_value> values;
+  if (!values.try_reserve(scan_.problems.size())) return out_of_memory;
+  GrowableBuffer<char> key;
   napi_value undefined = nullptr;
   MSGSCAN_TRY(host<"napi_get_undefined">(env_, &undefined),
               "Failed to create napi undefined value");
@@ -229,21 +218,24 @@ ModuleResult<napi_value> ResultBuilder::problems() noexcept {
     parts[4] = undefined;
     if (problem.path != no_token) {
       key.clear();
-      append_key(scan_, text_, problem.path, separator_, key);
+      if (!append_key(scan_, text_, problem.path, separator_, key)) return out_of_memory;
       Result<napi_value, Failure> string =
-          js_string(env_, key, units_, "Failed to create a problem key");
+          js_string(env_, view_of(key), units_, "Failed to create a problem key");
       MSGSCAN_TRY(string);
       parts[4] = string.value();
     }
     ModuleResult<napi_value> value = array_of(env_, parts);
     MSGSCAN_TRY(value);
-    values.push_back(value.value());
+    if (!values.try_push_back(value.value())) return out_of_memory;
   }
-  return array_of(env_, values);
+  return array_of(env_, values.view());
 }
 
 ModuleResult<napi_value> ResultBuilder::build(bool replaced, napi_value text_value) noexcept {
-  stream_.reserve(scan_.messages.size() * (catalog_header_stride + 3) + 1);
+  // Enough when each message adds one segment; deeper paths grow it.
+  if (!stream_.try_reserve(scan_.messages.size() * (catalog_header_stride + 3) + 1)) {
+    return out_of_memory;
+  }
   std::uint32_t previous = no_token;
   for (const CatalogMessage& m : scan_.messages) {
     if (std::optional<Failure> failure = message(m, previous)) return *failure;
@@ -253,7 +245,7 @@ ModuleResult<napi_value> ResultBuilder::build(bool replaced, napi_value text_val
   MSGSCAN_TRY(host<"napi_get_undefined">(env_, &undefined),
               "Failed to create napi undefined value");
   std::array<napi_value, 8> parts{};
-  ModuleResult<napi_value> stream = uint32_array(env_, stream_);
+  ModuleResult<napi_value> stream = uint32_array(env_, stream_.view());
   MSGSCAN_TRY(stream);
   parts[0] = stream.value();
   ModuleResult<napi_value> count =
@@ -284,7 +276,7 @@ ModuleResult<napi_value> ResultBuilder::build(bool replaced, napi_value text_val
 struct Arguments {
   napi_value subject = nullptr;
   LayoutChoice layout = LayoutChoice::automatic;
-  std::string separator;
+  GrowableBuffer<char> separator;
 };
 
 Result<Arguments, Failure> arguments_of(napi_env env, napi_callback_info info) noexcept {
@@ -306,11 +298,11 @@ Result<Arguments, Failure> arguments_of(napi_env env, napi_callback_info info) n
   std::size_t size = 0;
   MSGSCAN_TRY(host<"napi_get_value_string_utf8">(env, values[2], nullptr, 0, &size),
               "The separator must be a string");
-  out.separator.resize(size + 1);
+  if (!out.separator.try_resize(size + 1)) return out_of_memory;
   MSGSCAN_TRY(
       host<"napi_get_value_string_utf8">(env, values[2], out.separator.data(), size + 1, &size),
       "Failed to copy the separator");
-  out.separator.resize(size);
+  out.separator.truncate(size);
   return out;
 }
 
@@ -327,18 +319,22 @@ ModuleResult<napi_value> scan_text(napi_env env, const Arguments& args) noexcept
               "The text to scan must be a string");
   if (too_long(size * utf8_bytes_per_unit)) return text_too_long;
   // Neither block is cleared first: each is written before it is read.
-  Block<char16_t> units(size + 1);
+  GrowableBuffer<char16_t> units;
+  if (!units.try_resize(size + 1)) return out_of_memory;
   std::size_t copied = 0;
   MSGSCAN_TRY(
       host<"napi_get_value_string_utf16">(env, args.subject, units.data(), size + 1, &copied),
       "Failed to copy the text to scan");
   copied = std::min(copied, size);
-  Block<char> utf8(copied * utf8_bytes_per_unit + 1);
+  GrowableBuffer<char> utf8;
+  if (!utf8.try_resize(copied * utf8_bytes_per_unit + 1)) return out_of_memory;
   const Utf8Conversion converted = utf16_to_utf8({units.data(), copied}, utf8.data());
-  units.release();  // the scan reads the UTF-8 form only: the peak of a call stays lower
+  // The scan reads the UTF-8 form only: the peak of a call stays lower.
+  units = GrowableBuffer<char16_t>();
   const std::string_view text(utf8.data(), converted.size);
-  const CatalogScan scan = scan_catalog(text, args.layout, args.separator);
-  return ResultBuilder(env, text, converted.ascii, args.separator, scan)
+  const std::optional<CatalogScan> scan = scan_catalog(text, args.layout, view_of(args.separator));
+  if (!scan) return out_of_memory;
+  return ResultBuilder(env, text, converted.ascii, view_of(args.separator), *scan)
       .build(converted.replaced, nullptr);
 }
 
@@ -354,12 +350,14 @@ ModuleResult<napi_value> scan_bytes(napi_env env, const Arguments& args) noexcep
   }
   if (too_long(length)) return text_too_long;
   const std::string_view text(length == 0 ? "" : static_cast<const char*>(data), length);
-  Vector<char16_t> units;
-  Result<napi_value, Failure> text_value =
-      js_string(env, text, units, "Failed to create the text string");
+  Result<napi_value, Failure> text_value = [&] {
+    GrowableBuffer<char16_t> units;
+    return js_string(env, text, units, "Failed to create the text string");
+  }();
   MSGSCAN_TRY(text_value);
-  const CatalogScan scan = scan_catalog(text, args.layout, args.separator);
-  return ResultBuilder(env, text, is_ascii(text), args.separator, scan)
+  const std::optional<CatalogScan> scan = scan_catalog(text, args.layout, view_of(args.separator));
+  if (!scan) return out_of_memory;
+  return ResultBuilder(env, text, is_ascii(text), view_of(args.separator), *scan)
       .build(false, text_value.value());
 }
 

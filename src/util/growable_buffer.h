@@ -44,6 +44,14 @@ class GrowableBuffer {
   std::size_t size() const noexcept { return size_; }
   std::size_t capacity() const noexcept { return capacity_; }
   std::span<const T> view() const noexcept { return {data_, size_}; }
+  bool empty() const noexcept { return size_ == 0; }
+  T& operator[](std::size_t index) noexcept { return data_[index]; }
+  const T& operator[](std::size_t index) const noexcept { return data_[index]; }
+  T* begin() noexcept { return data_; }
+  T* end() noexcept { return data_ + size_; }
+  const T* begin() const noexcept { return data_; }
+  const T* end() const noexcept { return data_ + size_; }
+  T& back() noexcept { return data_[size_ - 1]; }
 
   // Room for at least `capacity` elements, exactly that much when it grows.
   [[nodiscard]] bool try_reserve(std::size_t capacity) noexcept {
@@ -75,6 +83,15 @@ class GrowableBuffer {
     return true;
   }
 
+  // `item` may be one of the buffer's own elements, which growing moves.
+  [[nodiscard]] bool try_push_back(const T& item) noexcept {
+    const T copy = item;
+    return try_append({&copy, 1});
+  }
+
+  // The first `size` elements kept, no more than there are.
+  void truncate(std::size_t size) noexcept { size_ = std::min(size, size_); }
+  void pop_back() noexcept { --size_; }
   void clear() noexcept { size_ = 0; }
 
  private:

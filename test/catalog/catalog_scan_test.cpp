@@ -2,6 +2,7 @@
 // small texts: the messages' keys, the problems and where they stand.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,13 +22,22 @@ struct Case {
   std::vector<std::string> problems;  // "reason@offset key"
 };
 
+CatalogScan scan_of(std::string_view text, LayoutChoice layout) {
+  std::optional<CatalogScan> scan = scan_catalog(text, layout, ".");
+  EXPECT_TRUE(scan.has_value()) << "out of memory";
+  return scan ? std::move(*scan) : CatalogScan{};
+}
+
+std::string key_of(const CatalogScan& scan, std::string_view text, std::uint32_t path) {
+  GrowableBuffer<char> key;
+  EXPECT_TRUE(append_key(scan, text, path, ".", key)) << "out of memory";
+  return {key.data(), key.size()};
+}
+
 std::vector<std::string> keys_of(const CatalogScan& scan, std::string_view text) {
   std::vector<std::string> keys;
-  for (const CatalogMessage& message : scan.messages) {
-    std::string key;
-    append_key(scan, text, message.path, ".", key);
-    keys.push_back(key);
-  }
+  for (const CatalogMessage& message : scan.messages)
+    keys.push_back(key_of(scan, text, message.path));
   return keys;
 }
 
@@ -37,8 +47,7 @@ std::vector<std::string> problems_of(const CatalogScan& scan, std::string_view t
     std::string shown(catalog_problem_names[static_cast<std::size_t>(problem.reason)]);
     shown.append("@").append(std::to_string(problem.offset));
     if (problem.path != no_token) {
-      shown += " ";
-      append_key(scan, text, problem.path, ".", shown);
+      shown.append(" ").append(key_of(scan, text, problem.path));
     }
     problems.push_back(shown);
   }
@@ -129,7 +138,7 @@ TEST(CatalogScan, TableOfTexts) {
        {"control-character@7"}},
   };
   for (const Case& c : cases) {
-    const CatalogScan scan = scan_catalog(c.text, c.layout, ".");
+    const CatalogScan scan = scan_of(c.text, c.layout);
     EXPECT_EQ(keys_of(scan, c.text), c.keys) << c.name;
     EXPECT_EQ(problems_of(scan, c.text), c.problems) << c.name;
   }
@@ -142,12 +151,12 @@ TEST(CatalogScan, DepthNeverRecurses) {
   text += "\"x\"";
   text.append(depth, ']');
   text += '}';
-  const CatalogScan scan = scan_catalog(text, automatic, ".");
+  const CatalogScan scan = scan_of(text, automatic);
   ASSERT_EQ(scan.messages.size(), 1u);
   EXPECT_EQ(scan.paths[scan.messages[0].path].depth, depth + 1);
   EXPECT_TRUE(scan.problems.empty());
   text.resize(text.size() - depth);  // unclosed from here on
-  const CatalogScan open = scan_catalog(text, automatic, ".");
+  const CatalogScan open = scan_of(text, automatic);
   EXPECT_EQ(problems_of(open, text),
             std::vector<std::string>{"unexpected-end@" + std::to_string(text.size())});
 }
