@@ -1,6 +1,6 @@
 'use strict';
-// Exhausted memory on the scan paths (scanTextSpans, scanUtf8Spans, and scanJson / scanJsonFile
-// over them) is a thrown Error with Node's code for it, never the end of the process: each
+// Exhausted memory on the scan paths (scanTextSpans, scanUtf8Spans, scanCatalogText,
+// scanCatalogUtf8, and scanJson / scanJsonFile / scanCatalog over them) is a thrown Error with Node's code for it, never the end of the process: each
 // fallible allocation of a scan is failed in turn through the test addon, and the real thing is
 // run in a child process under a memory limit.
 const assert = require('node:assert/strict');
@@ -29,11 +29,41 @@ const catalogue =
   '{"esc":"a\\nb","wide":"\\u00e9\\t","raw":"ü","pair":"\\ud83d\\ude00",' +
   Array.from({ length: 40 }, (_, i) => `"${i}":""`).join(',') +
   '}';
+// The catalogue scans: escaped names and values under objects and arrays, an array of more short
+// elements than the paths are reserved for, a key collision (its keys built), and a text past a
+// position checkpoint; an ARB file with metadata, an orphan and a locale; entries of the messages
+// layout; and a text with more members than are compared pairwise, duplicates among them, values
+// that are not strings and a syntax fault.
+const [AUTO, , NESTED, MESSAGES] = [0, 1, 2, 3];
+const nested = JSON.stringify({
+  a: { 'b"\u00e9': { c: 'x\ny', d: ['p', '"q"', ...Array(40).fill(0)] } },
+  'e.f': '1',
+  e: { f: '2', g: { h: { i: 'deep' } } },
+  pad: 'x'.repeat(5000),
+  z: 'ü',
+});
+const arb = JSON.stringify({
+  '@@locale': 'fr\t',
+  hi: 'Salut \u00e9',
+  '@hi': { description: 'gr\u00fc\u00df', placeholders: {} },
+  '@orphan': { description: 'x' },
+  bye: 'Au revoir',
+});
+const entries = JSON.stringify({ a: { message: 'm\n', description: 'd\t' }, b: { defaultMessage: 'dm' }, c: {}, d: 's' });
+const problems =
+  '{' + Array.from({ length: 12 }, (_, i) => `"k${i % 10}":"v\\n${i}"`).join(',') + ',"n":1,"o":{"k":null},"k\\u0031":"d","x" "y"}';
 const scans = [
   ['scanTextSpans', () => addon.scanTextSpans(catalogue)],
   ['scanTextSpans, a problem', () => addon.scanTextSpans(catalogue.slice(0, -1) + ',"x":"\\q"}')],
   ['scanUtf8Spans', () => addon.scanUtf8Spans(Buffer.from(catalogue))],
   ['scanUtf8Spans, ASCII', () => addon.scanUtf8Spans(Buffer.from('{"a":"\\"q\\"","b":"c"}'))],
+  ['scanCatalogText, nested', () => addon.scanCatalogText(nested, AUTO, '.')],
+  ['scanCatalogUtf8, nested', () => addon.scanCatalogUtf8(Buffer.from(nested), NESTED, '.')],
+  ['scanCatalogText, arb', () => addon.scanCatalogText(arb, AUTO, '/')],
+  ['scanCatalogUtf8, arb', () => addon.scanCatalogUtf8(Buffer.from(arb), AUTO, '.')],
+  ['scanCatalogText, messages', () => addon.scanCatalogText(entries, MESSAGES, '.')],
+  ['scanCatalogText, problems', () => addon.scanCatalogText(problems, AUTO, '.')],
+  ['scanCatalogUtf8, problems', () => addon.scanCatalogUtf8(Buffer.from(problems), NESTED, '')],
 ];
 
 test('every fallible allocation of a scan, failed, throws ERR_MEMORY_ALLOCATION_FAILED and leaks nothing', () => {
@@ -69,7 +99,7 @@ test('every fallible allocation of a scan, failed, throws ERR_MEMORY_ALLOCATION_
 });
 
 // The real thing: a text the child's memory cannot scan, then a small one in the same process.
-test('scanJson and scanJsonFile out of memory throw, and the process lives on', (t) => {
+test('scanJson, scanJsonFile and scanCatalog out of memory throw, and the process lives on', (t) => {
   if (underSanitizer) return t.skip('the sanitizer runtime reserves more address space than the limit');
   const dir = tempDir();
   t.after(() => fs.rmSync(dir, { recursive: true, force: true }));
@@ -78,11 +108,13 @@ test('scanJson and scanJsonFile out of memory throw, and the process lives on', 
   const file = path.join(dir, 'large.json');
   fs.writeFileSync(file, `{${'"k":"v",'.repeat(entries)}"z":"z"}`);
   const script = `
-const { scanJson, scanJsonFile } = require(${JSON.stringify(root)});
-const large = process.argv[1] === 'text' ? '{' + '"k":"v",'.repeat(${entries}) + '"z":"z"}' : null;
+const { scanCatalog, scanJson, scanJsonFile } = require(${JSON.stringify(root)});
+const kind = process.argv[1];
+const large = kind === 'file' ? null : '{' + '"k":"v",'.repeat(${entries}) + '"z":"z"}';
+const scan = { text: scanJson, file: () => scanJsonFile(process.argv[2]), catalog: scanCatalog }[kind];
 let outcome;
 try {
-  outcome = { entries: (large === null ? scanJsonFile(process.argv[2]) : scanJson(large)).length };
+  outcome = { entries: scan(large).length };
 } catch (e) {
   outcome = { error: e.constructor.name, code: e.code, message: e.message };
 }
@@ -92,6 +124,7 @@ process.stdout.write(JSON.stringify(outcome));`;
     // Limits in KiB: above what node and the text take, below what the scan adds.
     ['scanJson', 'text', 1100 * 1024],
     ['scanJsonFile', 'file', 1300 * 1024],
+    ['scanCatalog', 'catalog', 1100 * 1024],
   ];
   for (const [name, kind, limit] of cases) {
     const child = spawnSync('bash', ['-c', `ulimit -v ${limit}; exec "$NODE" -e "$SCRIPT" "$@"`, 'bash', kind, file], {
