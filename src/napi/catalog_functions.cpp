@@ -199,8 +199,11 @@ std::optional<Failure> ResultBuilder::message(const CatalogMessage& message,
 ModuleResult<napi_value> ResultBuilder::problems() noexcept {
   // Problems are few; they have positions of their own, apart from the messages'.
   TextPositions positions(text_, is_ascii(text_));
-  GrowableBuffer<napi_value> values;
-  if (!values.try_reserve(scan_.problems.size())) return out_of_memory;
+  // Each problem goes straight into the Array, which holds no block of the module's.
+  napi_value list = nullptr;
+  MSGSCAN_TRY(host<"napi_create_array_with_length">(env_, scan_.problems.size(), &list),
+              "Failed to create napi Array");
+  std::uint32_t index = 0;
   GrowableBuffer<char> key;
   napi_value undefined = nullptr;
   MSGSCAN_TRY(host<"napi_get_undefined">(env_, &undefined),
@@ -226,9 +229,10 @@ ModuleResult<napi_value> ResultBuilder::problems() noexcept {
     }
     ModuleResult<napi_value> value = array_of(env_, parts);
     MSGSCAN_TRY(value);
-    if (!values.try_push_back(value.value())) return out_of_memory;
+    MSGSCAN_TRY(host<"napi_set_element">(env_, list, index++, value.value()),
+                "Failed to set element of the catalogue scan");
   }
-  return array_of(env_, values.view());
+  return list;
 }
 
 ModuleResult<napi_value> ResultBuilder::build(bool replaced, napi_value text_value) noexcept {
