@@ -239,7 +239,8 @@ export interface CatalogOptions {
 /**
  * The messages of a structured catalogue text, in text order. Throws a TypeError with code
  * ERR_INVALID_ARG_TYPE for arguments of the wrong type, ERR_INVALID_ARG_VALUE for an unknown
- * layout.
+ * layout, and an Error with code ERR_MEMORY_ALLOCATION_FAILED when the scan finds no memory (the
+ * process goes on).
  */
 export declare function scanCatalog(
   text: string,

@@ -126,13 +126,13 @@ bool Scanner::string(const char*& p) noexcept {
 // The string `raw` (between its quotes), decoded onto the others, and `token` linked to it.
 bool Scanner::decode(Token& token, std::string_view raw) noexcept {
   Result<SharedText, DecodeFailure> decoded = try_decode_escapes(raw);
-  // Every escape was checked before, and the decoder reads those as JSON does: only memory can
-  // fail it.
+  // Every escape was checked before, and the decoder reads those as JSON does: only memory
+  // fails it, in practice.
+  const bool no_memory = !decoded.ok() && decoded.error() == DecodeFailure::out_of_memory;
   const std::string_view bytes = decoded.ok() ? decoded.value().view() : std::string_view();
   const DecodedText placed{static_cast<std::uint32_t>(out_.decoded_bytes.size()),
                            static_cast<std::uint32_t>(bytes.size())};
-  if (!decoded.ok() || !out_.decoded_bytes.try_append(bytes) ||
-      !out_.decoded.try_push_back(placed)) {
+  if (no_memory || !out_.decoded_bytes.try_append(bytes) || !out_.decoded.try_push_back(placed)) {
     out_of_memory_ = true;
     return false;
   }
