@@ -52,6 +52,7 @@ class GrowableBuffer {
   const T* begin() const noexcept { return data_; }
   const T* end() const noexcept { return data_ + size_; }
   T& back() noexcept { return data_[size_ - 1]; }
+  const T& back() const noexcept { return data_[size_ - 1]; }
 
   // Room for at least `capacity` elements, exactly that much when it grows.
   [[nodiscard]] bool try_reserve(std::size_t capacity) noexcept {
