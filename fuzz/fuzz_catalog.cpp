@@ -77,18 +77,27 @@ void check_layout(const msgscan::CatalogScan& scan, std::string_view text) {
 
 void check_positions(const msgscan::CatalogScan& scan, std::string_view text) {
   msgscan::TextPositions positions(text, msgscan::tally_json_bytes(text).ascii);
+  // One plain count carried forward from message to message (they are in text order; a count
+  // from the start for each one made the replay of every prefix of a catalogue quadratic twice).
+  std::uint32_t units = 0;
+  std::uint32_t line = 1;
+  std::size_t line_start = 0;
+  std::size_t counted = 0;
   for (const msgscan::CatalogMessage& m : scan.messages) {
     const std::uint32_t at = scan.structure.tokens[m.value_token].begin;
     const msgscan::TextPosition got = positions.at(at);
-    std::uint32_t units = 0;
-    std::uint32_t line = 1;
-    std::size_t line_start = 0;
-    for (std::size_t i = 0; i < at; ++i) {
-      const auto byte = static_cast<unsigned char>(text[i]);
+    if (at < counted) {
+      units = 0;
+      line = 1;
+      line_start = 0;
+      counted = 0;
+    }
+    for (; counted < at; ++counted) {
+      const auto byte = static_cast<unsigned char>(text[counted]);
       if ((byte & 0xC0) != 0x80) units += byte >= 0xF0 ? 2 : 1;
       if (byte == '\n') {
         ++line;
-        line_start = i + 1;
+        line_start = counted + 1;
       }
     }
     check(got.offset == units && got.line == line && got.col == at - line_start + 1,
