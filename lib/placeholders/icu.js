@@ -24,8 +24,6 @@ const COMMA = 0x2c;
 
 // An identifier runs to the first Pattern_Syntax or White_Space code point, as ICU's does.
 const IDENTIFIER = /[^\p{White_Space}\p{Pattern_Syntax}]*/uy;
-// Date and time skeleton fields that FormatJS cannot turn into Intl options: it throws on them.
-const UNSUPPORTED_DATE_FIELD = /[YuUrqQwWDFgbBjJCSAZOvVXx]|(?<![ec])[ec]{1,3}(?![ec])/;
 const SKELETON_SPACE = /[\t-\r \x85\u200E\u200F\u2028\u2029]/;
 
 class BadMessage {
@@ -235,9 +233,10 @@ class Reader {
             this.at++;
             break;
           case RIGHT_BRACE:
+            // FormatJS does not step over a brace that closes a nested one: the same brace then
+            // ends the style, and the argument with it.
             if (depth === 0) break scan;
             depth--;
-            this.at++;
             break;
           default:
             this.at++;
@@ -315,18 +314,66 @@ class Reader {
   }
 }
 
-// FormatJS reads a skeleton into Intl options and throws on what it cannot express.
-function checkSkeleton(type, skeleton, start) {
-  if (type === 'number') {
-    if (skeleton === '') throw new BadMessage(start, 'empty number skeleton');
-    for (const token of skeleton.split(SKELETON_SPACE)) {
-      if (token !== '' && token.split('/').slice(1).includes('')) throw new BadMessage(start, 'malformed number skeleton');
+// FormatJS reads a skeleton into Intl options and throws on what it cannot express: the same
+// stems and fields are rejected here.
+const DATE_FIELD = /[Eec]{1,6}|G{1,5}|[Qq]{1,5}|[yYur]+|U{1,5}|[ML]{1,5}|d{1,2}|D{1,3}|F|[abB]{1,5}|[hkHK]{1,2}|w{1,2}|W|m{1,2}|s{1,2}|[zZOvVxX]{1,4}/g;
+const UNSUPPORTED_DATE_FIELD = /^[YuUrQqwWDFbBZOvVXx]/;
+const INTEGER_WIDTH = /(\*)(0+)|(#+)(0+)|(0+)/g;
+const FRACTION_PRECISION = /^\.(?:0+\*?|#+|0+#+)$/;
+const CONCISE_NOTATION = /^E{1,2}(?:\+[!?])?0+$/;
+const SIGNIFICANT_PRECISION = /^(@+)?(\+|#+)?[rs]?$/;
+
+// Significant digits FormatJS reads only after at least one @.
+function significantFault(text) {
+  const match = SIGNIFICANT_PRECISION.exec(text);
+  return match !== null && match[1] === undefined;
+}
+const PLAIN_STEMS = new Set([
+  'percent', '%', '%x100', 'currency', 'group-off', ',_', 'precision-integer', '.', 'measure-unit',
+  'unit', 'compact-short', 'K', 'compact-long', 'KK', 'scientific', 'engineering', 'notation-simple',
+  'unit-width-narrow', 'unit-width-short', 'unit-width-full-name', 'unit-width-iso-code', 'scale',
+  'rounding-mode-floor', 'rounding-mode-ceiling', 'rounding-mode-down', 'rounding-mode-up',
+  'rounding-mode-half-even', 'rounding-mode-half-down', 'rounding-mode-half-up',
+]);
+
+function numberSkeletonFault(skeleton) {
+  if (skeleton === '') return 'empty number skeleton';
+  for (const token of skeleton.split(SKELETON_SPACE)) {
+    if (token === '') continue;
+    const [stem, ...options] = token.split('/');
+    if (options.includes('')) return 'malformed number skeleton';
+    if (PLAIN_STEMS.has(stem) || /^0+$/.test(stem)) continue;
+    if (stem === 'integer-width') {
+      if (options.length !== 1) return 'integer-width takes one option';
+      for (const match of options[0].matchAll(INTEGER_WIDTH)) if (match[1] === undefined) return 'unsupported integer width';
+    } else if (FRACTION_PRECISION.test(stem)) {
+      if (options.length > 1) return 'fraction precision takes one option';
+      if (options.length === 1 && options[0] !== 'w' && significantFault(options[0])) return 'malformed significant digits';
+    } else if (SIGNIFICANT_PRECISION.test(stem)) {
+      if (significantFault(stem)) return 'malformed significant digits';
+    } else if (stem[0] === 'E' && !CONCISE_NOTATION.test(stem)) {
+      return 'malformed notation stem';
     }
-    return;
   }
-  if (skeleton === '') throw new BadMessage(start, 'empty date skeleton');
-  // Quoted text in a skeleton is literal.
-  if (UNSUPPORTED_DATE_FIELD.test(skeleton.replace(/'[^']*'/g, ''))) throw new BadMessage(start, 'unsupported date skeleton field');
+  return undefined;
+}
+
+function dateSkeletonFault(skeleton) {
+  if (skeleton === '') return 'empty date skeleton';
+  for (const match of skeleton.matchAll(DATE_FIELD)) {
+    // A field is one only outside quotes: an even number of apostrophes follows it.
+    const rest = skeleton.slice(match.index + match[0].length);
+    if ((rest.split("'").length - 1) % 2 !== 0) continue;
+    const field = match[0];
+    if (UNSUPPORTED_DATE_FIELD.test(field)) return `unsupported date field '${field}'`;
+    if ((field[0] === 'e' || field[0] === 'c') && field.length < 4) return `unsupported date field '${field}'`;
+  }
+  return undefined;
+}
+
+function checkSkeleton(type, skeleton, start) {
+  const fault = type === 'number' ? numberSkeletonFault(skeleton) : dateSkeletonFault(skeleton);
+  if (fault !== undefined) throw new BadMessage(start, fault);
 }
 
 // Values with neither a brace nor an angle bracket have no argument, and every such value parses.
