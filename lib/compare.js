@@ -200,8 +200,8 @@ function compareIcuForms(message, rules, locale, out) {
     if (p.options === undefined || (p.type !== 'plural' && p.type !== 'selectordinal')) continue;
     const needed = rules[p.type === 'plural' ? 'cardinal' : 'ordinal'];
     const given = new Set(p.options);
-    for (const form of needed) {
-      if (!given.has(form)) out.push(finding('missing-plural-form', message.key, p.line, p.col, { name: p.name, form, locale }));
+    for (const form of FORMS) {
+      if (needed.has(form) && !given.has(form)) out.push(finding('missing-plural-form', message.key, p.line, p.col, { name: p.name, form, locale }));
     }
     for (const form of p.options) {
       if (!form.startsWith('=') && !needed.has(form)) {
