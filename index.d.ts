@@ -85,7 +85,9 @@ export interface ScannedEntryWithRanges extends ScannedEntry {
  * - `bad-escape`: an escape that JSON does not have (`\x`, `\u+041`), or a lone surrogate escape;
  * - `control-character`: a raw line feed, tab or other control character inside a key or value;
  * - `skipped-text`: characters where only white space may stand (a trailing comma, a missing
- *   comma, junk between entries or after the closing brace).
+ *   comma, junk between entries or after the closing brace);
+ * - `lone-surrogate`: a key of a string (`scanJson`) holds a lone surrogate, which reads as U+FFFD,
+ *   so that two different keys can read the same; the place is the key's opening quote.
  */
 export type ProblemReason =
   | 'not-an-object'
@@ -93,7 +95,8 @@ export type ProblemReason =
   | 'unexpected-end'
   | 'bad-escape'
   | 'control-character'
-  | 'skipped-text';
+  | 'skipped-text'
+  | 'lone-surrogate';
 
 /** Where a text first departs from a flat catalogue: line and byte column as for the entries. */
 export interface ScanProblem {
@@ -137,8 +140,10 @@ export declare function scanJson(text: string, options: ScanOptions & { ranges: 
 export declare function scanJson(text: string, options?: ScanOptions): ScanResult;
 
 /**
- * The same for a file, read with fs.readFileSync: its errors are thrown as fs throws them, and a
- * file that is not UTF-8 throws a TypeError with code ERR_ENCODING_INVALID_ENCODED_DATA.
+ * The same for a file: its read errors are thrown as fs throws them, a file that is not UTF-8
+ * throws a TypeError with code ERR_ENCODING_INVALID_ENCODED_DATA, and one longer than a string
+ * can hold as text (devices and pipes included) a RangeError with code ERR_FS_FILE_TOO_LARGE,
+ * before more than that limit is read.
  */
 export declare function scanJsonFile(
   path: string | Uint8Array | URL,

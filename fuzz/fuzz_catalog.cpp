@@ -15,8 +15,8 @@
 #include "catalog/layouts.h"
 #include "catalog/text_positions.h"
 #include "fuzz_support.h"
+#include "parser/control_bytes.h"
 #include "parser/entry_spans.h"
-#include "util/control_bytes.h"
 
 namespace {
 

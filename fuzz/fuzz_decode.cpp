@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "fuzz_support.h"
-#include "util/escape_decoding.h"
+#include "parser/escape_decoding.h"
 
 namespace {
 

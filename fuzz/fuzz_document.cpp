@@ -14,8 +14,8 @@
 
 #include "fuzz_support.h"
 #include "parser/entries.h"
-#include "util/escape_decoding.h"
-#include "util/parsed_message.h"
+#include "parser/escape_decoding.h"
+#include "parser/parsed_entry.h"
 
 namespace {
 
@@ -223,7 +223,7 @@ void check_records(std::string_view text, const Walk& walk) {
   msgscan::ScanCursor cursor = msgscan::open_document(text);
   check(state_of(cursor) == walk.states[0], "read path opens like the recognition path");
   for (std::size_t i = 0; msgscan::has_more(cursor); ++i) {
-    const std::optional<msgscan::ParsedMessage> message = msgscan::read_entry(cursor);
+    const std::optional<msgscan::ParsedEntry> message = msgscan::read_entry(cursor);
     check(i + 1 < walk.states.size() && state_of(cursor) == walk.states[i + 1],
           "read_entry moves the cursor as recognise_entry does");
     if (i == walk.entries.size()) {
@@ -245,9 +245,9 @@ void check_records(std::string_view text, const Walk& walk) {
     check(message->value.view() == decoded->view(), "record value is the decoded value");
     check(message->line == static_cast<std::uint32_t>(e.line), "record line");
     check(message->col == static_cast<std::uint32_t>(e.col), "record col");
-    const std::optional<msgscan::ParsedMessage> built =
-        msgscan::build_parsed_message(key, value, e.has_escape, e.line, e.col);
-    check(built && built->value.view() == message->value.view(), "build_parsed_message agrees");
+    const std::optional<msgscan::ParsedEntry> built =
+        msgscan::build_parsed_entry(key, value, e.has_escape, e.line, e.col);
+    check(built && built->value.view() == message->value.view(), "build_parsed_entry agrees");
   }
 }
 

@@ -6,7 +6,7 @@
 // as many entries as read_entry gives for the UTF-8 form, each with the same key, value, line
 // and column once its units are converted as the host converts them; and where the text has no
 // lone surrogate, the scan of its UTF-8 bytes gives the very same spans and the same departure
-// from a flat catalogue.
+// from a flat catalogue; a departure at a key with a lone surrogate is at a quote.
 
 #include <cstdint>
 #include <optional>
@@ -17,7 +17,7 @@
 #include "fuzz_support.h"
 #include "parser/entries.h"
 #include "parser/entry_spans.h"
-#include "util/utf16_narrowing.h"
+#include "parser/utf16_narrowing.h"
 #include "util/utf16_to_utf8.h"
 
 namespace {
@@ -80,10 +80,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view utf8_view(exact_utf8.data(), exact_utf8.size());
   check(msgscan::utf8_length(view) == utf8.size(), "utf8_length is the converted size");
 
-  std::vector<msgscan::ParsedMessage> records;
+  std::vector<msgscan::ParsedEntry> records;
   msgscan::ScanCursor cursor = msgscan::open_document(utf8_view);
   while (msgscan::has_more(cursor)) {
-    std::optional<msgscan::ParsedMessage> m = msgscan::read_entry(cursor);
+    std::optional<msgscan::ParsedEntry> m = msgscan::read_entry(cursor);
     if (!m) break;
     records.push_back(std::move(*m));
   }
@@ -102,7 +102,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         check(view[span.key_start] == u'"' && view[span.key_end - 1] == u'"' &&
                   view[span.value_start] == u'"' && view[span.value_end - 1] == u'"',
               "ranges begin and end at quotes");
-        const msgscan::ParsedMessage& record = records[index++];
+        const msgscan::ParsedEntry& record = records[index++];
         check(utf8_of(view.substr(span.key_start + 1, span.key_end - span.key_start - 2)) ==
                   record.key.view(),
               "key as written");
@@ -117,6 +117,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return true;
       });
   check(index == records.size(), "as many entries as read_entry gives");
+  if (utf16_end.problem && utf16_end.problem->reason == msgscan::Departure::lone_surrogate) {
+    check(n.lone_surrogates && utf16_end.problem->offset < units.size() &&
+              view[utf16_end.problem->offset] == u'"',
+          "a lone surrogate key departs at a quote of a text that has one");
+  }
 
   if (!n.lone_surrogates) {
     std::size_t k = 0;

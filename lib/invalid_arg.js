@@ -4,16 +4,36 @@
 
 const { inspect } = require('node:util');
 
+// Never throws, whatever the value: a revoked Proxy throws when it is asked for anything, and
+// a constructor's name may be any value.
 function received(value) {
   if (value === null || value === undefined) return ` Received ${value}`;
-  if (typeof value === 'function') return ` Received function ${value.name || '<anonymous>'}`;
+  if (typeof value === 'function') return ` Received function ${nameOf(value) || '<anonymous>'}`;
   if (typeof value === 'object') {
-    const name = value.constructor?.name;
-    return name ? ` Received an instance of ${name}` : ` Received ${inspect(value, { depth: -1 })}`;
+    const name = nameOf(safely(() => value.constructor));
+    return name ? ` Received an instance of ${name}` : ` Received ${shown(value, { depth: -1 })}`;
   }
-  let shown = inspect(value, { colors: false });
-  if (shown.length > 28) shown = `${shown.slice(0, 25)}...`;
-  return ` Received type ${typeof value} (${shown})`;
+  let text = shown(value, { colors: false });
+  if (text.length > 28) text = `${text.slice(0, 25)}...`;
+  return ` Received type ${typeof value} (${text})`;
+}
+
+function safely(get) {
+  try {
+    return get();
+  } catch {
+    return undefined;
+  }
+}
+
+// A function's name when it is a string, else ''.
+function nameOf(fn) {
+  const name = typeof fn === 'function' ? safely(() => fn.name) : undefined;
+  return typeof name === 'string' ? name : '';
+}
+
+function shown(value, options) {
+  return safely(() => inspect(value, options)) ?? `a value of type ${typeof value}`;
 }
 
 // `what` names the argument as Node does: 'The "text" argument', 'The "options.ranges" property'.

@@ -6,11 +6,9 @@
 // caller's own string, so nothing is converted to UTF-8 and back, no string is made natively for
 // a field that is a slice of the text, and no native object outlives the call.
 
-const fs = require('node:fs');
+const { isUint8Array } = require('node:util').types;
 const { invalidArgType } = require('./invalid_arg');
-
-// Numbers per entry in the spans: keyStart, keyEnd, valueStart, valueEnd, line, col, escaped.
-const STRIDE = 7;
+const { readFileBounded } = require('./read_file');
 
 const { constants: { MAX_STRING_LENGTH }, isUtf8: nodeIsUtf8 } = require('node:buffer');
 
@@ -45,51 +43,6 @@ function wantsRanges(options) {
   return ranges === true;
 }
 
-// The array is made at its final length and filled in order: measured about three times faster
-// than growing it with push, and it ends with no holes. Like a RegExp match array with its
-// `index`, it carries what the scan found beside the entries: `complete`, and the first
-// `problem` (where the text departs from one flat JSON object of string keys to string values).
-function entries(text, [spans, decoded, replaced, problem], ranges) {
-  const source = replaced ? toWellFormed(text) : text;
-  const count = spans.length / STRIDE;
-  const out = new Array(count);
-  let next = 0;
-  if (ranges) {
-    for (let k = 0, i = 0; k < count; k++, i += STRIDE) {
-      const keyStart = spans[i];
-      const keyEnd = spans[i + 1];
-      const valueStart = spans[i + 2];
-      const valueEnd = spans[i + 3];
-      out[k] = {
-        key: source.slice(keyStart + 1, keyEnd - 1),
-        value: spans[i + 6] === 0 ? source.slice(valueStart + 1, valueEnd - 1) : decoded[next++],
-        line: spans[i + 4],
-        col: spans[i + 5],
-        keyStart,
-        keyEnd,
-        valueStart,
-        valueEnd,
-      };
-    }
-  } else {
-    for (let k = 0, i = 0; k < count; k++, i += STRIDE) {
-      out[k] = {
-        key: source.slice(spans[i] + 1, spans[i + 1] - 1),
-        value: spans[i + 6] === 0 ? source.slice(spans[i + 2] + 1, spans[i + 3] - 1) : decoded[next++],
-        line: spans[i + 4],
-        col: spans[i + 5],
-      };
-    }
-  }
-  out.complete = problem === undefined;
-  out.problem = problem === undefined ? undefined : problemOf(problem, ranges);
-  return out;
-}
-
-function problemOf([offset, line, col, reason], ranges) {
-  return ranges ? { line, col, reason, offset } : { line, col, reason };
-}
-
 // What Buffer#toString throws for a text longer than a string can be.
 function stringTooLong() {
   const error = new Error(`Cannot create a string longer than 0x${MAX_STRING_LENGTH.toString(16)} characters`);
@@ -114,18 +67,80 @@ function utf16Units(bytes) {
   return units;
 }
 
-// fs reads a number as a file descriptor; here only paths are taken.
+// Reads the native scan's results by the layout the module gives (spanLayout: the numbers per
+// entry and where each field stands among them).
+function makeEntries({ stride, keyStart: KS, keyEnd: KE, valueStart: VS, valueEnd: VE, line: L, col: C, escaped: X }) {
+  if (![stride, KS, KE, VS, VE, L, C, X].every((n) => Number.isInteger(n) && n >= 0)) {
+    throw new Error('msgscan: the native module gives no span layout');
+  }
+  // The array is made at its final length and filled in order: measured about three times faster
+  // than growing it with push, and it ends with no holes. Like a RegExp match array with its
+  // `index`, it carries what the scan found beside the entries: `complete`, and the first
+  // `problem` (where the text departs from one flat JSON object of string keys to string values).
+  return function entries(text, { spans, decoded, replaced, problem }, ranges) {
+    const source = replaced ? toWellFormed(text) : text;
+    const count = spans.length / stride;
+    const out = new Array(count);
+    let next = 0;
+    if (ranges) {
+      for (let k = 0, i = 0; k < count; k++, i += stride) {
+        const keyStart = spans[i + KS];
+        const keyEnd = spans[i + KE];
+        const valueStart = spans[i + VS];
+        const valueEnd = spans[i + VE];
+        out[k] = {
+          key: source.slice(keyStart + 1, keyEnd - 1),
+          value: spans[i + X] === 0 ? source.slice(valueStart + 1, valueEnd - 1) : decoded[next++],
+          line: spans[i + L],
+          col: spans[i + C],
+          keyStart,
+          keyEnd,
+          valueStart,
+          valueEnd,
+        };
+      }
+    } else {
+      for (let k = 0, i = 0; k < count; k++, i += stride) {
+        out[k] = {
+          key: source.slice(spans[i + KS] + 1, spans[i + KE] - 1),
+          value: spans[i + X] === 0 ? source.slice(spans[i + VS] + 1, spans[i + VE] - 1) : decoded[next++],
+          line: spans[i + L],
+          col: spans[i + C],
+        };
+      }
+    }
+    out.complete = problem === undefined;
+    out.problem = problem === undefined ? undefined : problemOf(problem, ranges);
+    return out;
+  };
+}
+
+function problemOf({ offset, line, col, reason }, ranges) {
+  return ranges ? { line, col, reason, offset } : { line, col, reason };
+}
+
+// instanceof asks a Proxy for its prototype, which a revoked one throws for.
+function isUrl(value) {
+  try {
+    return value instanceof URL;
+  } catch {
+    return false;
+  }
+}
+
+// Only paths are taken: fs reads a number as a file descriptor, and some other values
+// (a BigInt, a Symbol, an object without a prototype) fail inside fs without a code.
 function checkPath(path) {
-  if (typeof path === 'number') {
+  if (typeof path !== 'string' && !isUint8Array(path) && !isUrl(path)) {
     throw invalidArgType('The "path" argument', 'of type string or an instance of Buffer or URL', path);
   }
 }
 
-// A catalogue file's bytes, checked to be UTF-8 and to fit in a string; the errors as fs throws
-// them.
+// A catalogue file's bytes, read within bounds, checked to be UTF-8 and to fit in a string; the
+// errors as fs throws them. scanJsonFile and scanCatalogFile read through here.
 function readCatalogBytes(path) {
   checkPath(path);
-  const bytes = fs.readFileSync(path);
+  const bytes = readFileBounded(path);
   if (!isUtf8(bytes)) throw invalidUtf8(path);
   // A text of more units than a string can hold cannot be made (UTF-8 has at least one byte a
   // unit, so a shorter file always fits).
@@ -136,6 +151,7 @@ function readCatalogBytes(path) {
 }
 
 function makeScanners(native) {
+  const entries = makeEntries(native.spanLayout ?? {});
   function scanJson(text, options) {
     if (typeof text !== 'string') throw invalidArgType('The "text" argument', 'of type string', text);
     const ranges = wantsRanges(options);
@@ -148,7 +164,7 @@ function makeScanners(native) {
     const bytes = readCatalogBytes(path);
     // The scan makes the text too: the host's own UTF-8 decoding is several times slower.
     const scanned = native.scanUtf8Spans(bytes);
-    return entries(scanned[4], scanned, ranges);
+    return entries(scanned.text, scanned, ranges);
   }
 
   return { scanJson, scanJsonFile };

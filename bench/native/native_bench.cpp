@@ -26,9 +26,14 @@
 #include <utility>
 #include <vector>
 
+#include "parser/control_bytes.h"
 #include "parser/entries.h"
+#include "parser/utf16_narrowing.h"
 #include "simdjson_fields.h"
 #include "util/byte_search.h"
+#include "util/utf16_offsets.h"
+#include "util/utf16_to_utf8.h"
+#include "util/utf8_to_utf16.h"
 
 namespace {
 
@@ -40,6 +45,7 @@ using msgscan_bench::SimdjsonFields;
 struct Input {
   std::string name;
   std::vector<std::string> texts;
+  std::vector<std::u16string> units;         // the texts as UTF-16, for the conversions
   std::unique_ptr<SimdjsonFields> simdjson;  // its own padded copies of the texts
   std::uint64_t bytes = 0;
   std::uint64_t entries = 0;  // as BM_Recognise counts them
@@ -77,7 +83,7 @@ std::uint64_t recognise_text(std::string_view text) {
 
 std::uint64_t scan_text(std::string_view text) {
   std::uint64_t entries = 0;
-  msgscan::for_each_entry(text, [&](msgscan::ParsedMessage&& message) {
+  msgscan::for_each_entry(text, [&](msgscan::ParsedEntry&& message) {
     benchmark::DoNotOptimize(message);
     ++entries;
     return true;
@@ -125,6 +131,46 @@ std::uint64_t pass_is_utf8(const Input& in) {
 }
 std::uint64_t pass_simdjson_utf8(const Input& in) {
   return in.simdjson->valid_utf8_texts();
+}
+
+// The text conversions the binding runs around a scan, each over every text. Their outputs go to
+// one buffer, sized for the largest text, so that no pass allocates.
+std::size_t largest_text(const Input& in) {
+  std::size_t largest = 0;
+  for (const std::string& text : in.texts) largest = std::max(largest, text.size());
+  return largest;
+}
+std::uint64_t pass_tally(const Input& in) {
+  return over_texts(in, [](std::string_view text) -> std::uint64_t {
+    return msgscan::tally_json_bytes(text).controls;
+  });
+}
+std::uint64_t pass_utf16_length(const Input& in) {
+  return over_texts(in, [](std::string_view text) -> std::uint64_t {
+    return msgscan::utf16_length(text.data(), text.data() + text.size());
+  });
+}
+std::uint64_t pass_utf8_to_utf16(const Input& in) {
+  static std::u16string out(largest_text(in), u'\0');
+  return over_texts(in, [](std::string_view text) -> std::uint64_t {
+    return msgscan::utf8_to_utf16(text, out.data());
+  });
+}
+std::uint64_t pass_utf16_to_utf8(const Input& in) {
+  static std::string out(largest_text(in) * msgscan::utf8_bytes_per_unit, '\0');
+  std::uint64_t total = 0;
+  for (const std::u16string& units : in.units) {
+    total += msgscan::utf16_to_utf8(units, out.data()).size + msgscan::utf8_length(units);
+  }
+  return total;
+}
+std::uint64_t pass_narrow(const Input& in) {
+  static std::string out(largest_text(in), '\0');
+  std::uint64_t total = 0;
+  for (const std::u16string& units : in.units) {
+    total += msgscan::narrow_utf16(units, out.data()).tally.controls;
+  }
+  return total;
 }
 
 // --- Benchmarks ----------------------------------------------------------------------------------
@@ -287,6 +333,11 @@ std::optional<Input> load_corpus(const std::string& dir) {
 // Counts entries once with each scanner and simdjson; they should all agree on valid catalogues.
 void check_entry_counts(Input& input) {
   input.simdjson = std::make_unique<SimdjsonFields>(input.texts);
+  for (const std::string& text : input.texts) {
+    std::u16string units(text.size(), u'\0');
+    units.resize(msgscan::utf8_to_utf16(text, units.data()));
+    input.units.push_back(std::move(units));
+  }
   const std::uint64_t scan = pass_scan(input);
   const std::uint64_t recognise = pass_recognise(input);
   const std::uint64_t byte_loop = pass_byte_loop(input);
@@ -391,6 +442,14 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark(("BM_Utf8IsUtf8" + suffix).c_str(), bm_pass<pass_is_utf8>, in);
     benchmark::RegisterBenchmark(("BM_Utf8Simdjson" + suffix).c_str(), bm_pass<pass_simdjson_utf8>,
                                  in);
+    benchmark::RegisterBenchmark(("BM_Tally" + suffix).c_str(), bm_pass<pass_tally>, in);
+    benchmark::RegisterBenchmark(("BM_Utf16Length" + suffix).c_str(), bm_pass<pass_utf16_length>,
+                                 in);
+    benchmark::RegisterBenchmark(("BM_Utf8ToUtf16" + suffix).c_str(), bm_pass<pass_utf8_to_utf16>,
+                                 in);
+    benchmark::RegisterBenchmark(("BM_Utf16ToUtf8" + suffix).c_str(), bm_pass<pass_utf16_to_utf8>,
+                                 in);
+    benchmark::RegisterBenchmark(("BM_Narrow" + suffix).c_str(), bm_pass<pass_narrow>, in);
   }
 
   SummaryReporter reporter(make_display_reporter(format));

@@ -11,7 +11,8 @@ function describeError(err) {
   return { message, code: err?.code ?? err?.name ?? 'Error' };
 }
 
-// Where a file departs from one flat object of string keys to string values, in words.
+// Where a file departs from one flat object of string keys to string values, in words, by the
+// reasons the native module gives (its problemReasons).
 const DEPARTURES = {
   'not-an-object': 'not a JSON object',
   'not-a-string': 'value is not a string',
@@ -19,10 +20,25 @@ const DEPARTURES = {
   'bad-escape': 'invalid escape sequence',
   'control-character': 'control character in a string',
   'skipped-text': 'unexpected text',
+  'lone-surrogate': 'key holds a lone surrogate, which reads as U+FFFD',
 };
 
-function describeDeparture(reason) {
-  return DEPARTURES[reason] ?? reason;
+// The native module's reasons, each with its words; loaded at the first departure, not for
+// --help or --version.
+let described = null;
+
+function describedReasons() {
+  if (described === null) {
+    const reasons = require('../native.js').problemReasons;
+    if (!Array.isArray(reasons)) throw new Error('msgscan: the native module gives no problem reasons');
+    described = new Map(reasons.map((reason) => [reason, DEPARTURES[reason] ?? reason]));
+  }
+  return described;
 }
 
-module.exports = { describeError, describeDeparture };
+// A reason the module does not give is shown as it is.
+function describeDeparture(reason) {
+  return describedReasons().get(reason) ?? String(reason);
+}
+
+module.exports = { describeError, describeDeparture, DEPARTURES };

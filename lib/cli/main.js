@@ -3,6 +3,7 @@
 
 const { parseArgs } = require('node:util');
 const { Output, warn } = require('./output.js');
+const { argumentNames, nameFrom } = require('./names.js');
 
 const USAGE = 'usage: msgscan [--json | --format FORMAT] [--key KEY | --duplicates | --compare BASE] FILE...';
 
@@ -74,7 +75,7 @@ function firstSentence(message) {
 function readCommand(args) {
   let parsed;
   try {
-    parsed = parseArgs({ args, options: OPTIONS, allowPositionals: true, strict: true });
+    parsed = parseArgs({ args, options: OPTIONS, allowPositionals: true, strict: true, tokens: true });
   } catch (err) {
     throw new UsageError(firstSentence(err.message));
   }
@@ -91,11 +92,28 @@ function readCommand(args) {
   if (format !== undefined && values.json) throw new UsageError('--json and --format cannot be combined');
   if (positionals.length === 0) throw new UsageError('no FILE given');
 
+  // File names with the bytes they were given as (a name that is not UTF-8 as a Buffer).
+  const names = argumentNames(args);
+  const files = [];
+  let base = null;
+  for (const token of parsed.tokens) {
+    if (token.kind === 'positional') files.push(names[token.index]);
+    else if (token.kind === 'option' && token.name === 'compare') base = optionValue(token, names);
+  }
+
   return {
-    files: positionals,
-    base: values.compare?.[0] ?? null,
+    files,
+    base,
     options: { mode: modes[0] ?? 'list', key: values.key?.[0] ?? null, json: values.json === true, format: format ?? 'text' },
   };
+}
+
+// The value of an option as given, from its own argument or after the '=' of --name=value.
+function optionValue({ index, value, inlineValue }, names) {
+  if (!inlineValue) return names[index + 1];
+  const whole = names[index];
+  if (typeof whole === 'string') return value;
+  return nameFrom(whole.subarray(whole.indexOf(0x3d) + 1));
 }
 
 /** Runs msgscan with the given arguments; resolves to the exit status. */

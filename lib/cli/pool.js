@@ -6,6 +6,8 @@
 // descriptors, threads or memory) or runs out of file descriptors, the pool is
 // given up and the files left are scanned by `scanHere`.
 
+const fs = require('node:fs');
+const os = require('node:os');
 const path = require('node:path');
 const { Worker } = require('node:worker_threads');
 
@@ -13,7 +15,31 @@ const WORKER = path.join(__dirname, 'worker.js');
 // Read errors that the pool's own threads may cause; the file is read again alone.
 const SHORT_OF_DESCRIPTORS = new Set(['EMFILE', 'ENFILE']);
 
-async function* scanInOrder(files, size, options, base, scanHere) {
+// A worker takes four descriptors to start (its event loop's) and one for the file it reads.
+// Node.js keeps one of them for good when a worker's start fails for want of descriptors (seen
+// under `ulimit -n 21`: the fall-back then had none left for any file), so no worker is started
+// that the free descriptors cannot carry, with one kept for this thread's own reads.
+const DESCRIPTORS_PER_WORKER = 5;
+
+// How many of `size` workers the free descriptors carry, counted by opening them.
+function workersThatFit(size) {
+  const held = [];
+  try {
+    for (let i = 0; i < size * DESCRIPTORS_PER_WORKER + 1; i++) held.push(fs.openSync(os.devNull, 'r'));
+  } catch (err) {
+    if (!SHORT_OF_DESCRIPTORS.has(err.code)) return size; // nothing learnt
+  } finally {
+    for (const fd of held) fs.closeSync(fd);
+  }
+  return Math.min(size, Math.floor(Math.max(0, held.length - 1) / DESCRIPTORS_PER_WORKER));
+}
+
+async function* scanInOrder(files, wanted, options, base, scanHere) {
+  const size = workersThatFit(wanted);
+  if (size === 0) {
+    for (const file of files) yield scanHere(file);
+    return;
+  }
   const workers = [];
   const idle = [];
   const ready = new Map();

@@ -2,11 +2,11 @@
 // What msgscan prints for one file. Runs on the main thread or on a pool
 // worker alike, so it returns finished output text instead of writing it.
 
-const nodePath = require('node:path');
 const { scanJsonFile } = require('../../index.js');
 const { describeError, describeDeparture } = require('./describe.js');
 const { errorCommand } = require('./github.js');
 const { painter } = require('./colour.js');
+const { resolvedName, shownName } = require('./names.js');
 
 // Output is cut into pieces of about this many UTF-16 units, so a large
 // catalogue is written as a stream of moderate writes rather than one string.
@@ -48,6 +48,11 @@ function escapedLength(s) {
   return length;
 }
 
+// A file name as text, for output that escapes it further (JSON, workflow commands).
+function nameText(file) {
+  return shownName(file, (text) => text);
+}
+
 // A key in a message, quoted as it stands in the file.
 function quoted(key) {
   return `"${escapeText(key)}"`;
@@ -79,25 +84,25 @@ class Pieces {
     const f = this.name(file);
     if (this.format === 'json') {
       this.add(
-        `,\n{"file":${f},"key":${JSON.stringify(key)},"value":${JSON.stringify(value)},"line":${line},"col":${col},"missingIn":${JSON.stringify(missingIn)}}`,
+        `,\n{"file":${f},"key":${JSON.stringify(key)},"value":${JSON.stringify(value)},"line":${line},"col":${col},"missingIn":${JSON.stringify(nameText(missingIn))}}`,
       );
     } else if (this.format === 'text') {
       const { position, key: paintKey, file: paintFile } = this.paint;
-      this.add(`${f}:${position(`${line}:${col}`)}\t${paintKey(escapeText(key))}\tmissing in ${paintFile(escapeText(missingIn))}\n`);
+      this.add(`${f}:${position(`${line}:${col}`)}\t${paintKey(escapeText(key))}\tmissing in ${paintFile(shownName(missingIn, escapeText))}\n`);
     } else {
-      this.add(errorCommand(file, line, col, `key ${quoted(key)} is missing in ${missingIn}`));
+      this.add(errorCommand(nameText(file), line, col, `key ${quoted(key)} is missing in ${nameText(missingIn)}`));
     }
   }
 
   // Occurrence n of a repeated key; `where` holds the positions of them all.
   duplicate(file, key, value, line, col, where, n) {
     if (this.format !== 'github') this.entry(file, key, value, line, col);
-    else this.add(errorCommand(file, line, col, `duplicate key ${quoted(key)}, also at ${where.filter((_, k) => k !== n).join(', ')}`));
+    else this.add(errorCommand(nameText(file), line, col, `duplicate key ${quoted(key)}, also at ${where.filter((_, k) => k !== n).join(', ')}`));
   }
 
   // A file without the --key that was asked for: a finding only for GitHub.
   absent(file, key) {
-    if (this.format === 'github') this.add(errorCommand(file, 1, 1, `no key ${quoted(key)}`));
+    if (this.format === 'github') this.add(errorCommand(nameText(file), 1, 1, `no key ${quoted(key)}`));
   }
 
   // Where the file departs from a flat catalogue: on standard error in the text format.
@@ -105,7 +110,7 @@ class Pieces {
     if (this.format === 'json') {
       this.add(`,\n{"file":${this.name(file)},"line":${line},"col":${col},"problem":${JSON.stringify(reason)}}`);
     } else if (this.format === 'github') {
-      this.add(errorCommand(file, line, col, describeDeparture(reason)));
+      this.add(errorCommand(nameText(file), line, col, describeDeparture(reason)));
     }
   }
 
@@ -113,7 +118,7 @@ class Pieces {
   name(file) {
     let text = this.names.get(file);
     if (text === undefined) {
-      text = this.format === 'json' ? JSON.stringify(file) : this.paint.file(escapeText(file));
+      text = this.format === 'json' ? JSON.stringify(nameText(file)) : this.paint.file(shownName(file, escapeText));
       this.names.set(file, text);
     }
     return text;
@@ -157,7 +162,7 @@ function firstIndex(keys) {
 
 // The comparison base, with its key index built once per thread.
 function prepareBase(catalogue) {
-  return { ...catalogue, index: firstIndex(catalogue.keys), resolved: nodePath.resolve(catalogue.path) };
+  return { ...catalogue, index: firstIndex(catalogue.keys), resolved: resolvedName(catalogue.path) };
 }
 
 function listAll(path, messages, out) {
@@ -220,7 +225,7 @@ function listDifferences(path, messages, out, base) {
 
 /**
  * Scans one file and formats what the chosen mode prints for it.
- * options: { mode: 'list' | 'key' | 'duplicates' | 'compare', key, format: 'text' | 'json' |
+ * options: { mode: 'list' | 'key' | 'duplicates' | 'compare' | 'check', key, format: 'text' | 'json' |
  * 'github', colour }; base: prepareBase() result for 'compare'.
  * Returns { pieces, flagged, problem, error }: flagged means "exit status 1" for this file
  * (key absent, duplicates found, differences found); problem is where the file departs from a
@@ -237,7 +242,7 @@ function reportFile(path, { mode, key, format, colour }, base) {
   // Whatever fails in making the output (a line longer than a string can be) is this file's error.
   try {
     const out = new Pieces(format, colour);
-    const problem = messages.complete || (base !== null && nodePath.resolve(path) === base.resolved) ? null : messages.problem;
+    const problem = messages.complete || (base !== null && resolvedName(path) === base.resolved) ? null : messages.problem;
     if (problem !== null) out.departure(path, problem);
     let flagged;
     switch (mode) {
@@ -249,6 +254,9 @@ function reportFile(path, { mode, key, format, colour }, base) {
         break;
       case 'compare':
         flagged = listDifferences(path, messages, out, base);
+        break;
+      case 'check': // a comparison whose base could not be read: departures only
+        flagged = false;
         break;
       default:
         flagged = listAll(path, messages, out);
@@ -265,4 +273,4 @@ function failedResult(error) {
   return { pieces: [], flagged: false, problem: null, error };
 }
 
-module.exports = { Pieces, escapeText, readCatalogue, prepareBase, reportFile, failedResult };
+module.exports = { Pieces, escapeText, nameText, readCatalogue, prepareBase, reportFile, failedResult };

@@ -4,7 +4,8 @@
 
 const os = require('node:os');
 const { describeError, describeDeparture } = require('./describe.js');
-const { Pieces, escapeText, readCatalogue, prepareBase, reportFile } = require('./report.js');
+const { Pieces, escapeText, nameText, readCatalogue, prepareBase, reportFile } = require('./report.js');
+const { resolvedName, shownName } = require('./names.js');
 const { errorCommand } = require('./github.js');
 const { painter, wantsColour } = require('./colour.js');
 const { Output, warn } = require('./output.js');
@@ -50,8 +51,8 @@ class Run {
   async unreadable(file, err) {
     this.status = 2;
     const { message, code } = err instanceof Error ? describeError(err) : err;
-    if (this.format === 'github') await this.out.write(errorCommand(file, 1, 1, `${message} (${code})`));
-    else warn(`msgscan: ${this.stderrPaint.file(escapeText(file))}: ${message} (${code})\n`);
+    if (this.format === 'github') await this.out.write(errorCommand(nameText(file), 1, 1, `${message} (${code})`));
+    else warn(`msgscan: ${this.stderrPaint.file(shownName(file, escapeText))}: ${escapeText(`${message} (${code})`)}\n`);
   }
 
   // In the other formats the departure is among the file's own pieces.
@@ -59,7 +60,7 @@ class Run {
     this.status = 2;
     if (this.format === 'text') {
       const { file: paintFile, position } = this.stderrPaint;
-      warn(`msgscan: ${paintFile(escapeText(file))}:${position(`${line}:${col}`)}: ${describeDeparture(reason)}\n`);
+      warn(`msgscan: ${paintFile(shownName(file, escapeText))}:${position(`${line}:${col}`)}: ${describeDeparture(reason)}\n`);
     }
   }
 
@@ -69,10 +70,11 @@ class Run {
       try {
         base = readCatalogue(basePath);
       } catch (err) {
-        await this.unreadable(basePath, err); // nothing to compare with
-        return;
+        // Nothing to compare with, but every file is still read and checked.
+        await this.unreadable(basePath, err);
+        this.options = { ...this.options, mode: 'check' };
       }
-      if (base.problem !== null) {
+      if (base !== null && base.problem !== null) {
         this.departed(basePath, base.problem);
         const pieces = new Pieces(this.format, this.options.colour);
         pieces.departure(basePath, base.problem);
@@ -80,7 +82,10 @@ class Run {
       }
     }
 
-    const { files, failures } = expandArguments(args);
+    const expanded = expandArguments(args);
+    const { failures } = expanded;
+    // An unreadable base that is among the files is told of once.
+    const files = basePath !== null && base === null ? expanded.files.filter((file) => resolvedName(file) !== resolvedName(basePath)) : expanded.files;
     for (const { file, err } of failures) await this.unreadable(file, err);
 
     const here = base && prepareBase(base);

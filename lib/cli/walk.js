@@ -1,10 +1,16 @@
 'use strict';
 // Directories given as FILE: every *.json file below them, recursively, in sorted path order.
 // node_modules and folders whose name starts with a dot are passed over; a symbolic link to
-// a file is scanned, one to a folder is not followed (so no loop can arise).
+// a file is scanned, one to a folder is not followed (so no loop can arise), and one that leads
+// nowhere (dangling, or a loop of links) is scanned too, which reports why it cannot be read.
+// Names are read as bytes and kept so (names.js).
 
 const fs = require('node:fs');
-const path = require('node:path');
+const { joinName, sortNames } = require('./names.js');
+
+const JSON_SUFFIX = Buffer.from('.json');
+const NODE_MODULES = Buffer.from('node_modules');
+const DOT = 0x2e;
 
 // The stat of what `name` leads to, or null when there is none to be had (a path that is
 // not a readable directory is scanned as a file, which reports why it cannot be read).
@@ -16,22 +22,33 @@ function statOrNull(name) {
   }
 }
 
+// Whether a symbolic link is scanned: when it leads to a file or to nothing at all.
+function linkIsScanned(full) {
+  const target = statOrNull(full);
+  return target === null || target.isFile();
+}
+
 function collect(dir, found, failures) {
   let entries;
   try {
-    entries = fs.readdirSync(dir, { withFileTypes: true });
+    entries = fs.readdirSync(dir, { withFileTypes: true, encoding: 'buffer' });
   } catch (err) {
     failures.push({ file: dir, err });
     return;
   }
   for (const entry of entries) {
-    const full = path.join(dir, entry.name);
+    const name = entry.name;
+    const full = joinName(dir, name);
     if (entry.isDirectory()) {
-      if (entry.name !== 'node_modules' && !entry.name.startsWith('.')) collect(full, found, failures);
-    } else if (entry.name.endsWith('.json') && (entry.isFile() || (entry.isSymbolicLink() && statOrNull(full)?.isFile() === true))) {
+      if (!name.equals(NODE_MODULES) && name[0] !== DOT) collect(full, found, failures);
+    } else if (endsWith(name, JSON_SUFFIX) && (entry.isFile() || (entry.isSymbolicLink() && linkIsScanned(full)))) {
       found.push(full);
     }
   }
+}
+
+function endsWith(bytes, suffix) {
+  return bytes.length >= suffix.length && bytes.subarray(bytes.length - suffix.length).equals(suffix);
 }
 
 /**
@@ -48,8 +65,7 @@ function expandArguments(args) {
     }
     const found = [];
     collect(arg, found, failures);
-    found.sort();
-    files.push(...found);
+    files.push(...sortNames(found));
   }
   return { files, failures };
 }

@@ -2,10 +2,10 @@
 
 #include <cstring>
 
+#include "parser/control_bytes.h"
+#include "parser/escape_decoding.h"
+#include "parser/json_escape.h"
 #include "util/byte_search.h"
-#include "util/control_bytes.h"
-#include "util/escape_decoding.h"
-#include "util/hex_digits.h"
 
 namespace msgscan {
 namespace {
@@ -63,43 +63,12 @@ class Scanner {
   const char* partial_ = nullptr;  // the opening quote of a string the reading ended in
 };
 
-// Four hexadecimal digits at p (with at least four bytes there), or -1.
-std::int32_t hex4(const char* p) noexcept {
-  std::int32_t value = 0;
-  for (int k = 0; k < 4; ++k) {
-    const std::int8_t digit = hex_digit_values[static_cast<unsigned char>(p[k])];
-    if (digit < 0) return -1;
-    value = value * 16 + digit;
-  }
-  return value;
-}
-
 // The bytes of the escape at `backslash`, which has a byte after it; 0 when JSON has no such
-// escape or it names half a surrogate pair alone.
+// escape or it cannot be read (half a surrogate pair alone): the one reading of an escape that
+// the flat scan's strict reading and the decoding use too.
 int Scanner::escape_length(const char* backslash) const noexcept {
-  switch (backslash[1]) {
-    case '"':
-    case '\\':
-    case '/':
-    case 'b':
-    case 'f':
-    case 'n':
-    case 'r':
-    case 't':
-      return 2;
-    case 'u':
-      break;
-    default:
-      return 0;
-  }
-  const std::ptrdiff_t left = end_ - backslash;
-  if (left < 6) return 0;
-  const std::int32_t first = hex4(backslash + 2);
-  if (first < 0 || (first >= 0xDC00 && first <= 0xDFFF)) return 0;
-  if (first < 0xD800 || first > 0xDBFF) return 6;
-  if (left < 12 || backslash[6] != '\\' || backslash[7] != 'u') return 0;
-  const std::int32_t second = hex4(backslash + 8);
-  return second >= 0xDC00 && second <= 0xDFFF ? 12 : 0;
+  const JsonEscape escape = read_json_escape(backslash, end_);
+  return escape.json ? static_cast<int>(escape.next - backslash) : 0;
 }
 
 // The string whose opening quote is at p: a token, and p past its closing quote.

@@ -14,7 +14,6 @@
 #include "napi/function_parts.h"
 #include "napi/host_api.h"
 #include "napi/module_error.h"
-#include "napi/registration.h"
 #include "util/allocator.h"
 #include "util/utf16_to_utf8.h"
 #include "util/utf8_to_utf16.h"
@@ -364,7 +363,9 @@ ModuleResult<napi_value> scan_bytes(napi_env env, const Arguments& args) noexcep
       .build(false, text_value.value());
 }
 
-ModuleResult<napi_value> problem_reasons(napi_env env) noexcept {
+}  // namespace
+
+ModuleResult<napi_value> create_catalog_problem_reasons(napi_env env) noexcept {
   std::array<napi_value, catalog_problem_names.size()> names{};
   for (std::size_t i = 0; i < names.size(); ++i) {
     const std::string_view name = catalog_problem_names[i];
@@ -374,7 +375,7 @@ ModuleResult<napi_value> problem_reasons(napi_env env) noexcept {
   return array_of(env, names);
 }
 
-ModuleResult<napi_value> layout_list(napi_env env) noexcept {
+ModuleResult<napi_value> create_catalog_layouts(napi_env env) noexcept {
   std::array<napi_value, layout_names.size()> names{};
   for (std::size_t i = 0; i < names.size(); ++i) {
     MSGSCAN_TRY(host<"napi_create_string_latin1">(env, layout_names[i].data(),
@@ -383,26 +384,6 @@ ModuleResult<napi_value> layout_list(napi_env env) noexcept {
   }
   return array_of(env, names);
 }
-
-[[maybe_unused]] const bool catalog_functions_declared = [] {
-  declare_function({"scanCatalogText",
-                    [](napi_env env) noexcept {
-                      return make_function(env, "scanCatalogText", scan_catalog_text,
-                                           "Failed to register function `scanCatalogText`");
-                    },
-                    ExportPlace::after_classes});
-  declare_function({"scanCatalogUtf8",
-                    [](napi_env env) noexcept {
-                      return make_function(env, "scanCatalogUtf8", scan_catalog_utf8,
-                                           "Failed to register function `scanCatalogUtf8`");
-                    },
-                    ExportPlace::after_classes});
-  declare_function({"catalogProblemReasons", problem_reasons, ExportPlace::after_classes});
-  declare_function({"catalogLayouts", layout_list, ExportPlace::after_classes});
-  return true;
-}();
-
-}  // namespace
 
 napi_value scan_catalog_text(napi_env env, napi_callback_info info) noexcept {
   return value_or_throw(env, [&]() -> ModuleResult<napi_value> {

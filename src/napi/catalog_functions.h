@@ -20,11 +20,13 @@
 //   layout    the index of the layout used (layout_names);
 //   locale    an ARB file's decoded `@@locale`, or undefined.
 // scanCatalogUtf8 reads checked UTF-8 bytes and adds the text they decode to as an eighth
-// element. The export catalogProblemReasons is the Array of problem names, by index.
+// element.
 
 #include <node_api.h>
 
 #include <cstdint>
+
+#include "napi/module_error.h"
 
 namespace msgscan::napi {
 
@@ -37,6 +39,10 @@ inline constexpr std::uint32_t catalog_segment_decoded_name = 1;
 inline constexpr std::uint32_t catalog_segment_index = 2;
 
 napi_value scan_catalog_text(napi_env env, napi_callback_info info) noexcept;
+// The exports catalogProblemReasons (the reasons' names by index) and catalogLayouts (the
+// layouts' names by index).
+ModuleResult<napi_value> create_catalog_problem_reasons(napi_env env) noexcept;
+ModuleResult<napi_value> create_catalog_layouts(napi_env env) noexcept;
 napi_value scan_catalog_utf8(napi_env env, napi_callback_info info) noexcept;
 
 }  // namespace msgscan::napi

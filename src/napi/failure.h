@@ -15,8 +15,8 @@
 #include <string_view>
 #include <utility>
 
-#include "napi/result.h"
 #include "napi/status_code.h"
+#include "util/result.h"
 
 namespace msgscan::napi {
 

@@ -9,6 +9,13 @@
 // and takes no lock; it is released whenever it empties (a worker's last record goes when the
 // worker's environment is torn down), and its handle has no destructor that could run before a
 // late finalizer.
+//
+// Node-API's own answer, a type tag (napi_type_tag_object at creation, napi_check_object_type_tag
+// before napi_unwrap), was measured against this set and is slower on the path that matters:
+// the check is a second host call per field read, and tagging a third per instance. Reading
+// `line` of 10,000 parsed Message instances (Node.js 20, x86-64, medians of 5 interleaved runs of
+// 20 timed rounds, on a shared machine): 170 ns a read through this set, 306 ns with a type tag;
+// all four fields: 362 against 483 ns a field; parseJson: 2.49 against 2.82 µs an entry.
 
 namespace msgscan::napi {
 

@@ -6,13 +6,12 @@
 #include <utility>
 
 #include "napi/constructor_registry.h"
-#include "napi/decimal.h"
 #include "napi/host_api.h"
 #include "napi/live_records.h"
-#include "napi/registration.h"
 #include "napi/text_conversion.h"
 #include "napi/value_type_name.h"
 #include "util/allocator.h"
+#include "util/decimal.h"
 
 namespace msgscan::napi {
 namespace {
@@ -21,8 +20,8 @@ namespace {
 // constructor callback can tell the module's own construction from a JavaScript call.
 thread_local bool in_native_construction = false;
 
-// Reasons name the record's qualified type; they are literals so that the per-entry path
-// builds no text unless it fails.
+// Reasons name the record by the qualified type it had when they were first given (callers match
+// on them); they are literals so that the per-entry path builds no text unless it fails.
 constexpr std::string_view missing_constructor =
     "Class `Message` has no constructor on this thread: can not convert the native "
     "`msgscan::napi::Message` into a JavaScript value";
@@ -33,24 +32,18 @@ constexpr std::string_view construction_failed =
 constexpr std::string_view wrap_failed =
     "Failed to wrap native object of class `msgscan::napi::Message`";
 
-void destroy_record(Message* record) noexcept {
-  record->~Message();
+void destroy_record(ParsedEntry* record) noexcept {
+  record->~ParsedEntry();
   deallocate(record);
 }
 
 struct RecordDeleter {
-  void operator()(Message* record) const noexcept { destroy_record(record); }
+  void operator()(ParsedEntry* record) const noexcept { destroy_record(record); }
 };
 
 void finalize_message(napi_env, void* native, void*) noexcept {
   remove_live_record(native);
-  destroy_record(static_cast<Message*>(native));
-}
-
-napi_value construct_message(napi_env env, napi_callback_info) noexcept {
-  if (in_native_construction) return nullptr;  // the host's new object becomes the instance
-  host<"napi_throw_error">(env, nullptr, "Class contains no `constructor`, can not new it!");
-  return nullptr;
+  destroy_record(static_cast<ParsedEntry*>(native));
 }
 
 constexpr std::string_view unwrap_failed =
@@ -62,18 +55,18 @@ constexpr std::string_view call_info_failed = "Failed to initialize napi functio
 // records, and is otherwise refused as napi_unwrap refuses an object that wraps nothing. Always
 // inlined, as getter_record is: a getter's Result then stays in registers (out of line it went
 // through memory, some 25 instructions more per field read).
-[[gnu::always_inline]] inline Result<Message*, Failure> unwrap_record(
+[[gnu::always_inline]] inline Result<ParsedEntry*, Failure> unwrap_record(
     napi_env env, napi_value receiver) noexcept {
   void* native = nullptr;
   MSGSCAN_TRY(host<"napi_unwrap">(env, receiver, &native), unwrap_failed);
   if (!is_live_record(native)) [[unlikely]] {  // null included
     return Failure(StatusCode::invalid_arg, unwrap_failed);
   }
-  return static_cast<Message*>(native);
+  return static_cast<ParsedEntry*>(native);
 }
 
 struct SetterCall {
-  Message* record;
+  ParsedEntry* record;
   napi_value argument;
 };
 
@@ -90,14 +83,14 @@ ModuleResult<SetterCall> setter_call(napi_env env, napi_callback_info info) noex
     message.append(" arguments required by received ").append(Decimal(count).view()).append(".");
     return ModuleError(StatusCode::invalid_arg, message);
   }
-  Result<Message*, Failure> record = unwrap_record(env, receiver);
+  Result<ParsedEntry*, Failure> record = unwrap_record(env, receiver);
   MSGSCAN_TRY(record);
   return SetterCall{record.value(), argument};
 }
 
 // The record behind a getter's receiver. Getters run once per field read: their failures are
 // Failures, so that the success path builds no record at all.
-[[gnu::always_inline]] inline Result<Message*, Failure> getter_record(
+[[gnu::always_inline]] inline Result<ParsedEntry*, Failure> getter_record(
     napi_env env, napi_callback_info info) noexcept {
   std::size_t count = 0;
   napi_value receiver = nullptr;
@@ -112,10 +105,10 @@ ModuleResult<napi_value> undefined_value(napi_env env) noexcept {
   return undefined;
 }
 
-template <SharedText Message::*Field>
+template <SharedText ParsedEntry::*Field>
 napi_value get_text(napi_env env, napi_callback_info info) noexcept {
   return value_or_throw(env, [&]() -> Result<napi_value, Failure> {
-    Result<Message*, Failure> record = getter_record(env, info);
+    Result<ParsedEntry*, Failure> record = getter_record(env, info);
     MSGSCAN_TRY(record);
     const SharedText& text = record.value()->*Field;
     napi_value result = nullptr;
@@ -125,10 +118,10 @@ napi_value get_text(napi_env env, napi_callback_info info) noexcept {
   }());
 }
 
-template <std::uint32_t Message::*Field>
+template <std::uint32_t ParsedEntry::*Field>
 napi_value get_number(napi_env env, napi_callback_info info) noexcept {
   return value_or_throw(env, [&]() -> Result<napi_value, Failure> {
-    Result<Message*, Failure> record = getter_record(env, info);
+    Result<ParsedEntry*, Failure> record = getter_record(env, info);
     MSGSCAN_TRY(record);
     napi_value result = nullptr;
     MSGSCAN_TRY(host<"napi_create_uint32">(env, record.value()->*Field, &result),
@@ -137,7 +130,7 @@ napi_value get_number(napi_env env, napi_callback_info info) noexcept {
   }());
 }
 
-template <SharedText Message::*Field>
+template <SharedText ParsedEntry::*Field>
 napi_value set_text(napi_env env, napi_callback_info info) noexcept {
   return value_or_throw(env, [&]() -> ModuleResult<napi_value> {
     ModuleResult<SetterCall> call = setter_call(env, info);
@@ -149,7 +142,7 @@ napi_value set_text(napi_env env, napi_callback_info info) noexcept {
   }());
 }
 
-template <std::uint32_t Message::*Field>
+template <std::uint32_t ParsedEntry::*Field>
 napi_value set_number(napi_env env, napi_callback_info info) noexcept {
   return value_or_throw(env, [&]() -> ModuleResult<napi_value> {
     ModuleResult<SetterCall> call = setter_call(env, info);
@@ -174,23 +167,28 @@ constexpr napi_property_descriptor accessor(const char* name, napi_callback gett
 }
 
 constexpr std::array<napi_property_descriptor, 4> message_properties{
-    accessor("key", get_text<&Message::key>, set_text<&Message::key>),
-    accessor("value", get_text<&Message::value>, set_text<&Message::value>),
-    accessor("line", get_number<&Message::line>, set_number<&Message::line>),
-    accessor("col", get_number<&Message::col>, set_number<&Message::col>),
+    accessor("key", get_text<&ParsedEntry::key>, set_text<&ParsedEntry::key>),
+    accessor("value", get_text<&ParsedEntry::value>, set_text<&ParsedEntry::value>),
+    accessor("line", get_number<&ParsedEntry::line>, set_number<&ParsedEntry::line>),
+    accessor("col", get_number<&ParsedEntry::col>, set_number<&ParsedEntry::col>),
 };
 
-[[maybe_unused]] const bool message_class_declared = [] {
-  declare_class({message_class_name, construct_message, message_properties});
-  return true;
-}();
-
 }  // namespace
+
+napi_value construct_message(napi_env env, napi_callback_info) noexcept {
+  if (in_native_construction) return nullptr;  // the host's new object becomes the instance
+  host<"napi_throw_error">(env, nullptr, "Class contains no `constructor`, can not new it!");
+  return nullptr;
+}
+
+std::span<const napi_property_descriptor> message_accessors() noexcept {
+  return message_properties;
+}
 
 MessageFactory::MessageFactory(napi_env env) noexcept
     : env_(env), in_native_construction_(&in_native_construction) {}
 
-Result<napi_value, Failure> MessageFactory::create(Message record) noexcept {
+Result<napi_value, Failure> MessageFactory::create(ParsedEntry record) noexcept {
   if (constructor_ == nullptr) [[unlikely]] {
     const std::optional<napi_ref> reference = constructor_reference(message_class_name);
     if (!reference) return Failure(StatusCode::invalid_arg, missing_constructor);
@@ -200,8 +198,8 @@ Result<napi_value, Failure> MessageFactory::create(Message record) noexcept {
     constructor_ = constructor;
   }
 
-  std::unique_ptr<Message, RecordDeleter> owned(new (allocate(sizeof(Message)))
-                                                    Message(std::move(record)));
+  std::unique_ptr<ParsedEntry, RecordDeleter> owned(new (allocate(sizeof(ParsedEntry)))
+                                                        ParsedEntry(std::move(record)));
   napi_value instance = nullptr;
   *in_native_construction_ = true;
   const napi_status constructed =

@@ -20,9 +20,9 @@
 #include <utility>
 
 #include "napi/failure.h"
-#include "napi/result.h"
 #include "napi/status_code.h"
 #include "util/allocator.h"
+#include "util/result.h"
 
 namespace msgscan::napi {
 

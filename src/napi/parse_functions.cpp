@@ -6,15 +6,14 @@
 #include <optional>
 #include <utility>
 
-#include "napi/decimal.h"
-#include "napi/file_read.h"
 #include "napi/function_parts.h"
 #include "napi/host_api.h"
 #include "napi/message_class.h"
-#include "napi/registration.h"
 #include "napi/text_conversion.h"
 #include "parser/entries.h"
+#include "util/decimal.h"
 #include "util/fatal.h"
+#include "util/file_read.h"
 
 namespace msgscan::napi {
 namespace {
@@ -26,26 +25,16 @@ ModuleResult<OwnedText> text_argument(napi_env env, napi_callback_info info) noe
   return text_from_js(env, argument.value());
 }
 
+// A file that could not be read fails as GenericFailure with the core's message.
+[[gnu::cold]] ModuleError file_failure(const FileReadError& error) noexcept {
+  return {StatusCode::generic_failure, FileReadMessage(error).view()};
+}
+
 [[gnu::cold]] ModuleError set_element_failure(napi_status status, std::uint32_t index) noexcept {
   ErrorText reason("Failed to set element with index `");
   reason.append(Decimal(index).view()).append("`");
   return {status_code(status), reason};
 }
-
-ModuleResult<napi_value> create_parse_json(napi_env env) noexcept {
-  return make_function(env, "parseJson", parse_json, "Failed to register function `parse_json`");
-}
-
-ModuleResult<napi_value> create_parse_json_file(napi_env env) noexcept {
-  return make_function(env, "parseJsonFile", parse_json_file,
-                       "Failed to register function `parse_json_file`");
-}
-
-[[maybe_unused]] const bool parse_functions_declared = [] {
-  declare_function({"parseJson", create_parse_json});
-  declare_function({"parseJsonFile", create_parse_json_file});
-  return true;
-}();
 
 }  // namespace
 
@@ -58,11 +47,10 @@ ModuleResult<napi_value> collect_messages(napi_env env, OwnedText text) noexcept
   MessageFactory factory(env);
   std::uint32_t index = 0;
   while (has_more(cursor)) {
-    std::optional<ParsedMessage> entry = read_entry(cursor);
+    std::optional<ParsedEntry> entry = read_entry(cursor);
     if (!entry) break;
-    // The record takes the entry's texts over; nothing is copied.
-    Result<napi_value, Failure> instance = factory.create(
-        Message{std::move(entry->key), std::move(entry->value), entry->line, entry->col});
+    // The instance takes the scanner's record as it is; nothing is copied.
+    Result<napi_value, Failure> instance = factory.create(std::move(*entry));
     MSGSCAN_TRY(instance);
     if (index == std::numeric_limits<std::uint32_t>::max()) [[unlikely]] {
       fatal("more entries than a JavaScript array can hold");
@@ -88,8 +76,8 @@ napi_value parse_json_file(napi_env env, napi_callback_info info) noexcept {
   return value_or_throw(env, [&]() -> ModuleResult<napi_value> {
     ModuleResult<OwnedText> path = text_argument(env, info);
     MSGSCAN_TRY(path);
-    ModuleResult<OwnedText> content = read_whole_file(path.value().view());
-    MSGSCAN_TRY(content);
+    Result<OwnedText, FileReadError> content = read_whole_file(path.value().view());
+    if (!content.ok()) return file_failure(content.error());
     return collect_messages(env, std::move(content.value()));
   }());
 }

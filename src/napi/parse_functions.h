@@ -1,13 +1,12 @@
 #pragma once
 // parseJson(text) and parseJsonFile(path): a catalogue into an array of Message instances, one
 // element per entry in text order (length = number of entries, no holes). Only a string
-// primitive is accepted as argument; further arguments are ignored. Both functions are declared
-// to registration when the library loads.
+// primitive is accepted as argument; further arguments are ignored.
 
 #include <node_api.h>
 
 #include "napi/module_error.h"
-#include "napi/owned_text.h"
+#include "util/owned_text.h"
 
 namespace msgscan::napi {
 

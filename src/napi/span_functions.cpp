@@ -14,10 +14,9 @@
 #include "napi/function_parts.h"
 #include "napi/host_api.h"
 #include "napi/module_error.h"
-#include "napi/registration.h"
 #include "parser/entry_spans.h"
+#include "parser/utf16_narrowing.h"
 #include "util/allocator.h"
-#include "util/utf16_narrowing.h"
 #include "util/utf16_to_utf8.h"
 #include "util/utf8_to_utf16.h"
 
@@ -79,19 +78,27 @@ ModuleResult<napi_value> spans_array(napi_env env, std::span<const std::uint32_t
   return array;
 }
 
-// A JavaScript array of `values`.
-ModuleResult<napi_value> array_of(napi_env env, std::span<const napi_value> values) noexcept {
-  napi_value array = nullptr;
-  MSGSCAN_TRY(host<"napi_create_array_with_length">(env, values.size(), &array),
-              "Failed to create napi Array");
-  for (std::uint32_t i = 0; i < values.size(); ++i) {
-    MSGSCAN_TRY(host<"napi_set_element">(env, array, i, values[i]),
-                "Failed to set element of the scan result");
+// A plain object with `names` set to `values`, in that order.
+template <std::size_t count>
+ModuleResult<napi_value> object_of(napi_env env, const std::array<const char*, count>& names,
+                                   const std::array<napi_value, count>& values) noexcept {
+  napi_value object = nullptr;
+  MSGSCAN_TRY(host<"napi_create_object">(env, &object), "Failed to create napi Object");
+  for (std::size_t i = 0; i < count; ++i) {
+    MSGSCAN_TRY(host<"napi_set_named_property">(env, object, names[i], values[i]),
+                "Failed to set a field of the scan result");
   }
-  return array;
+  return object;
 }
 
-// [offset, line, col, reason] of a departure.
+Result<napi_value, Failure> latin1_string(napi_env env, std::string_view text) noexcept {
+  napi_value string = nullptr;
+  MSGSCAN_TRY(host<"napi_create_string_latin1">(env, text.data(), text.size(), &string),
+              "Failed to create a problem reason");
+  return string;
+}
+
+// {offset, line, col, reason} of a departure.
 ModuleResult<napi_value> problem_value(napi_env env, const ScanProblem& problem) noexcept {
   std::array<napi_value, 4> parts{};
   const std::array<std::uint32_t, 3> numbers{problem.offset, problem.line, problem.col};
@@ -99,14 +106,14 @@ ModuleResult<napi_value> problem_value(napi_env env, const ScanProblem& problem)
     MSGSCAN_TRY(host<"napi_create_uint32">(env, numbers[i], &parts[i]),
                 "Failed to create a problem position");
   }
-  const std::string_view code = departure_codes[static_cast<std::size_t>(problem.reason)];
-  MSGSCAN_TRY(host<"napi_create_string_latin1">(env, code.data(), code.size(), &parts[3]),
-              "Failed to create a problem reason");
-  return array_of(env, parts);
+  Result<napi_value, Failure> reason = latin1_string(env, reason_of(problem.reason));
+  MSGSCAN_TRY(reason);
+  parts[3] = reason.value();
+  return object_of<4>(env, {"offset", "line", "col", "reason"}, parts);
 }
 
-// [spans as a Uint32Array, decoded (or undefined), replaced, problem (or undefined)], and the
-// text when there is one.
+// {spans as a Uint32Array, decoded (or undefined), replaced, problem (or undefined), text (or
+// undefined)}.
 ModuleResult<napi_value> scan_result(napi_env env, std::span<const std::uint32_t> spans,
                                      napi_value decoded, bool replaced,
                                      const std::optional<ScanProblem>& problem,
@@ -116,7 +123,7 @@ ModuleResult<napi_value> scan_result(napi_env env, std::span<const std::uint32_t
   napi_value undefined = nullptr;
   MSGSCAN_TRY(host<"napi_get_undefined">(env, &undefined), "Failed to create napi undefined value");
   std::array<napi_value, 5> parts{spans_value.value(), decoded != nullptr ? decoded : undefined,
-                                  nullptr, undefined, text};
+                                  nullptr, undefined, text != nullptr ? text : undefined};
   MSGSCAN_TRY(host<"napi_get_boolean">(env, replaced, &parts[2]),
               "Failed to create napi boolean value");
   if (problem) {
@@ -124,7 +131,7 @@ ModuleResult<napi_value> scan_result(napi_env env, std::span<const std::uint32_t
     MSGSCAN_TRY(value);
     parts[3] = value.value();
   }
-  return array_of(env, {parts.data(), text != nullptr ? parts.size() : parts.size() - 1});
+  return object_of<5>(env, {"spans", "decoded", "replaced", "problem", "text"}, parts);
 }
 
 // Runs `scan(visit)` and builds the result from what it visits and how it ended.
@@ -143,6 +150,7 @@ ModuleResult<napi_value> collect_spans(napi_env env, std::size_t text_size, Scan
   // What stopped the scan, passed up once it has returned.
   std::optional<Failure> failure;
   const ScanEnd end = scan([&](const EntrySpan& span, const SharedText* value) {
+    // In span_fields' order.
     spans.insert(spans.end(), {span.key_start, span.key_end, span.value_start, span.value_end,
                                span.line, span.col, value != nullptr ? 1u : 0u});
     if (value == nullptr) return true;
@@ -220,22 +228,6 @@ ModuleResult<napi_value> scan_bytes(napi_env env, napi_value value) noexcept {
       false, text.value());
 }
 
-[[maybe_unused]] const bool span_functions_declared = [] {
-  declare_function({"scanTextSpans",
-                    [](napi_env env) noexcept {
-                      return make_function(env, "scanTextSpans", scan_text_spans,
-                                           "Failed to register function `scanTextSpans`");
-                    },
-                    ExportPlace::after_classes});
-  declare_function({"scanUtf8Spans",
-                    [](napi_env env) noexcept {
-                      return make_function(env, "scanUtf8Spans", scan_utf8_spans,
-                                           "Failed to register function `scanUtf8Spans`");
-                    },
-                    ExportPlace::after_classes});
-  return true;
-}();
-
 }  // namespace
 
 napi_value scan_text_spans(napi_env env, napi_callback_info info) noexcept {
@@ -252,6 +244,43 @@ napi_value scan_utf8_spans(napi_env env, napi_callback_info info) noexcept {
     MSGSCAN_TRY(argument);
     return scan_bytes(env, argument.value());
   }());
+}
+
+ModuleResult<napi_value> create_span_layout(napi_env env) noexcept {
+  napi_value layout = nullptr;
+  MSGSCAN_TRY(host<"napi_create_object">(env, &layout), "Failed to create `spanLayout`");
+  const auto set = [&](const char* name, std::size_t number) -> ModuleResult<napi_value> {
+    napi_value value = nullptr;
+    MSGSCAN_TRY(host<"napi_create_uint32">(env, static_cast<std::uint32_t>(number), &value),
+                "Failed to create a number of `spanLayout`");
+    MSGSCAN_TRY(host<"napi_set_named_property">(env, layout, name, value),
+                "Failed to set a field of `spanLayout`");
+    return layout;
+  };
+  ModuleResult<napi_value> stride = set("stride", span_stride);
+  MSGSCAN_TRY(stride);
+  for (std::size_t i = 0; i < span_fields.size(); ++i) {
+    ModuleResult<napi_value> field = set(span_fields[i].data(), i);
+    MSGSCAN_TRY(field);
+  }
+  return layout;
+}
+
+ModuleResult<napi_value> create_problem_reasons(napi_env env) noexcept {
+  std::array<napi_value, departure_reasons.size()> reasons{};
+  for (std::size_t i = 0; i < reasons.size(); ++i) {
+    Result<napi_value, Failure> reason = latin1_string(env, departure_reasons[i]);
+    MSGSCAN_TRY(reason);
+    reasons[i] = reason.value();
+  }
+  napi_value array = nullptr;
+  MSGSCAN_TRY(host<"napi_create_array_with_length">(env, reasons.size(), &array),
+              "Failed to create `problemReasons`");
+  for (std::uint32_t i = 0; i < reasons.size(); ++i) {
+    MSGSCAN_TRY(host<"napi_set_element">(env, array, i, reasons[i]),
+                "Failed to set an element of `problemReasons`");
+  }
+  return array;
 }
 
 }  // namespace msgscan::napi

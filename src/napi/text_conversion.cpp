@@ -10,6 +10,7 @@
 namespace msgscan::napi {
 namespace {
 
+// The type keeps the name it had when these messages were first given; callers match on them.
 constexpr std::string_view target_phrase = "` into native UTF-8 text `msgscan::napi::OwnedText`";
 
 // Describing a value can need the text of another value (a function's `name`, what

@@ -11,8 +11,8 @@
 #include <node_api.h>
 
 #include "napi/module_error.h"
-#include "napi/owned_text.h"
-#include "napi/result.h"
+#include "util/owned_text.h"
+#include "util/result.h"
 
 namespace msgscan::napi {
 

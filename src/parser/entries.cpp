@@ -126,10 +126,10 @@ std::optional<RecognisedEntry> recognise_entry(BasicScanCursor<Search>& cursor) 
   return entry;
 }
 
-std::optional<ParsedMessage> read_entry(ScanCursor& cursor) noexcept {
+std::optional<ParsedEntry> read_entry(ScanCursor& cursor) noexcept {
   RecognisedEntry entry;
   if (!recognise_at(cursor, entry)) return std::nullopt;
-  return build_parsed_message(entry.key, entry.value, entry.has_escape, entry.line, entry.col);
+  return build_parsed_entry(entry.key, entry.value, entry.has_escape, entry.line, entry.col);
 }
 
 template ScanCursor open_document<VectorSearch>(std::string_view) noexcept;

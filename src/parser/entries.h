@@ -19,8 +19,8 @@
 #include <string_view>
 #include <utility>
 
+#include "parser/parsed_entry.h"
 #include "parser/scan_cursor.h"
-#include "util/parsed_message.h"
 
 namespace msgscan {
 
@@ -50,19 +50,19 @@ template <class Search>
 std::optional<RecognisedEntry> recognise_entry(BasicScanCursor<Search>& cursor) noexcept;
 
 // Recognition, then the record. Nothing when the entry cannot be read or its value not decoded.
-std::optional<ParsedMessage> read_entry(ScanCursor& cursor) noexcept;
+std::optional<ParsedEntry> read_entry(ScanCursor& cursor) noexcept;
 
 inline ScanCursor open_document(std::string_view text) noexcept {
   return open_document<VectorSearch>(text);
 }
 
-// Runs the whole iteration, handing each record to take(ParsedMessage&&) before reading the next.
+// Runs the whole iteration, handing each record to take(ParsedEntry&&) before reading the next.
 // take returns false to stop early.
 template <class Take>
 void for_each_entry(std::string_view text, Take&& take) {
   ScanCursor cursor = open_document(text);
   while (has_more(cursor)) {
-    std::optional<ParsedMessage> message = read_entry(cursor);
+    std::optional<ParsedEntry> message = read_entry(cursor);
     if (!message || !take(std::move(*message))) return;
   }
 }

@@ -9,7 +9,7 @@
 // each value that holds a backslash.
 //
 // Two sources: UTF-8 bytes (a file), whose byte offsets are turned into unit offsets; and UTF-16
-// units, scanned through their narrowed bytes (util/utf16_narrowing.h), whose offsets are unit
+// units, scanned through their narrowed bytes (parser/utf16_narrowing.h), whose offsets are unit
 // offsets already and whose byte columns are counted from the units.
 
 #include <cstdint>
@@ -21,18 +21,18 @@
 #include <vector>
 
 #include "parser/entries.h"
+#include "parser/escape_decoding.h"
 #include "parser/strict_reading.h"
+#include "parser/utf16_narrowing.h"
 #include "util/allocator.h"
-#include "util/escape_decoding.h"
 #include "util/shared_text.h"
-#include "util/utf16_narrowing.h"
 #include "util/utf16_offsets.h"
 #include "util/utf16_to_utf8.h"
 
 namespace msgscan {
 
 // One entry. Ranges are in UTF-16 code units, each covering its token with both quotes, end
-// exclusive; line and col as in ParsedMessage (the value's opening quote, 1-based, byte column,
+// exclusive; line and col as in ParsedEntry (the value's opening quote, 1-based, byte column,
 // low 32 bits).
 struct EntrySpan {
   std::uint32_t key_start = 0;
@@ -81,12 +81,20 @@ inline LinePlace line_place(std::string_view scanned, std::size_t offset) noexce
   return place;
 }
 
-// The recognition loop both sources share. Source gives span(entry), decode(entry) and
-// problem(departure).
+// The first of two departures in text order.
+inline const std::optional<DeparturePoint>& earlier(
+    const std::optional<DeparturePoint>& a, const std::optional<DeparturePoint>& b) noexcept {
+  if (!a) return b;
+  return b && b->offset < a->offset ? b : a;
+}
+
+// The recognition loop both sources share. Source gives span(entry), decode(entry),
+// key_departure(entry) (a key that reads as another text would) and problem(departure).
 template <class Source, class Visit>
 ScanEnd run(std::string_view scanned, std::size_t bom, const ByteTally& tally, Source& source,
             Visit& visit) {
   StrictReading strict(scanned, bom);
+  std::optional<DeparturePoint> key_departure;  // the first entry's whose key has one
   ScanCursor cursor = open_document(scanned);
   while (has_more(cursor)) {
     const std::optional<RecognisedEntry> entry = recognise_entry(cursor);
@@ -97,11 +105,13 @@ ScanEnd run(std::string_view scanned, std::size_t bom, const ByteTally& tally, S
       if (!decoded) break;
     }
     strict.entry(*entry);
+    if (!key_departure) key_departure = source.key_departure(*entry);
     if (!visit(source.span(*entry), decoded ? &*decoded : nullptr)) return {true, std::nullopt};
   }
   strict.finish(tally);
-  if (!strict.departure()) return {};
-  return {false, source.problem(*strict.departure())};
+  const std::optional<DeparturePoint>& first = earlier(strict.departure(), key_departure);
+  if (!first) return {};
+  return {false, source.problem(*first)};
 }
 
 // Locations of an entry's quotes in the scanned text.
@@ -142,6 +152,10 @@ class Utf8Source {
   std::optional<SharedText> decode(const RecognisedEntry& e) noexcept {
     return decode_escapes(e.value);
   }
+  // Well-formed UTF-8 holds no surrogate.
+  static std::optional<DeparturePoint> key_departure(const RecognisedEntry&) noexcept {
+    return std::nullopt;
+  }
 
  private:
   std::uint32_t unit(const char* location) noexcept {
@@ -153,8 +167,13 @@ class Utf8Source {
 
 class Utf16Source {
  public:
-  Utf16Source(std::u16string_view units, const char* narrowed, bool ascii) noexcept
-      : units_(units.data()), narrowed_(narrowed), size_(units.size()), ascii_(ascii) {}
+  Utf16Source(std::u16string_view units, const char* narrowed, bool ascii,
+              bool lone_surrogates) noexcept
+      : units_(units.data()),
+        narrowed_(narrowed),
+        size_(units.size()),
+        ascii_(ascii),
+        lone_surrogates_(lone_surrogates) {}
 
   ScanProblem problem(const DeparturePoint& at) const noexcept {
     const LinePlace place = line_place({narrowed_, size_}, at.offset);
@@ -175,6 +194,19 @@ class Utf16Source {
             static_cast<std::uint32_t>(index(value_close(e)) + 1),
             static_cast<std::uint32_t>(e.line),
             static_cast<std::uint32_t>(byte_column(quote + 1 - e.col, quote))};
+  }
+
+  // A key with a lone surrogate reads as U+FFFD there, as parseJson reads it, so that two
+  // different keys can read the same: it departs at its opening quote. Only a text whose
+  // narrowing saw a lone surrogate has its keys looked at.
+  std::optional<DeparturePoint> key_departure(const RecognisedEntry& e) const noexcept {
+    if (!lone_surrogates_) [[likely]] {
+      return std::nullopt;
+    }
+    const char16_t* const begin = units_ + (e.key.data() - narrowed_);
+    if (!holds_lone_surrogate({begin, e.key.size()})) return std::nullopt;
+    return DeparturePoint{static_cast<std::size_t>(key_open(e) - narrowed_),
+                          Departure::lone_surrogate};
   }
 
   // The value's units in UTF-8, then decoded: the bytes the record path decodes.
@@ -202,10 +234,24 @@ class Utf16Source {
     return bytes_ + 1;
   }
 
+  static bool holds_lone_surrogate(std::u16string_view units) noexcept {
+    for (std::size_t i = 0; i < units.size(); ++i) {
+      const char16_t unit = units[i];
+      if (unit < 0xD800 || unit > 0xDFFF) continue;
+      if (unit > 0xDBFF || i + 1 == units.size() || units[i + 1] < 0xDC00 ||
+          units[i + 1] > 0xDFFF) {
+        return true;
+      }
+      ++i;  // the pair's low half
+    }
+    return false;
+  }
+
   const char16_t* units_;
   const char* narrowed_;
   std::size_t size_;
   bool ascii_;
+  bool lone_surrogates_;
   std::uint64_t line_start_ = UINT64_MAX;
   std::uint64_t counted_to_ = 0;
   std::uint64_t bytes_ = 0;
@@ -216,10 +262,12 @@ class Utf16Source {
 
 // Calls visit(const EntrySpan&, const SharedText* decoded) for each entry in text order, with
 // the decoded value when the value holds a backslash and null otherwise; visit returns false to
-// stop. Returns where the text departs from a flat JSON catalogue, unless visit stopped the scan.
+// stop. Returns where the text departs from a flat JSON catalogue, unless visit stopped the scan:
+// the first departure of the strict reading, or, when it stands earlier, the opening quote of the
+// first entry's key that holds a lone surrogate (UTF-16 units only; such a key reads as U+FFFD).
 // Offsets past 32 bits are the caller's to rule out (a JavaScript string never has them).
 
-// Over UTF-8 bytes, given their tally (util/control_bytes.h), which also says whether they are
+// Over UTF-8 bytes, given their tally (parser/control_bytes.h), which also says whether they are
 // all ASCII: offsets are then byte indices.
 template <class Visit>
 ScanEnd for_each_entry_span(std::string_view utf8, const ByteTally& tally, Visit&& visit) {
@@ -232,7 +280,8 @@ ScanEnd for_each_entry_span(std::string_view utf8, const ByteTally& tally, Visit
 template <class Visit>
 ScanEnd for_each_entry_span(std::u16string_view units, std::string_view narrowed,
                             const NarrowedUnits& narrowing, Visit&& visit) {
-  entry_spans_detail::Utf16Source source(units, narrowed.data(), narrowing.tally.ascii);
+  entry_spans_detail::Utf16Source source(units, narrowed.data(), narrowing.tally.ascii,
+                                         narrowing.lone_surrogates);
   const std::size_t bom = !units.empty() && units[0] == u'\uFEFF' ? 1 : 0;
   return entry_spans_detail::run(narrowed, bom, narrowing.tally, source, visit);
 }

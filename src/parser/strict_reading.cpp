@@ -2,8 +2,8 @@
 
 #include <array>
 
-#include "util/control_bytes.h"
-#include "util/hex_digits.h"
+#include "parser/control_bytes.h"
+#include "parser/json_escape.h"
 
 namespace msgscan {
 namespace {
@@ -28,46 +28,15 @@ class Reader {
   bool at_end(std::size_t at) const noexcept { return at >= text_.size(); }
   char at(std::size_t i) const noexcept { return text_[i]; }
 
-  // Four hexadecimal digits at i, or -1.
-  std::int32_t hex4(std::size_t i) const noexcept {
-    if (text_.size() - i < 4) return -1;
-    std::int32_t value = 0;
-    for (std::size_t k = 0; k < 4; ++k) {
-      const std::int8_t digit = hex_digit_values[static_cast<unsigned char>(text_[i + k])];
-      if (digit < 0) return -1;
-      value = value * 16 + digit;
-    }
-    return value;
-  }
-
   // The escape whose backslash is at i (inside a string that runs on at least to i + 1): the
   // index just past it, or nothing when JSON has no such escape or it cannot be decoded (a
-  // surrogate without its other half).
+  // surrogate without its other half). The decoding of values reads escapes the same way
+  // (parser/json_escape.h) and accepts more.
   std::optional<std::size_t> escape(std::size_t i) const noexcept {
-    if (i + 1 >= text_.size()) return std::nullopt;
-    switch (text_[i + 1]) {
-      case '"':
-      case '\\':
-      case '/':
-      case 'b':
-      case 'f':
-      case 'n':
-      case 'r':
-      case 't':
-        return i + 2;
-      case 'u':
-        break;
-      default:
-        return std::nullopt;
-    }
-    const std::int32_t first = hex4(i + 2);
-    if (first < 0 || (first >= 0xDC00 && first <= 0xDFFF)) return std::nullopt;
-    if (first < 0xD800 || first > 0xDBFF) return i + 6;
-    if (text_.size() - (i + 6) < 2 || text_[i + 6] != '\\' || text_[i + 7] != 'u')
-      return std::nullopt;
-    const std::int32_t second = hex4(i + 8);
-    if (second < 0xDC00 || second > 0xDFFF) return std::nullopt;
-    return i + 12;
+    const char* const begin = text_.data();
+    const JsonEscape read = read_json_escape(begin + i, begin + text_.size());
+    if (read.meaning == JsonEscape::Meaning::unreadable || !read.json) return std::nullopt;
+    return static_cast<std::size_t>(read.next - begin);
   }
 
   // Strictly, the string whose opening quote is at i: the index just past its closing quote, or

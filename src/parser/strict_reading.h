@@ -8,18 +8,18 @@
 // found, and it walks the escapes of each key or value that recognition saw a backslash in. What
 // it does not look at, the bytes inside the other keys and values, is accounted for once at the
 // end: every control character of the text must be a tab, line feed or carriage return that it
-// passed between tokens (util/control_bytes.h). When anything fails, a plain
+// passed between tokens (parser/control_bytes.h). When anything fails, a plain
 // strict walk finds the exact place, from the end of the last entry that passed when the text
 // before it is accounted for, from the start otherwise.
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string_view>
 
+#include "parser/control_bytes.h"
+#include "parser/departure.h"
 #include "parser/entries.h"
-#include "util/control_bytes.h"
 
 namespace msgscan {
 
@@ -27,22 +27,6 @@ namespace msgscan {
 constexpr bool is_json_space(char c) noexcept {
   return c == ' ' || c == '\n' || c == '\r' || c == '\t';
 }
-
-enum class Departure : std::uint8_t {
-  not_an_object,      // the text does not begin with `{` (after a byte order mark, white space)
-  not_a_string,       // a value that is not a string: an object, an array, a number, a literal
-  unexpected_end,     // the text ends before the closing brace: a cut file, an unclosed string
-  bad_escape,         // an escape that JSON does not have, or that cannot be decoded
-  control_character,  // a raw line feed or other control character inside a key or value
-  skipped_text,       // other characters where only white space may stand: a trailing comma,
-                      // a missing comma, junk between entries or after the closing brace
-};
-
-// The codes that JavaScript sees, by Departure.
-inline constexpr std::array<std::string_view, 6> departure_codes{
-    "not-an-object", "not-a-string",      "unexpected-end",
-    "bad-escape",    "control-character", "skipped-text",
-};
 
 struct DeparturePoint {
   std::size_t offset = 0;  // into the scanned text; its length when the text ended too early

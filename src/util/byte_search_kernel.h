@@ -1,5 +1,5 @@
 #pragma once
-// The byte search, written once over a vector type V (byte_search_vector.h).
+// The byte search, written once over a vector type V (util/vector.h).
 //
 // To find the first of K needle bytes, each needle is splatted into every lane of a vector. A
 // chunk of V::size bytes is compared with each splat, the K results are ORed, and the movemask of
@@ -37,7 +37,7 @@
 #include <type_traits>
 #include <utility>
 
-#include "util/byte_search_vector.h"
+#include "util/vector.h"
 
 namespace msgscan::byte_search {
 

@@ -6,7 +6,7 @@
 
 namespace msgscan::byte_search {
 
-const Backend neon_backend{"neon", find2_over<Neon>, find3_over<Neon>};
+const Backend neon_backend{"neon", find2_over<simd::Neon>, find3_over<simd::Neon>};
 
 }  // namespace msgscan::byte_search
 

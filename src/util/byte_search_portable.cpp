@@ -4,6 +4,6 @@
 
 namespace msgscan::byte_search {
 
-const Backend portable_backend{"portable", find2_over<Swar64>, find3_over<Swar64>};
+const Backend portable_backend{"portable", find2_over<simd::Swar64>, find3_over<simd::Swar64>};
 
 }  // namespace msgscan::byte_search

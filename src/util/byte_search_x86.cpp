@@ -11,16 +11,16 @@ namespace {
 
 [[gnu::target("avx2")]] const char* avx2_find2(const char* start, const char* end, char a,
                                                char b) noexcept {
-  return find_first<Avx2>(start, end, a, b);
+  return find_first<simd::Avx2>(start, end, a, b);
 }
 [[gnu::target("avx2")]] const char* avx2_find3(const char* start, const char* end, char a, char b,
                                                char c) noexcept {
-  return find_first<Avx2>(start, end, a, b, c);
+  return find_first<simd::Avx2>(start, end, a, b, c);
 }
 
 }  // namespace
 
-const Backend sse2_backend{"sse2", find2_over<Sse2>, find3_over<Sse2>};
+const Backend sse2_backend{"sse2", find2_over<simd::Sse2>, find3_over<simd::Sse2>};
 const Backend avx2_backend{"avx2", avx2_find2, avx2_find3};
 
 bool avx2_usable() noexcept {

@@ -1,8 +1,6 @@
 #include "util/utf16_offsets.h"
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include "util/vector.h"
 
 namespace msgscan {
 namespace {
@@ -23,40 +21,39 @@ std::uint64_t units_one_by_one(const char* start, const char* end) noexcept {
 
 }  // namespace
 
-#if defined(__SSE2__)
-
-// Sixteen bytes at a time: each compare gives -1 in the lanes it counts, subtracted into 8-bit
-// lane counters, which are summed before they can overflow (at most 2 a block, 127 blocks).
-std::uint64_t utf16_length(const char* start, const char* end) noexcept {
-  constexpr std::size_t block = 16;
+// A vector at a time: each compare marks the lanes it counts with -1, subtracted into 8-bit lane
+// counters, which are summed before they can overflow (at most 2 a block, 127 blocks).
+template <class Lanes>
+std::uint64_t utf16_length_over(const char* start, const char* end) noexcept {
+  using Bytes = typename Lanes::Bytes;
+  constexpr std::size_t block = Bytes::size;
   constexpr std::size_t blocks_per_sum = 127;
-  const __m128i continuation = _mm_set1_epi8(last_continuation);
-  const __m128i four_byte = _mm_set1_epi8(below_four_byte_lead);
-  const __m128i zero = _mm_setzero_si128();
+  const Bytes continuation = Bytes::splat(last_continuation);
+  const Bytes four_byte = Bytes::splat(below_four_byte_lead);
+  const Bytes zero = Bytes::splat(0);
   std::uint64_t units = 0;
   while (static_cast<std::size_t>(end - start) >= block) {
     std::size_t blocks = static_cast<std::size_t>(end - start) / block;
     if (blocks > blocks_per_sum) blocks = blocks_per_sum;
-    __m128i counts = _mm_setzero_si128();
+    Bytes counts = zero;
     for (std::size_t i = 0; i < blocks; ++i, start += block) {
-      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(start));
-      counts = _mm_sub_epi8(counts, _mm_cmpgt_epi8(bytes, continuation));
-      counts = _mm_sub_epi8(
-          counts, _mm_and_si128(_mm_cmpgt_epi8(bytes, four_byte), _mm_cmpgt_epi8(zero, bytes)));
+      const Bytes bytes = Bytes::load(start);
+      counts = counts - Bytes::greater_signed(bytes, continuation);
+      counts =
+          counts - (Bytes::greater_signed(bytes, four_byte) & Bytes::greater_signed(zero, bytes));
     }
-    const __m128i sums = _mm_sad_epu8(counts, _mm_setzero_si128());
-    units += static_cast<std::uint64_t>(_mm_cvtsi128_si32(sums)) +
-             static_cast<std::uint64_t>(_mm_cvtsi128_si32(_mm_srli_si128(sums, 8)));
+    units += counts.sum();
   }
   return units + units_one_by_one(start, end);
 }
 
-#else
+template std::uint64_t utf16_length_over<simd::ScalarLanes>(const char*, const char*) noexcept;
+#if MSGSCAN_NATIVE_LANES
+template std::uint64_t utf16_length_over<simd::NativeLanes>(const char*, const char*) noexcept;
+#endif
 
 std::uint64_t utf16_length(const char* start, const char* end) noexcept {
-  return units_one_by_one(start, end);
+  return utf16_length_over<simd::NativeLanes>(start, end);
 }
-
-#endif
 
 }  // namespace msgscan

@@ -16,6 +16,12 @@ namespace msgscan {
 // boundaries.
 std::uint64_t utf16_length(const char* start, const char* end) noexcept;
 
+// The same over the vector types of `Lanes` (util/vector.h). utf16_length runs it over
+// simd::NativeLanes; it is also there for simd::ScalarLanes, so that tests hold both against a
+// plain loop.
+template <class Lanes>
+std::uint64_t utf16_length_over(const char* start, const char* end) noexcept;
+
 class Utf16Offsets {
  public:
   // `ascii`: the text is known to hold only ASCII, so offsets are byte indices.

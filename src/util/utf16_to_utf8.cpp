@@ -3,19 +3,11 @@
 #include <cstdint>
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include "util/surrogates.h"
+#include "util/vector.h"
 
 namespace msgscan {
 namespace {
-
-bool is_high(char16_t unit) noexcept {
-  return unit >= 0xD800 && unit <= 0xDBFF;
-}
-bool is_low(char16_t unit) noexcept {
-  return unit >= 0xDC00 && unit <= 0xDFFF;
-}
 
 char* put(char* out, std::uint32_t byte) noexcept {
   *out = static_cast<char>(byte);
@@ -25,36 +17,30 @@ char* put(char* out, std::uint32_t byte) noexcept {
 // Catalogues are mostly ASCII (keys always, values often): the run of ASCII units at the start of
 // [at, end) is found eight at a time (so it may stop short of the run's end) and, with `narrow`,
 // written to `out` as bytes. Returns its length.
-template <bool narrow>
+template <class Lanes, bool narrow>
 std::size_t ascii_run(const char16_t* at, const char16_t* end, char* out) noexcept {
+  using Units = typename Lanes::Units;
+  constexpr std::size_t size = Units::size;
+  const Units non_ascii = Units::splat(0xFF80);
   std::size_t taken = 0;
-#if defined(__SSE2__)
-  const __m128i non_ascii = _mm_set1_epi16(static_cast<short>(0xFF80));
-  while (end - (at + taken) >= 8) {
-    const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + taken));
-    const __m128i high = _mm_and_si128(units, non_ascii);
-    if (_mm_movemask_epi8(_mm_cmpeq_epi16(high, _mm_setzero_si128())) != 0xFFFF) break;
-    if constexpr (narrow) {
-      _mm_storel_epi64(reinterpret_cast<__m128i*>(out + taken), _mm_packus_epi16(units, units));
-    }
-    taken += 8;
+  while (static_cast<std::size_t>(end - (at + taken)) >= size) {
+    const Units units = Units::load(at + taken);
+    if ((units & non_ascii).nonzero()) break;
+    if constexpr (narrow) Units::narrow(units, units).store_low_half(out + taken);
+    taken += size;
   }
-#else
-  (void)at;
-  (void)end;
-  (void)out;
-#endif
   return taken;
 }
 
 }  // namespace
 
-std::size_t utf8_length(std::span<const char16_t> units) noexcept {
+template <class Lanes>
+std::size_t utf8_length_over(std::span<const char16_t> units) noexcept {
   const char16_t* at = units.data();
   const char16_t* const end = at + units.size();
   std::size_t bytes = 0;
   while (at != end) {
-    const std::size_t run = ascii_run<false>(at, end, nullptr);
+    const std::size_t run = ascii_run<Lanes, false>(at, end, nullptr);
     at += run;
     bytes += run;
     const char16_t* const stop = end - at > 8 ? at + 8 : end;
@@ -64,7 +50,7 @@ std::size_t utf8_length(std::span<const char16_t> units) noexcept {
         bytes += 1;
       } else if (unit < 0x800) {
         bytes += 2;
-      } else if (is_high(unit) && at != end && is_low(*at)) {
+      } else if (is_high_surrogate(unit) && at != end && is_low_surrogate(*at)) {
         ++at;
         bytes += 4;
       } else {
@@ -75,13 +61,14 @@ std::size_t utf8_length(std::span<const char16_t> units) noexcept {
   return bytes;
 }
 
-Utf8Conversion utf16_to_utf8(std::span<const char16_t> units, char* out) noexcept {
+template <class Lanes>
+Utf8Conversion utf16_to_utf8_over(std::span<const char16_t> units, char* out) noexcept {
   Utf8Conversion result;
   char* const begin = out;
   const char16_t* at = units.data();
   const char16_t* const end = at + units.size();
   while (at != end) {
-    const std::size_t run = ascii_run<true>(at, end, out);
+    const std::size_t run = ascii_run<Lanes, true>(at, end, out);
     at += run;
     out += run;
     // One character at a time up to the next chance of a run: at least to the end of the word.
@@ -99,12 +86,12 @@ Utf8Conversion utf16_to_utf8(std::span<const char16_t> units, char* out) noexcep
         continue;
       }
       std::uint32_t cp = unit;
-      if (is_high(unit) && at != end && is_low(*at)) {
+      if (is_high_surrogate(unit) && at != end && is_low_surrogate(*at)) {
         cp = 0x10000 + ((unit - 0xD800u) << 10) + (*at++ - 0xDC00u);
         out = put(out, 0xF0 | (cp >> 18));
         out = put(out, 0x80 | ((cp >> 12) & 0x3F));
       } else {
-        if (is_high(unit) || is_low(unit)) {
+        if (is_high_surrogate(unit) || is_low_surrogate(unit)) {
           result.replaced = true;
           cp = 0xFFFD;
         }
@@ -116,6 +103,22 @@ Utf8Conversion utf16_to_utf8(std::span<const char16_t> units, char* out) noexcep
   }
   result.size = static_cast<std::size_t>(out - begin);
   return result;
+}
+
+template Utf8Conversion utf16_to_utf8_over<simd::ScalarLanes>(std::span<const char16_t>,
+                                                              char*) noexcept;
+template std::size_t utf8_length_over<simd::ScalarLanes>(std::span<const char16_t>) noexcept;
+#if MSGSCAN_NATIVE_LANES
+template Utf8Conversion utf16_to_utf8_over<simd::NativeLanes>(std::span<const char16_t>,
+                                                              char*) noexcept;
+template std::size_t utf8_length_over<simd::NativeLanes>(std::span<const char16_t>) noexcept;
+#endif
+
+Utf8Conversion utf16_to_utf8(std::span<const char16_t> units, char* out) noexcept {
+  return utf16_to_utf8_over<simd::NativeLanes>(units, out);
+}
+std::size_t utf8_length(std::span<const char16_t> units) noexcept {
+  return utf8_length_over<simd::NativeLanes>(units);
 }
 
 }  // namespace msgscan

@@ -23,4 +23,12 @@ Utf8Conversion utf16_to_utf8(std::span<const char16_t> units, char* out) noexcep
 // The bytes that utf16_to_utf8 would write for `units`.
 std::size_t utf8_length(std::span<const char16_t> units) noexcept;
 
+// The same two over the vector types of `Lanes` (util/vector.h). The functions above run them
+// over simd::NativeLanes; they are also there for simd::ScalarLanes, so that tests hold both
+// against a plain loop.
+template <class Lanes>
+Utf8Conversion utf16_to_utf8_over(std::span<const char16_t> units, char* out) noexcept;
+template <class Lanes>
+std::size_t utf8_length_over(std::span<const char16_t> units) noexcept;
+
 }  // namespace msgscan

@@ -2,36 +2,23 @@
 
 #include <cstdint>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include "util/vector.h"
 
 namespace msgscan {
 namespace {
 
-constexpr std::size_t block = 16;
-
-// Whether the sixteen bytes at p are all ASCII.
+// Whether the bytes of one vector at p are all ASCII.
+template <class Lanes>
 bool ascii_block(const char* p) noexcept {
-#if defined(__SSE2__)
-  return _mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p))) == 0;
-#else
-  unsigned char any = 0;
-  for (std::size_t i = 0; i < block; ++i) any |= static_cast<unsigned char>(p[i]);
-  return any < 0x80;
-#endif
+  return !Lanes::Bytes::load(p).any_high_bit();
 }
 
-// Widens the sixteen ASCII bytes at p to units.
+// Widens the ASCII bytes of one vector at p to units.
+template <class Lanes>
 void widen_block(const char* p, char16_t* out) noexcept {
-#if defined(__SSE2__)
-  const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-  const __m128i zero = _mm_setzero_si128();
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi8(bytes, zero));
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 8), _mm_unpackhi_epi8(bytes, zero));
-#else
-  for (std::size_t i = 0; i < block; ++i) out[i] = static_cast<unsigned char>(p[i]);
-#endif
+  const auto bytes = Lanes::Bytes::load(p);
+  bytes.widen_low().store(out);
+  bytes.widen_high().store(out + Lanes::Units::size);
 }
 
 bool continues(const unsigned char* p) noexcept {
@@ -40,11 +27,13 @@ bool continues(const unsigned char* p) noexcept {
 
 }  // namespace
 
-bool is_ascii(std::string_view bytes) noexcept {
+template <class Lanes>
+bool is_ascii_over(std::string_view bytes) noexcept {
+  constexpr std::size_t block = Lanes::Bytes::size;
   const char* at = bytes.data();
   const char* const end = at + bytes.size();
   for (; static_cast<std::size_t>(end - at) >= block; at += block) {
-    if (!ascii_block(at)) return false;
+    if (!ascii_block<Lanes>(at)) return false;
   }
   for (; at != end; ++at) {
     if (static_cast<unsigned char>(*at) >= 0x80) return false;
@@ -52,14 +41,16 @@ bool is_ascii(std::string_view bytes) noexcept {
   return true;
 }
 
-std::size_t utf8_to_utf16(std::string_view utf8, char16_t* out) noexcept {
+template <class Lanes>
+std::size_t utf8_to_utf16_over(std::string_view utf8, char16_t* out) noexcept {
+  constexpr std::size_t block = Lanes::Bytes::size;
   const auto* at = reinterpret_cast<const unsigned char*>(utf8.data());
   const auto* const end = at + utf8.size();
   char16_t* const begin = out;
   while (at != end) {
     if (end - at >= static_cast<std::ptrdiff_t>(block) &&
-        ascii_block(reinterpret_cast<const char*>(at))) {
-      widen_block(reinterpret_cast<const char*>(at), out);
+        ascii_block<Lanes>(reinterpret_cast<const char*>(at))) {
+      widen_block<Lanes>(reinterpret_cast<const char*>(at), out);
       at += block;
       out += block;
       continue;
@@ -88,6 +79,20 @@ std::size_t utf8_to_utf16(std::string_view utf8, char16_t* out) noexcept {
     }
   }
   return static_cast<std::size_t>(out - begin);
+}
+
+template bool is_ascii_over<simd::ScalarLanes>(std::string_view) noexcept;
+template std::size_t utf8_to_utf16_over<simd::ScalarLanes>(std::string_view, char16_t*) noexcept;
+#if MSGSCAN_NATIVE_LANES
+template bool is_ascii_over<simd::NativeLanes>(std::string_view) noexcept;
+template std::size_t utf8_to_utf16_over<simd::NativeLanes>(std::string_view, char16_t*) noexcept;
+#endif
+
+bool is_ascii(std::string_view bytes) noexcept {
+  return is_ascii_over<simd::NativeLanes>(bytes);
+}
+std::size_t utf8_to_utf16(std::string_view utf8, char16_t* out) noexcept {
+  return utf8_to_utf16_over<simd::NativeLanes>(utf8, out);
 }
 
 }  // namespace msgscan

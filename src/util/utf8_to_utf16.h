@@ -14,4 +14,12 @@ bool is_ascii(std::string_view bytes) noexcept;
 // Writes the units of `utf8` to `out`, which must hold utf8.size() units; returns how many.
 std::size_t utf8_to_utf16(std::string_view utf8, char16_t* out) noexcept;
 
+// The same two over the vector types of `Lanes` (util/vector.h). The functions above run them
+// over simd::NativeLanes; they are also there for simd::ScalarLanes, so that tests hold both
+// against a plain loop.
+template <class Lanes>
+bool is_ascii_over(std::string_view bytes) noexcept;
+template <class Lanes>
+std::size_t utf8_to_utf16_over(std::string_view utf8, char16_t* out) noexcept;
+
 }  // namespace msgscan

@@ -153,10 +153,9 @@ ModuleResult<napi_value> create_testing(napi_env env) noexcept {
   return testing;
 }
 
-[[maybe_unused]] const bool testing_declared = [] {
-  declare_function({"testing", create_testing});
-  return true;
-}();
-
 }  // namespace
+
+ExportEntry extra_export() noexcept {
+  return value_export("testing", create_testing);
+}
 }  // namespace msgscan::napi

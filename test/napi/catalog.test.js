@@ -95,6 +95,9 @@ test('flat texts: scanCatalog gives the entries and the departure of scanJson', 
     const end = flat.problem === undefined ? Infinity : flat.problem.offset;
     if (flat.complete) {
       assert.deepEqual(catalog.problems.filter((p) => p.reason !== 'duplicate-key'), [], what);
+    } else if (flat.problem.reason === 'lone-surrogate') {
+      // The structured scan reads a raw lone surrogate as U+FFFD, as both scans' values do, and
+      // has no such problem.
     } else if (flat.problem.reason === 'not-a-string' && firstProblem.reason === 'skipped-text') {
       // Where no JSON value starts at all, the full grammar says skipped-text.
       assert.deepEqual({ ...firstProblem, reason: 'not-a-string' }, flat.problem, what);

@@ -14,6 +14,8 @@ test('the library exports parseJson, parseJsonFile and Message first, in that or
     'Message',
     'scanTextSpans',
     'scanUtf8Spans',
+    'spanLayout',
+    'problemReasons',
     'scanCatalogText',
     'scanCatalogUtf8',
     'catalogProblemReasons',

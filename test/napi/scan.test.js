@@ -98,6 +98,33 @@ test('bad arguments throw TypeErrors as Node does; unreadable files throw the er
     () => scanJsonFile(path.join(root, 'examples', 'en.json'), []),
   ];
   for (const call of badCalls) assert.throws(call, invalid, String(call));
+
+  // Values that are no path, some of which once failed inside fs without a code, or broke the
+  // making of the message itself.
+  const revoked = Proxy.revocable({}, {});
+  revoked.revoke();
+  const revokedFunction = Proxy.revocable(() => {}, {});
+  revokedFunction.revoke();
+  const notPaths = {
+    bigint: [1n, 'type bigint (1n)'],
+    symbol: [Symbol('s'), 'type symbol (Symbol(s))'],
+    'object without a prototype': [Object.create(null), '[Object: null prototype] {}'],
+    'revoked Proxy': [revoked.proxy, '<Revoked Proxy>'],
+    'revoked Proxy of a function': [revokedFunction.proxy, 'function <anonymous>'],
+    'constructor named by a Symbol': [{ constructor: { name: Symbol('n') } }, '[Object]'],
+    'throwing constructor getter': [{ get constructor() { throw new Error('no'); } }, '[Object]'],
+    NaN: [NaN, 'type number (NaN)'],
+    'negative zero': [-0, 'type number (-0)'],
+    'file descriptor': [0, 'type number (0)'],
+    boolean: [true, 'type boolean (true)'],
+    array: [['a.json'], 'an instance of Array'],
+  };
+  for (const [name, [value, shown]] of Object.entries(notPaths)) {
+    assert.throws(() => scanJsonFile(value), {
+      ...invalid,
+      message: `The "path" argument must be of type string or an instance of Buffer or URL. Received ${shown}`,
+    }, name);
+  }
   assert.throws(() => scanJson(5), { message: 'The "text" argument must be of type string. Received type number (5)' });
 
   const dir = tempDir();
@@ -161,6 +188,8 @@ function isFlatCatalogue(text) {
   }
   if (typeof parsed !== 'object' || parsed === null || Array.isArray(parsed)) return false;
   if (!Object.values(parsed).every((v) => typeof v === 'string')) return false;
+  // A raw lone surrogate in a key reads as U+FFFD in the entries, unlike JSON.parse's key.
+  if (Object.keys(parsed).some((key) => !key.isWellFormed())) return false;
   return !hasLoneSurrogateEscape(text);
 }
 
@@ -225,6 +254,24 @@ test('complete and problem: the first place where a text departs from a flat cat
       const { offset } = ranged.problem;
       assert.equal(Buffer.byteLength(text.slice(text.lastIndexOf('\n', offset - 1) + 1, offset)) + 1, col);
     }
+  }
+});
+
+test('a key with a raw lone surrogate departs at its opening quote; the entries stay those of parseJson', () => {
+  const cases = [
+    ['{"\uD800":"x","\uDBFF":"y"}', { line: 1, col: 2, reason: 'lone-surrogate', offset: 1 }],
+    ['{"a":"b",\n "k\uDC00":"v"}', { line: 2, col: 2, reason: 'lone-surrogate', offset: 11 }],
+    ['{"ok\uD83D\uDE00":"x", "é\uDFFF\uD800":"y"}', { line: 1, col: 16, reason: 'lone-surrogate', offset: 13 }],
+    ['{"a":"\uD800","b":"x\uDC00y"}', null],
+    ['{"a":"b",,"\uD800":"c"}', { line: 1, col: 10, reason: 'skipped-text', offset: 9 }],
+    ['{"a":"x\ny","\uD800":"c"}', { line: 1, col: 8, reason: 'control-character', offset: 7 }],
+    ['{"\uD800":"x",}', { line: 1, col: 2, reason: 'lone-surrogate', offset: 1 }],
+  ];
+  for (const [text, problem] of cases) {
+    const result = scanJson(text, { ranges: true });
+    assert.deepEqual(result.map(({ key, value, line, col }) => ({ key, value, line, col })), plain(parseJson(text)), JSON.stringify(text));
+    assert.equal(result.complete, problem === null, JSON.stringify(text));
+    assert.deepEqual(result.problem, problem ?? undefined, JSON.stringify(text));
   }
 });
 

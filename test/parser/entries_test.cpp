@@ -139,7 +139,7 @@ TEST(Entries, CursorStateWhenTheScanEnds) {
 
 TEST(Entries, ReadEntryDecodesValuesAndStopsAtAFailingOne) {
   std::vector<std::pair<std::string, std::string>> got;
-  for_each_entry(R"({"one":"x\u00e9\n","two":"\u+04","three":"z"})", [&](ParsedMessage&& m) {
+  for_each_entry(R"({"one":"x\u00e9\n","two":"\u+04","three":"z"})", [&](ParsedEntry&& m) {
     got.emplace_back(m.key.view(), m.value.view());
     return true;
   });

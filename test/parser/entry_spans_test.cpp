@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "util/utf16_narrowing.h"
+#include "parser/utf16_narrowing.h"
 
 namespace msgscan {
 namespace {
@@ -76,7 +76,7 @@ TEST(EntrySpans, BothSourcesGiveTheRecordsOfReadEntry) {
     std::vector<Seen> expected;
     ScanCursor cursor = open_document(text);
     while (has_more(cursor)) {
-      std::optional<ParsedMessage> m = read_entry(cursor);
+      std::optional<ParsedEntry> m = read_entry(cursor);
       if (!m) break;
       expected.push_back({to_utf16(m->key.view()), to_utf16(m->value.view()), m->line, m->col});
     }

@@ -3,8 +3,6 @@
 #include "util/byte_search.h"
 
 #include <gtest/gtest.h>
-#include <sys/mman.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -14,6 +12,8 @@
 #include <random>
 #include <string>
 #include <vector>
+
+#include "support/guarded_page.h"
 
 namespace msgscan::byte_search {
 
@@ -124,35 +124,6 @@ TEST_P(ByteSearch, EveryLengthAlignmentAndPosition) {
   sweep(GetParam(), pairs);
   sweep(GetParam(), triples);
 }
-
-// Three pages, the outer two unreadable. Nothing but the guard pages stands between a search and
-// a fault, so the ranges flush against them prove that no load reaches outside.
-class GuardedPage {
- public:
-  GuardedPage() {
-    void* map =
-        mmap(nullptr, 3 * size_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (map == MAP_FAILED) return;
-    map_ = static_cast<char*>(map);
-    if (mprotect(map_, size_, PROT_NONE) != 0 || mprotect(end(), size_, PROT_NONE) != 0) {
-      munmap(map_, 3 * size_);
-      map_ = nullptr;
-    }
-  }
-  ~GuardedPage() {
-    if (map_ != nullptr) munmap(map_, 3 * size_);
-  }
-  GuardedPage(const GuardedPage&) = delete;
-  GuardedPage& operator=(const GuardedPage&) = delete;
-
-  bool ready() const { return map_ != nullptr; }
-  char* begin() const { return map_ + size_; }
-  char* end() const { return map_ + 2 * size_; }
-
- private:
-  std::size_t size_ = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
-  char* map_ = nullptr;
-};
 
 template <std::size_t count>
 void against_guards(const Backend& backend, const GuardedPage& page,

@@ -1,145 +1,173 @@
-// The UTF-16 helpers of the text scan (narrowing, unit counting, conversion to UTF-8 and its
-// length), each held against a plain loop over every alignment and length, on units of every
-// kind: ASCII, two- and three-byte characters, surrogate pairs, lone surrogates.
+// The UTF-16 helpers of the text scan (unit counting, conversion to and from UTF-8 and its
+// length), over each vector type, held against a plain loop over every alignment and length, on
+// units of every kind: ASCII, two- and three-byte characters, surrogate pairs, lone surrogates.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
 
-#include "util/control_bytes.h"
-#include "util/utf16_narrowing.h"
+#include "support/each_lanes.h"
+#include "support/guarded_page.h"
+#include "support/utf16_samples.h"
 #include "util/utf16_offsets.h"
 #include "util/utf16_to_utf8.h"
+#include "util/utf8_to_utf16.h"
 
 namespace msgscan {
 namespace {
 
-constexpr bool is_high(char16_t u) {
-  return u >= 0xD800 && u <= 0xDBFF;
-}
-constexpr bool is_low(char16_t u) {
-  return u >= 0xDC00 && u <= 0xDFFF;
-}
+using utf16_samples::reference_lone;
+using utf16_samples::reference_utf8;
+using utf16_samples::sample;
 
-// The host's conversion, written out plainly.
-std::string reference_utf8(const std::u16string& units) {
-  std::string out;
-  for (std::size_t i = 0; i < units.size(); ++i) {
-    std::uint32_t cp = units[i];
-    if (is_high(units[i]) && i + 1 < units.size() && is_low(units[i + 1])) {
-      cp = 0x10000 + ((cp - 0xD800) << 10) + (units[i + 1] - 0xDC00);
-      ++i;
-    } else if (is_high(units[i]) || is_low(units[i])) {
-      cp = 0xFFFD;
+// UTF-8 read one byte at a time as the conversion's contract has it: a character whose bytes
+// are all there and well formed becomes its units; any other byte becomes U+FFFD on its own.
+std::u16string reference_utf16(std::string_view utf8) {
+  std::u16string out;
+  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(utf8[i]); };
+  const auto continues = [&](std::size_t i) { return i < utf8.size() && (byte(i) & 0xC0) == 0x80; };
+  for (std::size_t i = 0; i < utf8.size();) {
+    const unsigned char lead = byte(i);
+    std::size_t length = 1;
+    std::uint32_t cp = 0xFFFD;
+    if (lead < 0x80) {
+      cp = lead;
+    } else if (lead >= 0xC0 && lead < 0xE0 && continues(i + 1)) {
+      length = 2;
+      cp = (lead & 0x1Fu) << 6 | (byte(i + 1) & 0x3Fu);
+    } else if (lead >= 0xE0 && lead < 0xF0 && continues(i + 1) && continues(i + 2)) {
+      length = 3;
+      cp = (lead & 0x0Fu) << 12 | (byte(i + 1) & 0x3Fu) << 6 | (byte(i + 2) & 0x3Fu);
+    } else if (lead >= 0xF0 && lead < 0xF8 && continues(i + 1) && continues(i + 2) &&
+               continues(i + 3)) {
+      length = 4;
+      cp = (lead & 0x07u) << 18 | (byte(i + 1) & 0x3Fu) << 12 | (byte(i + 2) & 0x3Fu) << 6 |
+           (byte(i + 3) & 0x3Fu);
     }
-    if (cp < 0x80) {
-      out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-      out += static_cast<char>(0xC0 | (cp >> 6));
-      out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-      out += static_cast<char>(0xE0 | (cp >> 12));
-      out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (cp & 0x3F));
+    if (cp >= 0x10000) {
+      out += static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10));
+      out += static_cast<char16_t>(0xDC00 + ((cp - 0x10000) & 0x3FF));
     } else {
-      out += static_cast<char>(0xF0 | (cp >> 18));
-      out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-      out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (cp & 0x3F));
+      out += static_cast<char16_t>(cp);
     }
+    i += length;
   }
   return out;
 }
 
-bool reference_lone(const std::u16string& units) {
-  for (std::size_t i = 0; i < units.size(); ++i) {
-    if (is_high(units[i]) && i + 1 < units.size() && is_low(units[i + 1])) {
-      ++i;
-    } else if (is_high(units[i]) || is_low(units[i])) {
-      return true;
-    }
+bool reference_ascii(std::string_view bytes) {
+  for (const char c : bytes) {
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
   }
-  return false;
+  return true;
 }
 
-// Mostly ASCII with runs of wider units, as catalogues are; `odd` adds lone surrogates.
-std::u16string sample(std::mt19937& random, std::size_t size, bool odd) {
-  const std::u16string kinds[] = {u"a",      u"\"",     u"\n",     u"\x7f",
-                                  u"\x80",   u"\xe9",   u"\x7ff",  u"\x800",
-                                  u"\x4e2d", u"\xfeff", u"\xffff", u"\xd83d\xde00"};
-  std::u16string units;
-  while (units.size() < size) {
-    const std::uint32_t r = random() % 16;
-    if (r < 6) {
-      units += static_cast<char16_t>('a' + r);
-    } else if (odd && r == 15) {
-      units += random() % 2 ? u'\xd800' : u'\xdfff';
-    } else {
-      units += kinds[random() % std::size(kinds)];
-    }
+template <class Lanes>
+class Utf16 : public testing::Test {};
+TYPED_TEST_SUITE(Utf16, EachLanes, LanesName);
+
+// Every helper on `units` (and on their UTF-8 form) against the plain loops.
+template <class Lanes>
+void expect_helpers_agree(std::u16string_view units) {
+  const std::string utf8 = reference_utf8(units);
+  std::vector<char> converted(units.size() * utf8_bytes_per_unit + 1);
+  const Utf8Conversion c =
+      utf16_to_utf8_over<Lanes>({units.data(), units.size()}, converted.data());
+  EXPECT_EQ(std::string(converted.data(), c.size), utf8);
+  EXPECT_EQ(utf8_length_over<Lanes>({units.data(), units.size()}), utf8.size());
+  EXPECT_EQ(c.replaced, reference_lone(units));
+  bool ascii = true;
+  for (const char16_t u : units) ascii &= u < 0x80;
+  EXPECT_EQ(c.ascii, ascii);
+  EXPECT_EQ(is_ascii_over<Lanes>(utf8), ascii);
+
+  std::u16string back(utf8.size(), u'\0');
+  back.resize(utf8_to_utf16_over<Lanes>(utf8, back.data()));
+  // Only well-formed text has a UTF-8 form whose units come back.
+  if (!reference_lone(units)) {
+    EXPECT_EQ(back, units);
+    EXPECT_EQ(utf16_length_over<Lanes>(utf8.data(), utf8.data() + utf8.size()), units.size());
+  } else {
+    EXPECT_EQ(back, reference_utf16(utf8));
+    EXPECT_EQ(utf16_length_over<Lanes>(utf8.data(), utf8.data() + utf8.size()), back.size());
   }
-  units.resize(size);  // may cut a pair in two: a lone surrogate at the end
-  return units;
 }
 
-TEST(Utf16, EveryHelperMatchesAPlainLoopAtEveryAlignmentAndLength) {
+TYPED_TEST(Utf16, EveryHelperMatchesAPlainLoopAtEveryAlignmentAndLength) {
   std::mt19937 random(20261221);
   for (const bool odd : {false, true}) {
     const std::u16string whole = sample(random, 300, odd);
     for (std::size_t start = 0; start < 17; ++start) {
       for (std::size_t size = 0; start + size <= whole.size(); size += (size < 80 ? 1 : 37)) {
-        const std::u16string units = whole.substr(start, size);
-        const std::string utf8 = reference_utf8(units);
         SCOPED_TRACE(testing::Message() << "odd " << odd << " start " << start << " size " << size);
-
-        std::vector<char> converted(units.size() * utf8_bytes_per_unit + 1);
-        const Utf8Conversion c = utf16_to_utf8(units, converted.data());
-        EXPECT_EQ(std::string(converted.data(), c.size), utf8);
-        EXPECT_EQ(utf8_length(units), utf8.size());
-        EXPECT_EQ(c.replaced, reference_lone(units));
-
-        std::vector<char> narrowed(units.size() + 1);
-        const NarrowedUnits n = narrow_utf16(units, narrowed.data());
-        bool ascii = true;
-        for (std::size_t i = 0; i < units.size(); ++i) {
-          const char16_t u = units[i];
-          ascii &= u < 0x80;
-          ASSERT_EQ(static_cast<unsigned char>(narrowed[i]), u < 0xFF ? u : 0xFF) << i;
-        }
-        EXPECT_EQ(n.tally.ascii, ascii);
-        EXPECT_EQ(c.ascii, ascii);
-        EXPECT_EQ(n.lone_surrogates, reference_lone(units));
-        EXPECT_EQ(n.tally, tally_json_bytes({narrowed.data(), units.size()}));
-
-        // Only well-formed text has a UTF-8 form whose units can be counted back.
-        if (!reference_lone(units)) {
-          EXPECT_EQ(utf16_length(utf8.data(), utf8.data() + utf8.size()), units.size());
-        }
+        expect_helpers_agree<TypeParam>(std::u16string_view(whole).substr(start, size));
       }
     }
   }
 }
 
-TEST(Utf16, PairsAcrossTheNarrowingsPiecesAndBlocks) {
-  // The narrowing works in pieces of 4,096 units and blocks of 16; a pair may straddle either.
-  for (const std::size_t at : {15u, 16u, 4095u, 4096u, 8191u}) {
-    std::u16string units(9000, u'a');
-    units[at] = u'\xd83d';
-    units[at + 1] = u'\xde00';
-    std::vector<char> narrowed(units.size());
-    EXPECT_FALSE(narrow_utf16(units, narrowed.data()).lone_surrogates) << at;
-    units[at + 1] = u'b';
-    EXPECT_TRUE(narrow_utf16(units, narrowed.data()).lone_surrogates) << at;
-    units[at] = u'b';
-    units[at + 1] = u'\xde00';
-    EXPECT_TRUE(narrow_utf16(units, narrowed.data()).lone_surrogates) << at;
+TYPED_TEST(Utf16, ReadsNothingOutsideItsInput) {
+  // Units and bytes flush against an unreadable page on either side: a read past them faults.
+  const GuardedPage page;
+  ASSERT_TRUE(page.ready());
+  std::mt19937 random(17);
+  for (std::size_t size = 0; size <= 100; ++size) {
+    const std::u16string text = sample(random, size, true);
+    const std::size_t bytes = size * sizeof(char16_t);
+    for (char* at : {page.begin(), page.end() - bytes}) {
+      std::memcpy(at, text.data(), bytes);
+      SCOPED_TRACE(testing::Message() << "size " << size << " at the end " << (at != page.begin()));
+      expect_helpers_agree<TypeParam>({reinterpret_cast<const char16_t*>(at), size});
+    }
+    const std::string utf8 = reference_utf8(text);
+    for (char* at : {page.begin(), page.end() - utf8.size()}) {
+      std::copy(utf8.begin(), utf8.end(), at);
+      const std::string_view guarded(at, utf8.size());
+      std::u16string out(utf8.size(), u'\0');
+      out.resize(utf8_to_utf16_over<TypeParam>(guarded, out.data()));
+      EXPECT_EQ(out, reference_utf16(utf8)) << size;
+      EXPECT_EQ(is_ascii_over<TypeParam>(guarded), reference_ascii(utf8)) << size;
+      EXPECT_EQ(utf16_length_over<TypeParam>(guarded.data(), guarded.data() + guarded.size()),
+                out.size())
+          << size;
+    }
   }
-  std::u16string ends_high(100, u'a');
-  ends_high.back() = u'\xd800';
-  std::vector<char> narrowed(ends_high.size());
-  EXPECT_TRUE(narrow_utf16(ends_high, narrowed.data()).lone_surrogates);
+}
+
+TYPED_TEST(Utf16, MalformedUtf8BecomesOneReplacementPerByte) {
+  // Bytes that cannot start a character, characters cut short, a lead byte between ASCII blocks.
+  const std::string pieces[] = {"\x80", "\xBF", "\xC3",     "\xE4\xB8",         "\xF0\x9F\x98",
+                                "\xF8", "\xFF", "\xC3\xA9", "abcdefghijklmnop", "x"};
+  std::mt19937 random(3);
+  std::string text;
+  while (text.size() < 400) text += pieces[random() % std::size(pieces)];
+  for (std::size_t start = 0; start < 17; ++start) {
+    for (std::size_t size = 0; start + size <= text.size(); size += (size < 64 ? 1 : 29)) {
+      const std::string_view part = std::string_view(text).substr(start, size);
+      std::u16string out(part.size(), u'\0');
+      out.resize(utf8_to_utf16_over<TypeParam>(part, out.data()));
+      ASSERT_EQ(out, reference_utf16(part)) << start << " " << size;
+      ASSERT_EQ(is_ascii_over<TypeParam>(part), reference_ascii(part)) << start << " " << size;
+    }
+  }
+}
+
+TEST(Utf16, PublicEntriesAgreeWithTheirNativeLanes) {
+  std::mt19937 random(5);
+  const std::u16string units = sample(random, 500, true);
+  const std::string utf8 = reference_utf8(units);
+  std::vector<char> converted(units.size() * utf8_bytes_per_unit);
+  EXPECT_EQ(std::string(converted.data(), utf16_to_utf8(units, converted.data()).size), utf8);
+  EXPECT_EQ(utf8_length(units), utf8.size());
+  std::u16string back(utf8.size(), u'\0');
+  back.resize(utf8_to_utf16(utf8, back.data()));
+  EXPECT_EQ(back, reference_utf16(utf8));
+  EXPECT_EQ(utf16_length(utf8.data(), utf8.data() + utf8.size()), back.size());
+  EXPECT_FALSE(is_ascii(utf8));
 }
 
 TEST(Utf16, OffsetsResumeWhereTheLastAnswerStopped) {

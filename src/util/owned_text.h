@@ -9,7 +9,7 @@
 
 #include "util/allocator.h"
 
-namespace msgscan::napi {
+namespace msgscan {
 
 class OwnedText {
  public:
@@ -36,4 +36,4 @@ class OwnedText {
   std::size_t size_ = 0;
 };
 
-}  // namespace msgscan::napi
+}  // namespace msgscan

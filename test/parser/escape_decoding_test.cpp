@@ -1,4 +1,4 @@
-#include "util/escape_decoding.h"
+#include "parser/escape_decoding.h"
 
 #include <gtest/gtest.h>
 

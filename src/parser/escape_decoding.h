@@ -6,7 +6,8 @@
 // before any other character drops only the backslash. A decoded escape is never read again.
 // Failures (no text): a backslash at the very end, a non-hex digit where one is needed, fewer
 // bytes than a `\u` escape needs, a low surrogate on its own, or a pair whose second half is not
-// DC00-DFFF. Never reads outside `text`; the result is never longer than `text`.
+// DC00-DFFF. Never reads outside `text`; the result is never longer than `text`. Each escape is
+// read by the grammar that the strict reading checks with (parser/json_escape.h).
 
 #include <optional>
 #include <string_view>

@@ -1,4 +1,4 @@
-#include "napi/file_read.h"
+#include "util/file_read.h"
 
 #include <fcntl.h>
 #include <is_utf8.h>
@@ -13,10 +13,10 @@
 #include <limits>
 #include <utility>
 
-#include "napi/decimal.h"
 #include "util/allocator.h"
+#include "util/decimal.h"
 
-namespace msgscan::napi {
+namespace msgscan {
 namespace {
 
 // Lines and columns are 32-bit: a column counts bytes from its line's start, so a larger text
@@ -27,25 +27,20 @@ constexpr std::string_view too_large =
     "file is larger than 4294967295 bytes (4 GiB - 1), the most whose positions 32-bit lines and "
     "columns can give";
 
+constexpr FileReadError failure(FileReadFailure kind) noexcept {
+  return {kind, 0};
+}
+
+FileReadError os_error(int number) noexcept {
+  return {FileReadFailure::os_error, number};
+}
+
 // strerror_r comes in two shapes (GNU: returns the text; XSI: fills the buffer); take either.
 [[maybe_unused]] const char* description_of(const char* gnu_result, const char*) noexcept {
   return gnu_result;
 }
 [[maybe_unused]] const char* description_of(int xsi_result, const char* buffer) noexcept {
   return xsi_result == 0 ? buffer : "Unknown error";
-}
-
-ModuleError os_error(int number) noexcept {
-  std::array<char, 256> buffer{};
-  ModuleError error(
-      StatusCode::generic_failure,
-      description_of(strerror_r(number, buffer.data(), buffer.size()), buffer.data()));
-  error.reason.append(" (os error ").append(Decimal(number).view()).append(")");
-  return error;
-}
-
-ModuleError plain_error(std::string_view message) noexcept {
-  return {StatusCode::generic_failure, message};
 }
 
 class FileDescriptor {
@@ -124,9 +119,9 @@ ssize_t read_some(int fd, char* into, std::size_t count) noexcept {
 
 }  // namespace
 
-ModuleResult<OwnedText> read_whole_file(std::string_view path) noexcept {
+Result<OwnedText, FileReadError> read_whole_file(std::string_view path) noexcept {
   if (path.find('\0') != std::string_view::npos) {
-    return plain_error("file name contained an unexpected NUL byte");
+    return failure(FileReadFailure::nul_in_path);
   }
   // The path views a zero-terminated text (OwnedText), so it goes to open() as it is.
   const FileDescriptor file(::open(path.data(), O_RDONLY | O_CLOEXEC));
@@ -136,9 +131,9 @@ ModuleResult<OwnedText> read_whole_file(std::string_view path) noexcept {
   const std::uint64_t expected = ::fstat(file.get(), &metadata) == 0 && metadata.st_size > 0
                                      ? static_cast<std::uint64_t>(metadata.st_size)
                                      : 0;
-  if (expected > most_bytes) return plain_error(too_large);
+  if (expected > most_bytes) return failure(FileReadFailure::too_large);
   ContentBuffer content;
-  if (!content.reserve(expected)) return plain_error("out of memory");
+  if (!content.reserve(expected)) return failure(FileReadFailure::out_of_memory);
 
   // Devices, pipes and files that grow while they are read have no size to trust: the limit is
   // held on what is read, and the buffer never grows past it.
@@ -151,10 +146,10 @@ ModuleResult<OwnedText> read_whole_file(std::string_view path) noexcept {
       if (got < 0) return os_error(errno);
       if (got == 0) break;
       if (content.size() + static_cast<std::uint64_t>(got) > most_bytes) {
-        return plain_error(too_large);
+        return failure(FileReadFailure::too_large);
       }
       if (!content.grow(static_cast<std::size_t>(got), most_bytes)) {
-        return plain_error("out of memory");
+        return failure(FileReadFailure::out_of_memory);
       }
       content.append(probe.data(), static_cast<std::size_t>(got));
       continue;
@@ -168,9 +163,42 @@ ModuleResult<OwnedText> read_whole_file(std::string_view path) noexcept {
   // Well-formed UTF-8 only: no overlong forms, surrogates, values above U+10FFFF or truncated
   // sequence at the end.
   if (!is_utf8(content.view().data(), content.view().size())) {
-    return plain_error("stream did not contain valid UTF-8");
+    return failure(FileReadFailure::invalid_utf8);
   }
   return std::move(content).finish();
 }
 
-}  // namespace msgscan::napi
+FileReadMessage::FileReadMessage(const FileReadError& error) noexcept {
+  switch (error.failure) {
+    case FileReadFailure::os_error: {
+      std::array<char, 256> buffer{};
+      append(
+          description_of(strerror_r(error.os_number, buffer.data(), buffer.size()), buffer.data()));
+      append(" (os error ");
+      append(Decimal(error.os_number).view());
+      append(")");
+      return;
+    }
+    case FileReadFailure::nul_in_path:
+      append("file name contained an unexpected NUL byte");
+      return;
+    case FileReadFailure::out_of_memory:
+      append("out of memory");
+      return;
+    case FileReadFailure::too_large:
+      append(too_large);
+      return;
+    case FileReadFailure::invalid_utf8:
+      append("stream did not contain valid UTF-8");
+      return;
+  }
+}
+
+// Cut at the buffer's end; no system's description comes near it.
+void FileReadMessage::append(std::string_view part) noexcept {
+  const std::size_t count = std::min(part.size(), text_.size() - size_);
+  std::memcpy(text_.data() + size_, part.data(), count);
+  size_ += count;
+}
+
+}  // namespace msgscan

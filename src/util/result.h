@@ -7,7 +7,7 @@
 #include <utility>
 #include <variant>
 
-namespace msgscan::napi {
+namespace msgscan {
 
 // An error of another kind that an E can be made from.
 template <class F, class E>
@@ -30,4 +30,4 @@ class [[nodiscard]] Result {
   std::variant<T, E> state_;
 };
 
-}  // namespace msgscan::napi
+}  // namespace msgscan

@@ -6,7 +6,7 @@
 #include <concepts>
 #include <string_view>
 
-namespace msgscan::napi {
+namespace msgscan {
 
 class Decimal {
  public:
@@ -22,4 +22,4 @@ class Decimal {
   std::size_t size_ = 0;
 };
 
-}  // namespace msgscan::napi
+}  // namespace msgscan

@@ -10,7 +10,7 @@
 #include <cstddef>
 #include <span>
 
-#include "util/control_bytes.h"
+#include "parser/control_bytes.h"
 
 namespace msgscan {
 
@@ -23,5 +23,11 @@ struct NarrowedUnits {
 
 // Writes one byte per unit to `out` (units.size() bytes).
 NarrowedUnits narrow_utf16(std::span<const char16_t> units, char* out) noexcept;
+
+// The same over the vector types of `Lanes` (util/vector.h). narrow_utf16 runs it over
+// simd::NativeLanes; it is also there for simd::ScalarLanes, so that tests hold both against a
+// plain loop.
+template <class Lanes>
+NarrowedUnits narrow_utf16_over(std::span<const char16_t> units, char* out) noexcept;
 
 }  // namespace msgscan

@@ -1,0 +1,52 @@
+// The module's exports, in the order they stand on `exports`: the three that a catalogue reader
+// uses first (parseJson, parseJsonFile, Message), then the scans behind scanJson and scanJsonFile
+// and what their results mean, then the structured catalogue scan's.
+// Registration (registration.h) puts them there for every environment.
+
+#include "napi/catalog_functions.h"
+#include "napi/message_class.h"
+#include "napi/parse_functions.h"
+#include "napi/registration.h"
+#include "napi/span_functions.h"
+
+namespace msgscan::napi {
+namespace {
+
+napi_value register_module(napi_env env, napi_value exports) noexcept {
+  const ExportEntry table[] = {
+    function_export("parseJson", parse_json, "Failed to register function `parse_json`"),
+    function_export("parseJsonFile", parse_json_file,
+                    "Failed to register function `parse_json_file`"),
+#if MSGSCAN_EXTRA_EXPORTS
+    // Before the class, where the test build's fault cases count its host calls.
+    extra_export(),
+#endif
+    class_export(message_class_name, construct_message, message_accessors()),
+    function_export("scanTextSpans", scan_text_spans,
+                    "Failed to register function `scanTextSpans`"),
+    function_export("scanUtf8Spans", scan_utf8_spans,
+                    "Failed to register function `scanUtf8Spans`"),
+    // The contract between the scans and lib/scan.js: the spans' layout and the reasons a
+    // problem can give.
+    value_export("spanLayout", create_span_layout),
+    value_export("problemReasons", create_problem_reasons),
+    // The structured catalogue scan behind lib/catalog.js, and what its numbers name.
+    function_export("scanCatalogText", scan_catalog_text,
+                    "Failed to register function `scanCatalogText`"),
+    function_export("scanCatalogUtf8", scan_catalog_utf8,
+                    "Failed to register function `scanCatalogUtf8`"),
+    value_export("catalogProblemReasons", create_catalog_problem_reasons),
+    value_export("catalogLayouts", create_catalog_layouts),
+  };
+  return register_exports(env, exports, table);
+}
+
+}  // namespace
+}  // namespace msgscan::napi
+
+// The module's only exported symbol: the host calls it once per environment that loads the
+// library.
+extern "C" __attribute__((visibility("default"))) napi_value napi_register_module_v1(
+    napi_env env, napi_value exports) noexcept {
+  return msgscan::napi::register_module(env, exports);
+}

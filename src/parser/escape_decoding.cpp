@@ -1,0 +1,62 @@
+#include "parser/escape_decoding.h"
+
+#include <cstdint>
+#include <cstring>
+#include <utility>
+
+#include "parser/json_escape.h"
+
+namespace msgscan {
+namespace {
+
+void append_utf8(SharedTextBuilder& out, std::uint32_t cp) noexcept {
+  auto byte = [](std::uint32_t b) { return static_cast<char>(b); };
+  if (cp < 0x80) {
+    out.push_back(byte(cp));
+  } else if (cp < 0x800) {
+    out.push_back(byte(0xC0 | (cp >> 6)));
+    out.push_back(byte(0x80 | (cp & 0x3F)));
+  } else if (cp < 0x10000) {
+    out.push_back(byte(0xE0 | (cp >> 12)));
+    out.push_back(byte(0x80 | ((cp >> 6) & 0x3F)));
+    out.push_back(byte(0x80 | (cp & 0x3F)));
+  } else {
+    out.push_back(byte(0xF0 | (cp >> 18)));
+    out.push_back(byte(0x80 | ((cp >> 12) & 0x3F)));
+    out.push_back(byte(0x80 | ((cp >> 6) & 0x3F)));
+    out.push_back(byte(0x80 | (cp & 0x3F)));
+  }
+}
+
+}  // namespace
+
+std::optional<SharedText> decode_escapes(std::string_view text) noexcept {
+  // No escape makes its text longer, so the input's length bounds the result and the text is
+  // built in place, in its final allocation.
+  SharedTextBuilder out(text.size());
+  const char* at = text.data();
+  const char* const end = at + text.size();
+  for (;;) {
+    const auto* backslash =
+        static_cast<const char*>(std::memchr(at, '\\', static_cast<std::size_t>(end - at)));
+    if (backslash == nullptr) {
+      out.append({at, static_cast<std::size_t>(end - at)});
+      return std::move(out).finish();
+    }
+    out.append({at, static_cast<std::size_t>(backslash - at)});
+    const JsonEscape escape = read_json_escape(backslash, end);
+    switch (escape.meaning) {
+      case JsonEscape::Meaning::unreadable:
+        return std::nullopt;
+      case JsonEscape::Meaning::code_point:
+        append_utf8(out, escape.code_point);
+        break;
+      case JsonEscape::Meaning::itself:
+        out.append({backslash + 1, static_cast<std::size_t>(escape.next - (backslash + 1))});
+        break;
+    }
+    at = escape.next;
+  }
+}
+
+}  // namespace msgscan

@@ -1,0 +1,136 @@
+'use strict';
+// msgscan given hostile files and names, as a child process under a memory and time limit, so
+// that a read without end or a crash fails its case: each must end in the findings and the exit
+// status that the README gives. The read limit is lowered (MSGSCAN_TEST_READ_LIMIT) so that
+// no case allocates much.
+const { test, before, after } = require('node:test');
+const assert = require('node:assert/strict');
+const { spawnSync } = require('node:child_process');
+const fs = require('node:fs');
+const os = require('node:os');
+const path = require('node:path');
+const { underSanitizer } = require('../support/common.js');
+
+const BIN = path.resolve(__dirname, '..', '..', 'bin', 'msgscan.js');
+const LIMIT = 1 << 20;
+// Room for the worker pool, far below what an endless read reaches in the time given.
+const MEMORY_KIB = 1536 * 1024;
+const { FORCE_COLOR, NO_COLOR, NODE_DISABLE_COLORS, CI, ...plainEnv } = process.env;
+
+let dir;
+before(() => {
+  dir = fs.mkdtempSync(path.join(os.tmpdir(), 'msgscan-hostile-'));
+  const write = (name, text) => fs.writeFileSync(Buffer.from(path.join(dir, name), 'latin1'), text);
+  fs.mkdirSync(path.join(dir, 'names'));
+  write('names/caf\xe9.json', '{"a":"b"}');
+  write('en.json', '{"a":"A","b":"B"}');
+  write('x\x1b[2J.json', '{"a":"A"}');
+  write('cut.json', '{"a":"A",');
+  fs.mkdirSync(path.join(dir, 'links'));
+  write('links/good.json', '{"a":"b"}');
+  fs.symlinkSync('nowhere.json', path.join(dir, 'links', 'dangling.json'));
+  fs.symlinkSync('loop.json', path.join(dir, 'links', 'loop.json'));
+  for (let i = 1; i <= 5; i++) write(`f${i}.json`, `{"k${i}":"v"}`);
+});
+after(() => fs.rmSync(dir, { recursive: true, force: true }));
+
+// Runs `shell` in the test's directory, with $MSGSCAN standing for the command.
+function msgscan(shell, { limits = '' } = {}) {
+  const memory = underSanitizer ? '' : `ulimit -v ${MEMORY_KIB}; `;
+  const child = spawnSync('bash', ['-c', `${memory}${limits}${shell}`], {
+    cwd: dir,
+    encoding: 'latin1', // bytes as they are: a raw escape character must be seen as one
+    timeout: 60_000,
+    killSignal: 'SIGKILL',
+    env: { ...plainEnv, MSGSCAN: `${process.execPath} ${BIN}`, MSGSCAN_TEST_READ_LIMIT: String(LIMIT) },
+  });
+  return { status: child.status, signal: child.signal, stdout: child.stdout, stderr: child.stderr };
+}
+
+const tooLarge = (name) => `msgscan: ${name}: File size is greater than ${LIMIT} bytes (ERR_FS_FILE_TOO_LARGE)\n`;
+
+test('hostile files end in their findings and the documented exit status', () => {
+  const cases = [
+    ['/dev/zero', '$MSGSCAN /dev/zero', { status: 2, stdout: '', stderr: tooLarge('/dev/zero') }],
+    ['/dev/urandom', '$MSGSCAN /dev/urandom', { status: 2, stdout: '', stderr: tooLarge('/dev/urandom') }],
+    ['an endless pipe', `yes '"x":"y",' | $MSGSCAN /dev/stdin`, { status: 2, stdout: '', stderr: tooLarge('/dev/stdin') }],
+    ['an endless pipe, --json', `yes '"x":"y",' | $MSGSCAN --json /dev/stdin`, { status: 2, stdout: '[]\n', stderr: tooLarge('/dev/stdin') }],
+    // The name's byte that is not UTF-8 is opened as it is and shown as \xNN.
+    ['a name that is not UTF-8, found in a directory', '$MSGSCAN names', { status: 0, stdout: 'names/caf\\xe9.json:1:6\ta\tb\n', stderr: '' }],
+    ['a name that is not UTF-8, as an argument', `$MSGSCAN $'names/caf\\xe9.json'`, { status: 0, stdout: 'names/caf\\xe9.json:1:6\ta\tb\n', stderr: '' }],
+    [
+      'a name that is not UTF-8 in --json',
+      '$MSGSCAN --json names',
+      { status: 0, stdout: '[\n{"file":"names/caf\\\\xe9.json","key":"a","value":"b","line":1,"col":6}\n]\n', stderr: '' },
+    ],
+    [
+      'a name that is not UTF-8 as the --compare base',
+      `$MSGSCAN --compare $'names/caf\\xe9.json' en.json`,
+      { status: 1, stdout: 'en.json:1:14\tb\tmissing in names/caf\\xe9.json\n', stderr: '' },
+    ],
+    // Escaped in the file property and in the message that names the other file alike.
+    [
+      'a control character in a name under --format github',
+      `$MSGSCAN --format github --compare en.json $'x\\e[2J.json'`,
+      { status: 1, stdout: '::error file=en.json,line=1,col=14::key "b" is missing in x\\u001b[2J.json\n', stderr: '' },
+    ],
+    [
+      'a control character in an unreadable name under --format github',
+      `$MSGSCAN --format github $'gone\\e[2J.json'`,
+      { status: 2, stdout: '::error file=gone\\u001b[2J.json,line=1,col=1::no such file or directory (ENOENT)\n', stderr: '' },
+    ],
+    [
+      'a control character in a name in the text format',
+      `$MSGSCAN $'x\\e[2J.json' $'gone\\e.json'`,
+      { status: 2, stdout: 'x\\u001b[2J.json:1:6\ta\tA\n', stderr: 'msgscan: gone\\u001b.json: no such file or directory (ENOENT)\n' },
+    ],
+    // Every other file is still read: its departure and read errors told.
+    [
+      'an unreadable --compare base with other files',
+      '$MSGSCAN --compare nope.json en.json cut.json gone.json',
+      {
+        status: 2,
+        stdout: '',
+        stderr: [
+          'msgscan: nope.json: no such file or directory (ENOENT)',
+          'msgscan: cut.json:1:10: file ends before the closing brace',
+          'msgscan: gone.json: no such file or directory (ENOENT)',
+          '',
+        ].join('\n'),
+      },
+    ],
+    [
+      'an unreadable --compare base that is among the files, told once',
+      '$MSGSCAN --format github --compare nope.json nope.json en.json',
+      { status: 2, stdout: '::error file=nope.json,line=1,col=1::no such file or directory (ENOENT)\n', stderr: '' },
+    ],
+    [
+      'dangling and looping links in a directory',
+      '$MSGSCAN links',
+      {
+        status: 2,
+        stdout: 'links/good.json:1:6\ta\tb\n',
+        stderr: [
+          'msgscan: links/dangling.json: no such file or directory (ENOENT)',
+          'msgscan: links/loop.json: too many symbolic links encountered (ELOOP)',
+          '',
+        ].join('\n'),
+      },
+    ],
+  ];
+  for (const [name, shell, expected] of cases) {
+    assert.deepEqual(msgscan(shell), { signal: null, ...expected }, name);
+  }
+});
+
+// The worker pool needs descriptors of its own; the files must still be read without it.
+test('under a tight descriptor limit every file is still read', () => {
+  const files = [1, 2, 3, 4, 5].map((i) => `f${i}.json`);
+  const r = msgscan(`$MSGSCAN ${files.join(' ')}`, { limits: 'ulimit -n 21; ' });
+  assert.deepEqual(r, {
+    status: 0,
+    signal: null,
+    stdout: files.map((file, i) => `${file}:1:7\tk${i + 1}\tv\n`).join(''),
+    stderr: '',
+  });
+});

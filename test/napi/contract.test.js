@@ -1,0 +1,50 @@
+'use strict';
+// The native module's contract exports are the one source of the spans' layout and the problem
+// reasons: every list of the reasons elsewhere (the TypeScript union and its notes, the README,
+// the command line's words) must name exactly the module's, in its order.
+const assert = require('node:assert/strict');
+const fs = require('node:fs');
+const path = require('node:path');
+const { test } = require('node:test');
+const { addonPath, root } = require('../support/common.js');
+const { DEPARTURES, describeDeparture } = require('../../lib/cli/describe.js');
+
+const native = require(addonPath);
+const read = (file) => fs.readFileSync(path.join(root, file), 'utf8');
+
+test('spanLayout names each of stride numbers once, and the scans are read by it', () => {
+  const { stride, ...fields } = native.spanLayout;
+  assert.deepEqual(Object.values(fields).sort((a, b) => a - b), [...Array(stride).keys()]);
+  const text = '{"k\u00e9":"a\\nb", "x" : "y"}';
+  const { spans, decoded, replaced, problem, text: none } = native.scanTextSpans(text);
+  assert.equal(spans.length, 2 * stride);
+  const field = (entry, name) => spans[entry * stride + fields[name]];
+  assert.deepEqual(
+    [0, 1].map((e) => [text.slice(field(e, 'keyStart'), field(e, 'keyEnd')), text.slice(field(e, 'valueStart'), field(e, 'valueEnd'))]),
+    [['"k\u00e9"', '"a\\nb"'], ['"x"', '"y"']],
+  );
+  assert.deepEqual([field(0, 'escaped'), field(1, 'escaped'), field(1, 'line'), field(1, 'col')], [1, 0, 1, 22]);
+  assert.deepEqual([decoded, replaced, problem, none], [['a\nb'], false, undefined, undefined]);
+  const file = native.scanUtf8Spans(Buffer.from(text));
+  assert.equal(file.text, text);
+  assert.deepEqual(native.scanTextSpans('{"a":1}').problem, { offset: 5, line: 1, col: 6, reason: 'not-a-string' });
+});
+
+test('every list of the problem reasons is the native module\'s', () => {
+  const reasons = native.problemReasons;
+  assert.ok(reasons.length > 0 && reasons.every((r) => typeof r === 'string'));
+
+  const types = read('index.d.ts');
+  const union = /export type ProblemReason =([^;]*);/.exec(types)[1];
+  assert.deepEqual([...union.matchAll(/'([a-z-]+)'/g)].map((m) => m[1]), reasons, 'the ProblemReason union');
+  const notes = /\/\*\*\n \* Why a text is not one complete flat JSON catalogue[\s\S]*?\*\//.exec(types)[0];
+  assert.deepEqual([...notes.matchAll(/^ \* - `([a-z-]+)`:/gm)].map((m) => m[1]), reasons, 'its notes');
+
+  const readme = read('README.md');
+  const table = readme.slice(readme.indexOf('| `reason` | the text'));
+  const rows = table.slice(table.indexOf('|---'), table.indexOf('\n\n'));
+  assert.deepEqual([...rows.matchAll(/^\| `([a-z-]+)` \|/gm)].map((m) => m[1]), reasons, 'the README table');
+
+  assert.deepEqual(Object.keys(DEPARTURES), reasons, 'the command line\'s words');
+  for (const reason of reasons) assert.notEqual(describeDeparture(reason), reason);
+});

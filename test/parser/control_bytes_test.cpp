@@ -1,0 +1,83 @@
+// The tally of control characters, over each vector type, held against a plain loop at every
+// alignment and length and against unreadable pages on either side.
+#include "parser/control_bytes.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
+#include <string>
+
+#include "support/each_lanes.h"
+#include "support/guarded_page.h"
+
+namespace msgscan {
+namespace {
+
+ByteTally plain_loop(std::string_view text) {
+  ByteTally tally;
+  for (const char c : text) {
+    const auto b = static_cast<unsigned char>(c);
+    tally.ascii = tally.ascii && b < 0x80;
+    tally.controls += b < 0x20 ? 1 : 0;
+  }
+  return tally;
+}
+
+// Neighbours of the limits (0x20, 0x7F to 0xFF) must not be counted.
+std::string sample_text(std::size_t size) {
+  std::string alphabet = " ~\x7f\x80\xc3\xa9\xff!aZ\\\t\n\r\x1f\x01";
+  alphabet += '\0';
+  std::mt19937 random(7);
+  std::string text(size, ' ');
+  for (char& c : text) c = alphabet[random() % alphabet.size()];
+  return text;
+}
+
+template <class Lanes>
+ByteTally tally_over(std::string_view text) {
+  ByteTally tally;
+  add_json_bytes_over<Lanes>(text, tally);
+  return tally;
+}
+
+template <class Lanes>
+class ByteTallyOver : public testing::Test {};
+TYPED_TEST_SUITE(ByteTallyOver, EachLanes, LanesName);
+
+TYPED_TEST(ByteTallyOver, MatchesAPlainLoopAtEveryAlignmentAndLength) {
+  const std::string text = sample_text(6000);
+  for (std::size_t start = 0; start < 17; ++start) {
+    for (std::size_t size = 0; start + size <= 200; ++size) {
+      const std::string_view part(text.data() + start, size);
+      ASSERT_EQ(tally_over<TypeParam>(part), plain_loop(part)) << start << " " << size;
+    }
+  }
+  EXPECT_EQ(tally_over<TypeParam>(text), plain_loop(text));
+  EXPECT_TRUE(tally_over<TypeParam>(std::string(100, 'a')).ascii);
+}
+
+TYPED_TEST(ByteTallyOver, ReadsNothingOutsideItsInput) {
+  const GuardedPage page;
+  ASSERT_TRUE(page.ready());
+  const std::string text = sample_text(100);
+  for (std::size_t size = 0; size <= text.size(); ++size) {
+    for (char* at : {page.begin(), page.end() - size}) {
+      std::memcpy(at, text.data(), size);
+      ASSERT_EQ(tally_over<TypeParam>({at, size}), plain_loop({text.data(), size})) << size;
+    }
+  }
+}
+
+TEST(ByteTally, CountsPieceByPieceAsAWhole) {
+  const std::string text = sample_text(1000);
+  ByteTally pieces;
+  for (std::size_t at = 0; at < text.size(); at += 77) {
+    add_json_bytes(std::string_view(text).substr(at, 77), pieces);
+  }
+  EXPECT_EQ(pieces, plain_loop(text));
+  EXPECT_EQ(tally_json_bytes(text), plain_loop(text));
+}
+
+}  // namespace
+}  // namespace msgscan
