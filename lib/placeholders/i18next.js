@@ -26,7 +26,7 @@ function readI18next(value) {
       const name = (comma < 0 ? inside : inside.slice(0, comma)).trim();
       if (name === '') return { placeholders, error: { offset: brace, detail: 'placeholder without a name' } };
       const format = comma < 0 ? '' : inside.slice(comma + 1).trim().split('(')[0].trim();
-      placeholders.push({ name, type: FORMAT_TYPES[format] ?? 'argument', start: brace, end: close + 2 });
+      placeholders.push({ name, type: FORMAT_TYPES[format] ?? 'argument', start: brace, end: close + 2, line: 0, col: 0 });
       at = close + 2;
     } else {
       const close = nestingEnd(value, nesting + 3);
@@ -35,7 +35,7 @@ function readI18next(value) {
       const comma = inside.indexOf(',');
       const name = (comma < 0 ? inside : inside.slice(0, comma)).trim();
       if (name === '') return { placeholders, error: { offset: nesting, detail: 'nesting without a key' } };
-      placeholders.push({ name, type: 'nesting', start: nesting, end: close + 1 });
+      placeholders.push({ name, type: 'nesting', start: nesting, end: close + 1, line: 0, col: 0 });
       at = close + 1;
     }
   }

@@ -11,7 +11,8 @@
 // start and end are offsets into the value (UTF-16 units) of the whole argument, braces
 // included, or of the whole element, from its opening tag to the end of its closing one; a
 // plural, selectordinal or select also lists its selectors as `options` (`one`, `=0`, …).
-// error is { offset, detail } where the parser stops, or null.
+// error is { offset, detail } where the parser stops, or null. line and col are left 0 for
+// scanCatalog to fill in.
 
 const LEFT_BRACE = 0x7b;
 const RIGHT_BRACE = 0x7d;
@@ -24,6 +25,11 @@ const COMMA = 0x2c;
 
 // An identifier runs to the first Pattern_Syntax or White_Space code point, as ICU's does.
 const IDENTIFIER = /[^\p{White_Space}\p{Pattern_Syntax}]*/uy;
+// The ASCII units that end an identifier: White_Space and Pattern_Syntax.
+const ASCII_SYNTAX = new Uint8Array(128);
+for (let c = 0; c < 128; c++) {
+  ASCII_SYNTAX[c] = /[\p{White_Space}\p{Pattern_Syntax}]/u.test(String.fromCharCode(c)) ? 1 : 0;
+}
 const SKELETON_SPACE = /[\t-\r \x85\u200E\u200F\u2028\u2029]/;
 
 class BadMessage {
@@ -71,11 +77,23 @@ class Reader {
     while (this.at < this.text.length && isSpace(this.text.charCodeAt(this.at))) this.at++;
   }
 
+  // ASCII names are read by a table; the regular expression takes over at the first other unit.
   identifier() {
-    IDENTIFIER.lastIndex = this.at;
-    const name = IDENTIFIER.exec(this.text)[0];
-    this.at += name.length;
-    return name;
+    const text = this.text;
+    const start = this.at;
+    let at = start;
+    for (let c; at < text.length && (c = text.charCodeAt(at)) < 0x80; at++) {
+      if (ASCII_SYNTAX[c] === 1) {
+        this.at = at;
+        return text.slice(start, at);
+      }
+    }
+    if (at < text.length) {
+      IDENTIFIER.lastIndex = at;
+      at += IDENTIFIER.exec(text)[0].length;
+    }
+    this.at = at;
+    return text.slice(start, at);
   }
 
   // One message, or a nested one up to its closing brace or closing tag. `plural` is whether #
@@ -155,7 +173,7 @@ class Reader {
     }
     if (text.charCodeAt(this.at) !== GREATER) throw new BadMessage(start, 'malformed tag');
     this.at++;
-    const entry = { name, type: 'tag', start, end: 0 };
+    const entry = { name, type: 'tag', start, end: 0, line: 0, col: 0 };
     this.found.push(entry);
     this.message(true, plural, true);
     const closing = this.at;
@@ -183,7 +201,7 @@ class Reader {
     const c = this.code();
     if (c === RIGHT_BRACE) {
       this.at++;
-      this.found.push({ name, type: 'argument', start, end: this.at });
+      this.found.push({ name, type: 'argument', start, end: this.at, line: 0, col: 0 });
       return;
     }
     if (c !== COMMA) throw new BadMessage(start, 'malformed argument');
@@ -248,13 +266,13 @@ class Reader {
     if (text.charCodeAt(this.at) !== RIGHT_BRACE) throw new BadMessage(start, 'unclosed argument');
     this.at++;
     if (style !== null && style.startsWith('::')) checkSkeleton(type, style.slice(2).trimStart(), start);
-    this.found.push({ name, type, start, end: this.at });
+    this.found.push({ name, type, start, end: this.at, line: 0, col: 0 });
   }
 
   // {n, plural, offset:1 =0 {…} one {…} other {…}}, {n, selectordinal, …}, {g, select, …}.
   choice(name, type, start, inTag) {
     const text = this.text;
-    const entry = { name, type, start, end: 0, options: [] };
+    const entry = { name, type, start, end: 0, line: 0, col: 0, options: [] };
     this.found.push(entry);
     const counted = type !== 'select';
     this.skipSpace();
@@ -270,7 +288,7 @@ class Reader {
       this.skipSpace();
       selector = this.identifier();
     }
-    const seen = new Set();
+    const seen = entry.options;
     let other = false;
     for (;;) {
       let selectorAt = this.at - selector.length;
@@ -281,9 +299,8 @@ class Reader {
         this.integer('malformed selector');
         selector = text.slice(selectorAt, this.at);
       }
-      if (seen.has(selector)) throw new BadMessage(selectorAt, `duplicate selector '${selector}'`);
-      seen.add(selector);
-      entry.options.push(selector);
+      if (seen.includes(selector)) throw new BadMessage(selectorAt, `duplicate selector '${selector}'`);
+      seen.push(selector);
       if (selector === 'other') other = true;
       this.skipSpace();
       const open = this.at;
@@ -295,7 +312,7 @@ class Reader {
       this.skipSpace();
       selector = this.identifier();
     }
-    if (seen.size === 0) throw new BadMessage(this.at, 'options expected');
+    if (seen.length === 0) throw new BadMessage(this.at, 'options expected');
     if (!other) throw new BadMessage(this.at, `'other' option missing`);
     if (text.charCodeAt(this.at) !== RIGHT_BRACE) throw new BadMessage(start, 'unclosed argument');
     this.at++;
@@ -371,9 +388,17 @@ function dateSkeletonFault(skeleton) {
   return undefined;
 }
 
+// Catalogues repeat the same few skeletons: each is judged once.
+const skeletonFaults = new Map();
+
 function checkSkeleton(type, skeleton, start) {
-  const fault = type === 'number' ? numberSkeletonFault(skeleton) : dateSkeletonFault(skeleton);
-  if (fault !== undefined) throw new BadMessage(start, fault);
+  const key = `${type}:${skeleton}`;
+  let fault = skeletonFaults.get(key);
+  if (fault === undefined) {
+    fault = (type === 'number' ? numberSkeletonFault(skeleton) : dateSkeletonFault(skeleton)) ?? null;
+    if (skeletonFaults.size < 1000) skeletonFaults.set(key, fault);
+  }
+  if (fault !== null) throw new BadMessage(start, fault);
 }
 
 // Values with neither a brace nor an angle bracket have no argument, and every such value parses.

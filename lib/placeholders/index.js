@@ -11,6 +11,13 @@ const { readMessages } = require('./messages');
 
 const SYNTAXES = ['auto', 'icu', 'i18next', 'vue', 'messages'];
 const READERS = { icu: readIcu, i18next: readI18next, vue: readVue, messages: readMessages };
+// Values that cannot hold a placeholder of the syntax, nor a fault of it: most of a catalogue.
+const PLAIN = {
+  icu: (value) => value.indexOf('{') < 0 && value.indexOf('<') < 0,
+  i18next: (value) => value.indexOf('{{') < 0 && value.indexOf('$t(') < 0,
+  vue: (value) => value.indexOf('{') < 0 && value.indexOf('}') < 0 && value.indexOf('@') < 0,
+  messages: (value) => value.indexOf('$') < 0,
+};
 
 // `auto`: what each layout is written in; a flat or nested catalogue is i18next's when any of
 // its values interpolates with double braces.
@@ -73,6 +80,7 @@ function columnAt(text, valueStart, col, offset) {
 function addPlaceholders(result, text, valueStarts, valueEnds, syntax, ranges) {
   const chosen = chooseSyntax(syntax, result.layout, text);
   const read = READERS[chosen];
+  const plain = PLAIN[chosen];
   const declared = chosen === 'messages' ? declaredNames(text) : undefined;
   const bad = [];
   for (let k = 0; k < result.length; k++) {
@@ -83,21 +91,28 @@ function addPlaceholders(result, text, valueStarts, valueEnds, syntax, ranges) {
       names = declared.get(message.key) ?? [];
       message.declared = names;
     }
+    if (plain(value)) {
+      message.placeholders = [];
+      continue;
+    }
     const { placeholders, error } = read(value, names);
+    message.placeholders = placeholders;
+    if (placeholders.length === 0 && error === null) continue;
     const valueStart = valueStarts[k];
     // Without escapes the token is the value between its quotes.
     const raw = valueEnds[k] - valueStart - 2 === value.length ? undefined : rawOffsets(text, valueStart, value.length);
-    const at = raw === undefined ? (d) => valueStart + 1 + d : (d) => raw[d];
+    const base = valueStart + 1;
     for (const placeholder of placeholders) {
-      placeholder.start = at(placeholder.start);
-      placeholder.end = at(placeholder.end);
+      placeholder.start = raw === undefined ? base + placeholder.start : raw[placeholder.start];
+      placeholder.end = raw === undefined ? base + placeholder.end : raw[placeholder.end];
       placeholder.line = message.line;
       placeholder.col = columnAt(text, valueStart, message.col, placeholder.start);
     }
-    // A reader stopped by a fault leaves the placeholder it was in open: keep the closed ones.
-    message.placeholders = error === null ? placeholders : placeholders.filter((p) => p.end > p.start);
     if (error !== null) {
-      const offset = at(Math.min(error.offset, value.length));
+      // A reader stopped by a fault leaves the placeholder it was in open: keep the closed ones.
+      message.placeholders = placeholders.filter((p) => p.end > p.start);
+      const at = Math.min(error.offset, value.length);
+      const offset = raw === undefined ? base + at : raw[at];
       const problem = { reason: 'bad-message', line: message.line, col: columnAt(text, valueStart, message.col, offset), key: message.key, detail: error.detail };
       if (ranges) problem.offset = offset;
       bad.push(problem);

@@ -16,13 +16,13 @@ function readMessages(value, declared) {
     const start = match.index;
     const end = start + match[0].length;
     if (match[1] !== undefined) {
-      placeholders.push({ name: match[1], type: 'positional', start, end });
+      placeholders.push({ name: match[1], type: 'positional', start, end, line: 0, col: 0 });
     } else if (match[2] !== undefined) {
       const name = match[2].toLowerCase();
       if (declared === undefined || !declared.includes(name)) {
         return { placeholders, error: { offset: start, detail: `placeholder $${match[2]}$ is not declared` } };
       }
-      placeholders.push({ name, type: 'argument', start, end });
+      placeholders.push({ name, type: 'argument', start, end, line: 0, col: 0 });
     }
   }
   return { placeholders, error: null };

@@ -21,8 +21,8 @@ function readVue(value) {
       if (close < 0) return { placeholders, error: { offset: at, detail: "'{' without '}'" } };
       if (open >= 0 && open < close) return { placeholders, error: { offset: open, detail: "'{' inside a placeholder" } };
       const inside = value.slice(at + 1, close).trim();
-      if (LIST.test(inside)) placeholders.push({ name: inside, type: 'positional', start: at, end: close + 1 });
-      else if (NAMED.test(inside)) placeholders.push({ name: inside, type: 'argument', start: at, end: close + 1 });
+      if (LIST.test(inside)) placeholders.push({ name: inside, type: 'positional', start: at, end: close + 1, line: 0, col: 0 });
+      else if (NAMED.test(inside)) placeholders.push({ name: inside, type: 'argument', start: at, end: close + 1, line: 0, col: 0 });
       else if (!LITERAL.test(inside)) return { placeholders, error: { offset: at, detail: `unreadable placeholder {${inside}}` } };
       at = close;
     } else if (c === 0x7d) {
@@ -33,7 +33,7 @@ function readVue(value) {
       if (match === null) continue;
       const name = (match[2] ?? match[3]).trim();
       if (name === '') return { placeholders, error: { offset: at, detail: 'linked message without a key' } };
-      placeholders.push({ name, type: 'linked', start: at, end: at + match[0].length });
+      placeholders.push({ name, type: 'linked', start: at, end: at + match[0].length, line: 0, col: 0 });
       at += match[0].length - 1;
     }
   }
