@@ -4,57 +4,71 @@
 const { parseArgs } = require('node:util');
 const { Output, warn } = require('./output.js');
 const { argumentNames, nameFrom } = require('./names.js');
+const { unescapeText } = require('./escape.js');
 
-const USAGE = 'usage: msgscan [--json | --format FORMAT] [--key KEY | --duplicates | --compare BASE] FILE...';
+const USAGE = 'usage: msgscan [--json | --format FORMAT] [--layout LAYOUT] [--key KEY | --duplicates | --compare BASE] FILE...';
 
 const HELP = `${USAGE}
 
-Lists the entries of flat JSON message catalogues, one line each:
+Lists the messages of JSON message catalogues, one line each:
   FILE:LINE:COL<TAB>KEY<TAB>VALUE
 LINE and COL (from 1) locate the value's opening quote; COL counts bytes.
-KEY is shown as written in the file, VALUE decoded. In both, tab, line feed,
-carriage return and backslash are shown as \\t \\n \\r \\\\ and other control
-characters as \\uXXXX, so one entry is always one line. A FILE that is a
-directory stands for every *.json file below it, in sorted path order
-(node_modules and folders whose name starts with a dot are left out).
+KEY is the path of member names joined with '.' (an array element's index as a
+number), decoded like VALUE. In both, tab, line feed, carriage return and
+backslash are shown as \\t \\n \\r \\\\ and other control characters as \\uXXXX,
+so one entry is always one line. A FILE that is a directory stands for every
+*.json and *.arb file below it, in sorted path order (node_modules and folders
+whose name starts with a dot are left out); one that holds none is an error.
 
-A file that is not one flat JSON object of string keys to string values (a
-nested object, a number, a cut file, a bad escape, a stray comma) is reported
-on standard error as FILE:LINE:COL: MESSAGE, at the first place where it
-departs; the entries read are still shown, and the exit status is 2.
+Layouts (--layout, detected from the text by default):
+  flat      {"key": "message", ...}
+  nested    objects and arrays of messages, at any depth
+  messages  {"key": {"message": "...", "description": "..."}} (browser
+            extensions; FormatJS's "defaultMessage" too)
+  arb       Flutter ARB: messages beside "@key" metadata and "@@locale"
+
+Every problem of a file (a value that is not a string, a repeated key, a
+trailing comma, a cut file, ...) is reported on standard error as
+FILE:LINE:COL: MESSAGE; the messages read are still shown, and the exit status
+is 2.
 
 Options:
   --json            print one JSON array of {file, key, value, line, col}
                     (with --compare also missingIn), values not escaped, and
-                    {file, line, col, problem} where a file departs
+                    {file, line, col, problem} for each problem
   --format FORMAT   text (the default), or github: every finding (a difference,
-                    a duplicate, a missing --key, a departure, an unreadable
+                    a duplicate, a missing --key, a problem, an unreadable
                     file) as a GitHub Actions ::error command, shown on the
                     lines of a pull request
-  --key KEY         only the entries whose key is KEY (as written in the file);
-                    exit status 1 when a file has none
-  --duplicates      keys that occur more than once in a file, every occurrence;
-                    exit status 1 when there is any
+  --layout LAYOUT   auto (the default), flat, nested, messages or arb
+  --key KEY         only the messages whose key is KEY (decoded; a key as the
+                    text output shows it); exit status 1 when a file has none,
+                    said on standard error
+  --duplicates      keys given more than once in an object, at any depth,
+                    every occurrence; exit status 1 when there is any
   --compare BASE    for every FILE, the keys of BASE that FILE lacks and the keys
                     of FILE that BASE lacks, as FILE:LINE:COL<TAB>KEY<TAB>missing in
                     OTHER at the position in the file that has the key;
-                    exit status 1 when there is any difference
+                    exit status 1 when there is any difference. When BASE is a
+                    directory, every FILE is one too and their catalogues pair by
+                    their path below each; a catalogue without its pair is a
+                    difference (FILE:1:1<TAB>file missing in DIRECTORY)
   -h, --help        show this help
   -V, --version     show the version
 
 Colour on a terminal; NO_COLOR turns it off, FORCE_COLOR on.
 
 In a GitHub Actions workflow, a step that checks every locale against English:
-      - run: npx msgscan --format github --compare locales/en.json locales/
+      - run: npx msgscan --format github --compare public/locales/en public/locales/*
 
 Exit status: 0 done; 1 as the option says; 2 a file could not be read, a file
-departs from a flat catalogue, the output could not be written, or bad usage
-(2 wins over 1).
+has a problem, the output could not be written, or bad usage (2 wins over 1).
 `;
 
 const OPTIONS = {
   json: { type: 'boolean' },
   format: { type: 'string', multiple: true },
+  layout: { type: 'string', multiple: true },
   key: { type: 'string', multiple: true },
   duplicates: { type: 'boolean' },
   compare: { type: 'string', multiple: true },
@@ -63,6 +77,7 @@ const OPTIONS = {
 };
 
 const FORMATS = ['text', 'github'];
+const LAYOUTS = ['auto', 'flat', 'nested', 'messages', 'arb'];
 
 class UsageError extends Error {}
 
@@ -82,13 +97,15 @@ function readCommand(args) {
   const { values, positionals } = parsed;
   if (values.help || values.version) return { help: values.help === true, version: values.version === true };
 
-  for (const name of ['key', 'compare', 'format']) {
+  for (const name of ['key', 'compare', 'format', 'layout']) {
     if (values[name] !== undefined && values[name].length > 1) throw new UsageError(`--${name} given more than once`);
   }
   const modes = ['key', 'duplicates', 'compare'].filter((name) => values[name] !== undefined);
   if (modes.length > 1) throw new UsageError(`--${modes[0]} and --${modes[1]} cannot be combined`);
   const format = values.format?.[0];
   if (format !== undefined && !FORMATS.includes(format)) throw new UsageError(`--format must be ${FORMATS.join(' or ')}, not '${format}'`);
+  const layout = values.layout?.[0] ?? 'auto';
+  if (!LAYOUTS.includes(layout)) throw new UsageError(`--layout must be one of ${LAYOUTS.join(', ')}, not '${layout}'`);
   if (format !== undefined && values.json) throw new UsageError('--json and --format cannot be combined');
   if (positionals.length === 0) throw new UsageError('no FILE given');
 
@@ -104,7 +121,14 @@ function readCommand(args) {
   return {
     files,
     base,
-    options: { mode: modes[0] ?? 'list', key: values.key?.[0] ?? null, json: values.json === true, format: format ?? 'text' },
+    options: {
+      mode: modes[0] ?? 'list',
+      // Keys are shown escaped (escape.js); a key given as it is shown is the key shown.
+      key: values.key === undefined ? null : unescapeText(values.key[0]),
+      layout,
+      json: values.json === true,
+      format: format ?? 'text',
+    },
   };
 }
 

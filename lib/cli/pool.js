@@ -34,10 +34,15 @@ function workersThatFit(size) {
   return Math.min(size, Math.floor(Math.max(0, held.length - 1) / DESCRIPTORS_PER_WORKER));
 }
 
-async function* scanInOrder(files, wanted, options, base, scanHere) {
+/**
+ * Scans `jobs` ({ path, base }: base an index into `bases`, or -1) on up to `wanted` workers;
+ * yields their results in order, scanning on this thread with `scanHere(job)` where the pool
+ * cannot.
+ */
+async function* scanInOrder(jobs, wanted, options, bases, scanHere) {
   const size = workersThatFit(wanted);
   if (size === 0) {
-    for (const file of files) yield scanHere(file);
+    for (const job of jobs) yield scanHere(job);
     return;
   }
   const workers = [];
@@ -57,14 +62,14 @@ async function* scanInOrder(files, wanted, options, base, scanHere) {
     }
   };
   const dispatch = () => {
-    while (!givenUp && idle.length > 0 && sent < files.length && sent < taken + 2 * size) {
-      idle.pop().postMessage({ index: sent, path: files[sent] });
+    while (!givenUp && idle.length > 0 && sent < jobs.length && sent < taken + 2 * size) {
+      idle.pop().postMessage({ index: sent, ...jobs[sent] });
       sent += 1;
     }
   };
   // A worker says it is ready once it has loaded the scanner; a failure before that is its start's.
   const start = () => {
-    const worker = new Worker(WORKER, { workerData: { options, base } });
+    const worker = new Worker(WORKER, { workerData: { options, bases } });
     let started = false;
     const failed = (err) => {
       if (started) failure ??= err;
@@ -99,7 +104,7 @@ async function* scanInOrder(files, wanted, options, base, scanHere) {
       givenUp = true;
     }
     dispatch();
-    while (taken < files.length && !givenUp) {
+    while (taken < jobs.length && !givenUp) {
       while (!ready.has(taken) && failure === null && !givenUp) await new Promise((resolve) => (wake = resolve));
       if (!ready.has(taken)) {
         if (givenUp) break;
@@ -111,10 +116,10 @@ async function* scanInOrder(files, wanted, options, base, scanHere) {
       dispatch();
       yield result;
     }
-    if (taken < files.length) {
+    if (taken < jobs.length) {
       // The workers' descriptors and threads are given back before this thread goes on.
       await stopAll();
-      for (; taken < files.length; taken++) yield ready.get(taken) ?? scanHere(files[taken]);
+      for (; taken < jobs.length; taken++) yield ready.get(taken) ?? scanHere(jobs[taken]);
     }
   } finally {
     await stopAll();

@@ -2,8 +2,9 @@
 // What msgscan prints for one file. Runs on the main thread or on a pool
 // worker alike, so it returns finished output text instead of writing it.
 
-const { scanJsonFile } = require('../../index.js');
-const { describeError, describeDeparture } = require('./describe.js');
+const { scanCatalogFile } = require('../../index.js');
+const { describeError, describeProblems } = require('./describe.js');
+const { escapeText, quoted } = require('./escape.js');
 const { errorCommand } = require('./github.js');
 const { painter } = require('./colour.js');
 const { resolvedName, shownName } = require('./names.js');
@@ -12,50 +13,9 @@ const { resolvedName, shownName } = require('./names.js');
 // catalogue is written as a stream of moderate writes rather than one string.
 const PIECE = 64 * 1024;
 
-// Control characters (C0, DEL, C1) and the backslash itself are escaped so
-// that one entry is always one line and the text can be read back unchanged.
-const NEEDS_ESCAPE = /[\x00-\x1f\x7f-\x9f\\]/;
-const NEEDS_ESCAPE_ALL = /[\x00-\x1f\x7f-\x9f\\]/g;
-const SHORT_ESCAPES = { '\t': '\\t', '\n': '\\n', '\r': '\\r', '\\': '\\\\' };
-// A global replace keeps every match at once, and past about 2^27 of them V8 ends the
-// process; long texts are escaped a slice at a time (every escaped character is one unit),
-// once their escaped length is known to fit in a string.
-const ESCAPE_SLICE = 1 << 20;
-const { MAX_STRING_LENGTH } = require('node:buffer').constants;
-
-function escapeChar(c) {
-  return SHORT_ESCAPES[c] ?? `\\u${c.charCodeAt(0).toString(16).padStart(4, '0')}`;
-}
-
-function escapeText(s) {
-  if (!NEEDS_ESCAPE.test(s)) return s;
-  if (s.length <= ESCAPE_SLICE) return s.replace(NEEDS_ESCAPE_ALL, escapeChar);
-  if (escapedLength(s) > MAX_STRING_LENGTH) throw new RangeError('Invalid string length');
-  let out = '';
-  for (let at = 0; at < s.length; at += ESCAPE_SLICE) {
-    out += s.slice(at, at + ESCAPE_SLICE).replace(NEEDS_ESCAPE_ALL, escapeChar);
-  }
-  return out;
-}
-
-function escapedLength(s) {
-  let length = s.length;
-  for (let i = 0; i < s.length; i++) {
-    const c = s.charCodeAt(i);
-    if (c === 0x09 || c === 0x0a || c === 0x0d || c === 0x5c) length += 1;
-    else if (c < 0x20 || (c >= 0x7f && c <= 0x9f)) length += 5;
-  }
-  return length;
-}
-
 // A file name as text, for output that escapes it further (JSON, workflow commands).
 function nameText(file) {
   return shownName(file, (text) => text);
-}
-
-// A key in a message, quoted as it stands in the file.
-function quoted(key) {
-  return `"${escapeText(key)}"`;
 }
 
 // Collects one file's output in one of the formats: 'text' (entries, one a line), 'json'
@@ -70,10 +30,12 @@ class Pieces {
     this.current = '';
   }
 
-  entry(file, key, value, line, col) {
+  // A message; its description (a messages.json or ARB one) goes into --json only.
+  entry(file, key, value, line, col, description) {
     const f = this.name(file);
     if (this.format === 'json') {
-      this.add(`,\n{"file":${f},"key":${JSON.stringify(key)},"value":${JSON.stringify(value)},"line":${line},"col":${col}}`);
+      const more = description === undefined ? '' : `,"description":${JSON.stringify(description)}`;
+      this.add(`,\n{"file":${f},"key":${JSON.stringify(key)},"value":${JSON.stringify(value)},"line":${line},"col":${col}${more}}`);
     } else if (this.format === 'text') {
       const { position, key: paintKey } = this.paint;
       this.add(`${f}:${position(`${line}:${col}`)}\t${paintKey(escapeText(key))}\t${escapeText(value)}\n`);
@@ -94,23 +56,48 @@ class Pieces {
     }
   }
 
-  // Occurrence n of a repeated key; `where` holds the positions of them all.
-  duplicate(file, key, value, line, col, where, n) {
-    if (this.format !== 'github') this.entry(file, key, value, line, col);
-    else this.add(errorCommand(nameText(file), line, col, `duplicate key ${quoted(key)}, also at ${where.filter((_, k) => k !== n).join(', ')}`));
+  // A catalogue of the --compare base directory that `dir` has no counterpart of, or the other
+  // way round: a finding at the file that exists.
+  missingFile(file, dir) {
+    if (this.format === 'json') {
+      this.add(`,\n{"file":${this.name(file)},"line":1,"col":1,"missingIn":${JSON.stringify(nameText(dir))}}`);
+    } else if (this.format === 'text') {
+      const { position, file: paintFile } = this.paint;
+      this.add(`${this.name(file)}:${position('1:1')}\tfile missing in ${paintFile(shownName(dir, escapeText))}\n`);
+    } else {
+      this.add(errorCommand(nameText(file), 1, 1, `file is missing in ${nameText(dir)}`));
+    }
   }
 
-  // A file without the --key that was asked for: a finding only for GitHub.
+  // Occurrence n of a repeated key; `where` holds the positions of them all. A repeated name
+  // whose value is no message (an object, an array) has no value to show.
+  duplicate(file, key, value, line, col, where, n) {
+    if (this.format === 'github') {
+      const others = where.filter((_, k) => k !== n);
+      this.add(errorCommand(nameText(file), line, col, `duplicate key ${quoted(key)}${others.length === 0 ? '' : `, also at ${others.join(', ')}`}`));
+    } else if (value !== null) {
+      this.entry(file, key, value, line, col);
+    } else if (this.format === 'json') {
+      this.add(`,\n{"file":${this.name(file)},"key":${JSON.stringify(key)},"line":${line},"col":${col},"problem":"duplicate-key"}`);
+    } else {
+      const { position, key: paintKey } = this.paint;
+      this.add(`${this.name(file)}:${position(`${line}:${col}`)}\t${paintKey(escapeText(key))}\t(repeated name, no message)\n`);
+    }
+  }
+
+  // A file without the --key that was asked for: a finding only for GitHub (the other formats
+  // say so on standard error).
   absent(file, key) {
     if (this.format === 'github') this.add(errorCommand(nameText(file), 1, 1, `no key ${quoted(key)}`));
   }
 
-  // Where the file departs from a flat catalogue: on standard error in the text format.
-  departure(file, { line, col, reason }) {
+  // A problem of the file: on standard error in the text format.
+  problem(file, { line, col, reason, key, message }) {
     if (this.format === 'json') {
-      this.add(`,\n{"file":${this.name(file)},"line":${line},"col":${col},"problem":${JSON.stringify(reason)}}`);
+      const more = key === undefined ? '' : `,"key":${JSON.stringify(key)}`;
+      this.add(`,\n{"file":${this.name(file)},"line":${line},"col":${col},"problem":${JSON.stringify(reason)}${more}}`);
     } else if (this.format === 'github') {
-      this.add(errorCommand(nameText(file), line, col, describeDeparture(reason)));
+      this.add(errorCommand(nameText(file), line, col, message));
     }
   }
 
@@ -138,13 +125,17 @@ class Pieces {
   }
 }
 
+function scan(path, layout) {
+  return scanCatalogFile(path, layout === 'auto' ? undefined : { layout });
+}
+
 // A catalogue as plain data, which crosses to pool workers by structured clone.
-function readCatalogue(path) {
-  const entries = scanJsonFile(path);
-  const n = entries.length;
-  const catalogue = { path, keys: new Array(n), values: new Array(n), lines: new Array(n), cols: new Array(n), problem: entries.problem ?? null };
+function readCatalogue(path, layout) {
+  const messages = scan(path, layout);
+  const n = messages.length;
+  const catalogue = { path, keys: new Array(n), values: new Array(n), lines: new Array(n), cols: new Array(n), problems: describeProblems(path, messages) };
   for (let i = 0; i < n; i++) {
-    const m = entries[i];
+    const m = messages[i];
     catalogue.keys[i] = m.key;
     catalogue.values[i] = m.value;
     catalogue.lines[i] = m.line;
@@ -166,7 +157,7 @@ function prepareBase(catalogue) {
 }
 
 function listAll(path, messages, out) {
-  for (const m of messages) out.entry(path, m.key, m.value, m.line, m.col);
+  for (const m of messages) out.entry(path, m.key, m.value, m.line, m.col, m.description);
   return false;
 }
 
@@ -174,7 +165,7 @@ function listKey(path, messages, out, key) {
   let found = 0;
   for (const m of messages) {
     if (m.key === key) {
-      out.entry(path, key, m.value, m.line, m.col);
+      out.entry(path, key, m.value, m.line, m.col, m.description);
       found += 1;
     }
   }
@@ -182,25 +173,31 @@ function listKey(path, messages, out, key) {
   return found === 0;
 }
 
-function listDuplicates(path, messages, out) {
-  const positions = new Map();
-  for (let i = 0; i < messages.length; i++) {
-    const key = messages[i].key;
-    const seen = positions.get(key);
-    if (seen === undefined) positions.set(key, [i]);
-    else seen.push(i);
+// The findings of --duplicates are the duplicate-key problems, at any depth, grouped by key in
+// order of first occurrence. A key that messages have is shown at every such message; a repeated
+// name that holds no message is shown where it is repeated.
+function listDuplicates(path, messages, duplicates, out) {
+  const groups = new Map();
+  for (const problem of duplicates) {
+    const group = groups.get(problem.key);
+    if (group === undefined) groups.set(problem.key, [problem]);
+    else group.push(problem);
   }
-  let any = false;
-  for (const [key, at] of positions) {
-    if (at.length < 2) continue;
-    any = true;
-    const where = at.map((i) => `${messages[i].line}:${messages[i].col}`);
-    at.forEach((i, n) => {
-      const m = messages[i];
-      out.duplicate(path, key, m.value, m.line, m.col, where, n);
-    });
+  const byKey = new Map();
+  for (const m of messages) {
+    if (!groups.has(m.key)) continue;
+    const seen = byKey.get(m.key);
+    if (seen === undefined) byKey.set(m.key, [m]);
+    else seen.push(m);
   }
-  return any;
+  const first = (key) => byKey.get(key)?.[0] ?? groups.get(key)[0];
+  const keys = [...groups.keys()].sort((a, b) => first(a).line - first(b).line || first(a).col - first(b).col);
+  for (const key of keys) {
+    const at = byKey.get(key) ?? groups.get(key).map(({ line, col }) => ({ line, col, value: null }));
+    const where = at.map(({ line, col }) => `${line}:${col}`);
+    at.forEach((m, n) => out.duplicate(path, key, m.value, m.line, m.col, where, n));
+  }
+  return groups.size > 0;
 }
 
 function listDifferences(path, messages, out, base) {
@@ -225,43 +222,47 @@ function listDifferences(path, messages, out, base) {
 
 /**
  * Scans one file and formats what the chosen mode prints for it.
- * options: { mode: 'list' | 'key' | 'duplicates' | 'compare' | 'check', key, format: 'text' | 'json' |
- * 'github', colour }; base: prepareBase() result for 'compare'.
- * Returns { pieces, flagged, problem, error }: flagged means "exit status 1" for this file
- * (key absent, duplicates found, differences found); problem is where the file departs from a
- * flat catalogue (null when it does not, or when it is the base, whose departure is told once);
- * error is { message, code } when the file could not be read or shown, and then nothing else is set.
+ * options: { mode: 'list' | 'key' | 'duplicates' | 'compare', key, layout, format: 'text' |
+ * 'json' | 'github', colour }; base: prepareBase() result for 'compare' (null: nothing to compare
+ * with, the file is only checked).
+ * Returns { pieces, flagged, absent, problems, error }: flagged means "exit status 1" for this
+ * file (key absent, duplicates found, differences found); absent that the --key is not in it;
+ * problems are the file's problems as describeProblems gives them (none for the base, whose
+ * problems are told once; --duplicates' own findings left out); error is { message, code } when
+ * the file could not be read or shown, and then nothing else is set.
  */
-function reportFile(path, { mode, key, format, colour }, base) {
+function reportFile(path, { mode, key, layout, format, colour }, base) {
   let messages;
   try {
-    messages = scanJsonFile(path);
+    messages = scan(path, layout);
   } catch (err) {
     return failedResult(describeError(err));
   }
   // Whatever fails in making the output (a line longer than a string can be) is this file's error.
   try {
     const out = new Pieces(format, colour);
-    const problem = messages.complete || (base !== null && resolvedName(path) === base.resolved) ? null : messages.problem;
-    if (problem !== null) out.departure(path, problem);
+    const isBase = base !== null && resolvedName(path) === base.resolved;
+    const described = isBase ? [] : describeProblems(path, messages);
+    const problems = mode === 'duplicates' ? described.filter((p) => p.reason !== 'duplicate-key') : described;
+    for (const problem of problems) out.problem(path, problem);
     let flagged;
+    let absent = false;
     switch (mode) {
       case 'key':
-        flagged = listKey(path, messages, out, key);
+        flagged = absent = listKey(path, messages, out, key);
         break;
-      case 'duplicates':
-        flagged = listDuplicates(path, messages, out);
+      case 'duplicates': {
+        const duplicates = messages.problems.filter((p) => p.reason === 'duplicate-key');
+        flagged = listDuplicates(path, messages, duplicates, out);
         break;
+      }
       case 'compare':
-        flagged = listDifferences(path, messages, out, base);
-        break;
-      case 'check': // a comparison whose base could not be read: departures only
-        flagged = false;
+        flagged = base !== null && listDifferences(path, messages, out, base);
         break;
       default:
         flagged = listAll(path, messages, out);
     }
-    return { pieces: out.finish(), flagged, problem, error: null };
+    return { pieces: out.finish(), flagged, absent, problems, error: null };
   } catch (err) {
     const { message, code } = describeError(err);
     return failedResult({ message: `cannot show its entries: ${message}`, code });
@@ -270,7 +271,7 @@ function reportFile(path, { mode, key, format, colour }, base) {
 
 /** The result for a file that could not be read or shown. */
 function failedResult(error) {
-  return { pieces: [], flagged: false, problem: null, error };
+  return { pieces: [], flagged: false, absent: false, problems: [], error };
 }
 
 module.exports = { Pieces, escapeText, nameText, readCatalogue, prepareBase, reportFile, failedResult };

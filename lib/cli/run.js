@@ -2,30 +2,38 @@
 // One msgscan run: reads the files (here or on the worker pool), writes their
 // output in argument order and works out the exit status.
 
+const fs = require('node:fs');
 const os = require('node:os');
-const { describeError, describeDeparture } = require('./describe.js');
+const { describeError } = require('./describe.js');
 const { Pieces, escapeText, nameText, readCatalogue, prepareBase, reportFile } = require('./report.js');
-const { resolvedName, shownName } = require('./names.js');
+const { quoted } = require('./escape.js');
+const { relativeKey, resolvedName, shownName } = require('./names.js');
 const { errorCommand } = require('./github.js');
 const { painter, wantsColour } = require('./colour.js');
 const { Output, warn } = require('./output.js');
-const { expandArguments } = require('./walk.js');
+const { expandArguments, catalogueFiles, isDirectory } = require('./walk.js');
 const { scanInOrder } = require('./pool.js');
 
 // Files beyond this count are scanned on worker threads.
 const HANDFUL = 4;
 const MAX_WORKERS = 4;
+const NO_BASE = -1;
 
 function poolSize(fileCount) {
   const cores = os.availableParallelism?.() ?? os.cpus().length;
   return Math.min(fileCount, cores, MAX_WORKERS);
 }
 
-function* scanEach(files, scan) {
-  for (const file of files) yield scan(file);
+function* scanEach(jobs, scan) {
+  for (const job of jobs) yield scan(job);
 }
 
-// What one run has written so far and what its exit status is.
+// The order of two relative names (Latin-1 strings of their bytes): that of the bytes.
+const byBytes = (a, b) => (a < b ? -1 : a > b ? 1 : 0);
+
+// What one run has written so far and what its exit status is. A run is a list of steps in
+// output order: { job } scans a file (here or on the pool), { failure } tells of an argument that
+// could not be read, { missing } of a file that the other side of a --compare of directories has.
 class Run {
   constructor(options) {
     this.options = options;
@@ -34,6 +42,7 @@ class Run {
     this.out = new Output(process.stdout);
     this.status = 0;
     this.firstElement = true;
+    this.bases = [];
   }
 
   async writePieces(pieces) {
@@ -51,66 +60,156 @@ class Run {
   async unreadable(file, err) {
     this.status = 2;
     const { message, code } = err instanceof Error ? describeError(err) : err;
-    if (this.format === 'github') await this.out.write(errorCommand(nameText(file), 1, 1, `${message} (${code})`));
-    else warn(`msgscan: ${this.stderrPaint.file(shownName(file, escapeText))}: ${escapeText(`${message} (${code})`)}\n`);
+    await this.failed(file, `${message} (${code})`);
   }
 
-  // In the other formats the departure is among the file's own pieces.
-  departed(file, { line, col, reason }) {
+  // A failure of a whole file or directory: on standard error, or a finding at its line 1.
+  async failed(file, message) {
     this.status = 2;
-    if (this.format === 'text') {
-      const { file: paintFile, position } = this.stderrPaint;
-      warn(`msgscan: ${paintFile(shownName(file, escapeText))}:${position(`${line}:${col}`)}: ${describeDeparture(reason)}\n`);
+    if (this.format === 'github') await this.out.write(errorCommand(nameText(file), 1, 1, message));
+    else warn(`msgscan: ${this.stderrPaint.file(shownName(file, escapeText))}: ${escapeText(message)}\n`);
+  }
+
+  // In the other formats the problems are among the file's own pieces.
+  problems(file, problems) {
+    if (problems.length > 0) this.status = 2;
+    if (this.format !== 'text') return;
+    const { file: paintFile, position } = this.stderrPaint;
+    const name = paintFile(shownName(file, escapeText));
+    let text = '';
+    for (const { line, col, message } of problems) text += `msgscan: ${name}:${position(`${line}:${col}`)}: ${message}\n`;
+    if (text !== '') warn(text); // one write: a file can have a problem on every line
+  }
+
+  // A --compare base, read here once; its problems are told once, here.
+  async readBase(path) {
+    let base;
+    try {
+      base = readCatalogue(path, this.options.layout);
+    } catch (err) {
+      await this.unreadable(path, err);
+      return NO_BASE;
     }
+    this.problems(path, base.problems);
+    const pieces = new Pieces(this.format, this.options.colour);
+    for (const problem of base.problems) pieces.problem(path, problem);
+    await this.writePieces(pieces.finish());
+    this.bases.push(base);
+    return this.bases.length - 1;
+  }
+
+  // The steps for FILE arguments as they are: a directory stands for its catalogues.
+  plainSteps(args, base) {
+    const { files, failures, empty } = expandArguments(args);
+    const steps = failures.map(({ file, err }) => ({ failure: { file, err } }));
+    for (const dir of empty) steps.push({ failure: { file: dir, message: 'no *.json or *.arb file below it' } });
+    for (const path of files) steps.push({ job: { path, base } });
+    return steps;
+  }
+
+  // --compare of directories: each FILE directory's catalogues pair with those of the base
+  // directory by their path relative to each; a catalogue without its pair is a finding.
+  async pairedSteps(args, baseDir) {
+    const steps = [];
+    const baseFiles = this.listDirectory(baseDir, steps);
+    const pairs = new Map();
+    for (const path of baseFiles) pairs.set(relativeKey(baseDir, path), { path, index: await this.readBase(path) });
+    const ownDir = resolvedName(baseDir);
+    for (const dir of args) {
+      if (resolvedName(dir) === ownDir) continue;
+      let stats;
+      try {
+        stats = fs.statSync(dir);
+      } catch (err) {
+        steps.push({ failure: { file: dir, err } });
+        continue;
+      }
+      if (!stats.isDirectory()) {
+        steps.push({ failure: { file: dir, err: { message: 'not a directory, as the --compare base is', code: 'ENOTDIR' } } });
+        continue;
+      }
+      const listed = this.listDirectory(dir, steps);
+      if (listed.length === 0) continue; // an error already, not a catalogue-by-catalogue finding
+      const own = new Map(listed.map((path) => [relativeKey(dir, path), path]));
+      for (const rel of [...new Set([...pairs.keys(), ...own.keys()])].sort(byBytes)) {
+        const path = own.get(rel);
+        const pair = pairs.get(rel);
+        if (path === undefined) steps.push({ missing: { file: pair.path, dir } });
+        else if (pair === undefined) steps.push({ missing: { file: path, dir: baseDir } }, { job: { path, base: NO_BASE } });
+        else steps.push({ job: { path, base: pair.index } });
+      }
+    }
+    return steps;
+  }
+
+  // The catalogues below a directory; its unreadable folders and its having none are failures.
+  listDirectory(dir, steps) {
+    const { files, failures } = catalogueFiles(dir);
+    for (const { file, err } of failures) steps.push({ failure: { file, err } });
+    if (files.length === 0 && failures.length === 0) steps.push({ failure: { file: dir, message: 'no *.json or *.arb file below it' } });
+    return files;
+  }
+
+  async steps(args, basePath) {
+    if (basePath === null) return this.plainSteps(args, NO_BASE);
+    if (isDirectory(basePath)) return this.pairedSteps(args, basePath);
+    const base = await this.readBase(basePath);
+    const steps = this.plainSteps(args, base);
+    // An unreadable base that is among the files is told of once.
+    if (base !== NO_BASE) return steps;
+    const resolved = resolvedName(basePath);
+    return steps.filter(({ job }) => job === undefined || resolvedName(job.path) !== resolved);
   }
 
   async scan(args, basePath) {
-    let base = null;
-    if (basePath !== null) {
-      try {
-        base = readCatalogue(basePath);
-      } catch (err) {
-        // Nothing to compare with, but every file is still read and checked.
-        await this.unreadable(basePath, err);
-        this.options = { ...this.options, mode: 'check' };
+    const steps = await this.steps(args, basePath);
+    const jobs = steps.filter((step) => step.job !== undefined).map((step) => step.job);
+    const prepared = this.bases.map(prepareBase);
+    const scanHere = ({ path, base }) => reportFile(path, this.options, prepared[base] ?? null);
+    const results = jobs.length > HANDFUL ? scanInOrder(jobs, poolSize(jobs.length), this.options, this.bases, scanHere) : scanEach(jobs, scanHere);
+    try {
+      for (const step of steps) {
+        if (step.failure !== undefined) await this.tellFailure(step.failure);
+        else if (step.missing !== undefined) await this.tellMissing(step.missing);
+        else await this.tellResult(step.job.path, (await results.next()).value);
+        if (this.out.closed) break;
       }
-      if (base !== null && base.problem !== null) {
-        this.departed(basePath, base.problem);
-        const pieces = new Pieces(this.format, this.options.colour);
-        pieces.departure(basePath, base.problem);
-        await this.writePieces(pieces.finish());
-      }
+    } finally {
+      await results.return();
     }
+  }
 
-    const expanded = expandArguments(args);
-    const { failures } = expanded;
-    // An unreadable base that is among the files is told of once.
-    const files = basePath !== null && base === null ? expanded.files.filter((file) => resolvedName(file) !== resolvedName(basePath)) : expanded.files;
-    for (const { file, err } of failures) await this.unreadable(file, err);
+  async tellFailure({ file, err, message }) {
+    if (message !== undefined) await this.failed(file, message);
+    else await this.unreadable(file, err);
+  }
 
-    const here = base && prepareBase(base);
-    const scanHere = (file) => reportFile(file, this.options, here);
-    const results =
-      files.length > HANDFUL ? scanInOrder(files, poolSize(files.length), this.options, base, scanHere) : scanEach(files, scanHere);
-    let index = 0;
-    for await (const result of results) {
-      const file = files[index++];
-      if (result.error !== null) {
-        await this.unreadable(file, result.error);
-        continue;
-      }
-      if (result.problem !== null) this.departed(file, result.problem);
-      if (result.flagged && this.status === 0) this.status = 1;
-      await this.writePieces(result.pieces);
-      if (this.out.closed) break;
+  async tellMissing({ file, dir }) {
+    if (this.status === 0) this.status = 1;
+    const pieces = new Pieces(this.format, this.options.colour);
+    pieces.missingFile(file, dir);
+    await this.writePieces(pieces.finish());
+  }
+
+  async tellResult(file, result) {
+    if (result.error !== null) {
+      await this.unreadable(file, result.error);
+      return;
     }
+    this.problems(file, result.problems);
+    if (result.absent && this.format !== 'github') {
+      const { file: paintFile } = this.stderrPaint;
+      warn(`msgscan: ${paintFile(shownName(file, escapeText))}: no key ${quoted(this.options.key)}\n`);
+    }
+    if (result.flagged && this.status === 0) this.status = 1;
+    await this.writePieces(result.pieces);
   }
 }
 
 /** Runs a checked command line; resolves to the exit status. */
-async function run({ files, base, options: { mode, key, json, format } }) {
+async function run({ files, base, options: { mode, key, layout, json, format } }) {
   const chosen = json ? 'json' : format;
-  const job = new Run({ mode, key, format: chosen, colour: chosen === 'text' && wantsColour(process.stdout) });
+  const job = new Run({ mode, key, layout, format: chosen, colour: chosen === 'text' && wantsColour(process.stdout) });
   if (chosen === 'json') await job.out.write('[');
   try {
     await job.scan(files, base);

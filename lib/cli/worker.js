@@ -5,10 +5,10 @@
 const { parentPort, workerData } = require('node:worker_threads');
 const { prepareBase, reportFile, failedResult } = require('./report.js');
 
-const base = workerData.base === null ? null : prepareBase(workerData.base);
+const bases = workerData.bases.map(prepareBase);
 
-parentPort.on('message', ({ index, path }) => {
-  const result = reportFile(path, workerData.options, base);
+parentPort.on('message', ({ index, path, base }) => {
+  const result = reportFile(path, workerData.options, bases[base] ?? null);
   try {
     parentPort.postMessage({ index, result });
   } catch (err) {

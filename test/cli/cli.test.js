@@ -14,7 +14,7 @@ const FIXTURES = path.join(__dirname, 'fixtures');
 const CORPUS = path.resolve(repoRoot, '..', 'shared', 'corpus');
 // The real catalogues sit beside the repository in development and CI; elsewhere their tests skip.
 const noCorpus = !fs.existsSync(CORPUS) && 'no corpus beside the repository';
-const USAGE = 'usage: msgscan [--json | --format FORMAT] [--key KEY | --duplicates | --compare BASE] FILE...';
+const USAGE = 'usage: msgscan [--json | --format FORMAT] [--layout LAYOUT] [--key KEY | --duplicates | --compare BASE] FILE...';
 
 // Colour is decided by the test that wants it, not by the caller's environment.
 // Node's colour depth also reads NODE_DISABLE_COLORS and CI (a CI machine gets none on a terminal).
@@ -37,31 +37,29 @@ before(() => {
 after(() => fs.rmSync(tmp, { recursive: true, force: true }));
 
 describe('listing', () => {
-  // Raw tab, CR and LF in keys are passed over by the scanner, so they reach
-  // the output as they are unless the command escapes them.
+  // Keys and values are decoded, then shown with control characters and backslashes escaped.
   const text = [
     '{',
     '  "plain": "Hello",',
     '  "größe": "Größe",',
     '  "escaped\\tkey": "a\\tb",',
-    '  "raw\tkey\r": "one\\ntwo\\r\\nthree",',
+    '  "cr\\rkey\\n": "one\\ntwo\\r\\nthree",',
     '  "slash": "C:\\\\dir\\\\",',
     '  "quote\\"d": "say \\"hi\\"",',
     '  "controls": "bell\\u0007 del\\u007f nel\\u0085 nul\\u0000 esc\\u001b",',
-    '  "raw',
-    'key": "x"',
+    '  "back\\\\slash\\u0007": "x"',
     '}',
     '',
   ].join('\n');
   const expected = [
     { key: 'plain', value: 'Hello', line: 2, col: 12 },
     { key: 'größe', value: 'Größe', line: 3, col: 14 },
-    { key: 'escaped\\tkey', value: 'a\tb', line: 4, col: 19 },
-    { key: 'raw\tkey\r', value: 'one\ntwo\r\nthree', line: 5, col: 15 },
+    { key: 'escaped\tkey', value: 'a\tb', line: 4, col: 19 },
+    { key: 'cr\rkey\n', value: 'one\ntwo\r\nthree', line: 5, col: 16 },
     { key: 'slash', value: 'C:\\dir\\', line: 6, col: 12 },
-    { key: 'quote\\"d', value: 'say "hi"', line: 7, col: 15 },
+    { key: 'quote"d', value: 'say "hi"', line: 7, col: 15 },
     { key: 'controls', value: 'bell\u0007 del\u007f nel\u0085 nul\u0000 esc\u001b', line: 8, col: 15 },
-    { key: 'raw\nkey', value: 'x', line: 10, col: 7 },
+    { key: 'back\\slash\u0007', value: 'x', line: 9, col: 24 },
   ];
   let file;
   before(() => {
@@ -69,36 +67,32 @@ describe('listing', () => {
     fs.writeFileSync(file, text);
   });
 
-  // The raw tab of line 5 is where the file first departs from JSON.
-  test('one line per entry, control characters and backslashes escaped', () => {
+  test('one line per entry, keys decoded, control characters and backslashes escaped', () => {
     const r = msgscan(['escapes.json'], tmp);
-    assert.equal(r.stderr, 'msgscan: escapes.json:5:7: control character in a string\n');
-    assert.equal(r.status, 2);
+    assert.equal(r.stderr, '');
+    assert.equal(r.status, 0);
     assert.equal(
       r.stdout,
       lines(
         'escapes.json:2:12\tplain\tHello',
         'escapes.json:3:14\tgröße\tGröße',
-        'escapes.json:4:19\tescaped\\\\tkey\ta\\tb',
-        'escapes.json:5:15\traw\\tkey\\r\tone\\ntwo\\r\\nthree',
+        'escapes.json:4:19\tescaped\\tkey\ta\\tb',
+        'escapes.json:5:16\tcr\\rkey\\n\tone\\ntwo\\r\\nthree',
         'escapes.json:6:12\tslash\tC:\\\\dir\\\\',
-        'escapes.json:7:15\tquote\\\\"d\tsay "hi"',
+        'escapes.json:7:15\tquote"d\tsay "hi"',
         'escapes.json:8:15\tcontrols\tbell\\u0007 del\\u007f nel\\u0085 nul\\u0000 esc\\u001b',
-        'escapes.json:10:7\traw\\nkey\tx',
+        'escapes.json:9:24\tback\\\\slash\\u0007\tx',
       ),
     );
   });
 
-  test('--json gives the same entries unescaped, one element a line, the departure first', () => {
+  test('--json gives the same entries unescaped, one element a line', () => {
     const r = msgscan(['--json', 'escapes.json'], tmp);
-    assert.equal(r.status, 2);
+    assert.equal(r.status, 0);
     assert.equal(r.stderr, '');
-    assert.deepEqual(JSON.parse(r.stdout), [
-      { file: 'escapes.json', line: 5, col: 7, problem: 'control-character' },
-      ...expected.map((e) => ({ file: 'escapes.json', ...e })),
-    ]);
+    assert.deepEqual(JSON.parse(r.stdout), expected.map((e) => ({ file: 'escapes.json', ...e })));
     const rows = r.stdout.split('\n');
-    assert.equal(rows.length, expected.length + 4); // "[", the elements, "]", and the final empty piece
+    assert.equal(rows.length, expected.length + 3); // "[", the elements, "]", and the final empty piece
     assert.deepEqual([rows[0], rows.at(-2), rows.at(-1)], ['[', ']', '']);
   });
 
@@ -112,7 +106,8 @@ describe('listing', () => {
 
   test('several files in argument order', () => {
     const r = msgscan(['de.json', 'en.json']);
-    assert.equal(r.status, 0);
+    assert.equal(r.stderr, lines('msgscan: de.json:4:3: duplicate key "title", first at 2:12'));
+    assert.equal(r.status, 2);
     assert.equal(
       r.stdout,
       lines(
@@ -168,27 +163,112 @@ describe('listing', () => {
   });
 });
 
-describe('--key', () => {
+describe('layouts', () => {
+  // What each layout makes of a file, detected from its text (and an .arb name) or given.
   const cases = [
-    { args: ['--key', 'title', 'en.json', 'de.json'], status: 0, out: ['en.json:2:12\ttitle\tSettings', 'de.json:2:12\ttitle\tEinstellungen', 'de.json:4:12\ttitle\tOptionen'] },
-    { args: ['--key', 'cancel', 'en.json', 'de.json'], status: 1, out: ['en.json:4:13\tcancel\tCancel'] },
-    { args: ['--key', 'none', 'en.json'], status: 1, out: [] },
-    { args: ['--key', 'größe', 'en.json'], status: 0, out: ['en.json:5:14\tgröße\tSize'] },
+    { name: 'flat', file: 'flat.json', text: '{"a.b": "x", "c": "y"}', keys: ['a.b=x', 'c=y'] },
+    { name: 'nested, with arrays', file: 'nested.json', text: '{"a": {"b": "x", "list": ["y", {"z": "w"}]}}', keys: ['a.b=x', 'a.list.0=y', 'a.list.1.z=w'] },
+    {
+      name: 'browser extension messages, placeholders left out',
+      file: 'messages.json',
+      text: '{"extName": {"message": "Tabs", "description": "Its name", "placeholders": {"n": {"content": "$1"}}}}',
+      keys: ['extName=Tabs (Its name)'],
+    },
+    { name: 'FormatJS messages', file: 'formatjs.json', text: '{"app.hi": {"defaultMessage": "Hi", "description": "Greeting"}}', keys: ['app.hi=Hi (Greeting)'] },
+    { name: 'ARB by @@locale', file: 'app_en.json', text: '{"@@locale": "en", "hi": "Hi"}', keys: ['hi=Hi'] },
+    { name: 'ARB by metadata beside its message', file: 'app.json', text: '{"@hi": {"description": "Greeting"}, "hi": "Hi"}', keys: ['hi=Hi (Greeting)'] },
+    // The same text in an .arb file is ARB, where an object is no message.
+    { name: 'nested text in a .json file', file: 'plain.json', text: '{"a": "x", "b": {"c": "y"}}', keys: ['a=x', 'b.c=y'] },
+    { name: 'the same in an .arb file', file: 'plain.arb', text: '{"a": "x", "b": {"c": "y"}}', keys: ['a=x'], problem: 'not-a-string' },
+    { name: '--layout nested on messages', args: ['--layout', 'nested'], file: 'messages.json', text: '{"extName": {"message": "Tabs", "description": "Its name"}}', keys: ['extName.message=Tabs', 'extName.description=Its name'] },
+    { name: '--layout flat on nested', args: ['--layout', 'flat'], file: 'nested.json', text: '{"a": {"b": "x"}, "c": "y"}', keys: ['c=y'], problem: 'not-a-string' },
   ];
-  for (const { args, status, out } of cases) {
+  // A generated nested catalogue with escapes, unicode and arrays: the command shows what a walk
+  // over JSON.parse gives, and a key taken from the text output finds its message again.
+  test('nested: every message of a walk over JSON.parse, keys decoded; shown keys given back to --key', () => {
+    let seed = 7;
+    const random = (n) => {
+      seed = (seed * 1103515245 + 12345) % 2 ** 31;
+      return seed % n;
+    };
+    const pieces = ['a', 'é', 'tab\t', 'quote"', 'back\\', 'nl\n', '😀', 'x.y', ' ', 'del\u007f'];
+    const word = () => Array.from({ length: 1 + random(3) }, () => pieces[random(pieces.length)]).join('');
+    const build = (depth) => {
+      if (depth === 0 || random(3) === 0) return word();
+      if (random(4) === 0) return Array.from({ length: 1 + random(3) }, () => build(depth - 1));
+      const object = {};
+      for (let i = 0; i < 1 + random(4); i++) object[`${word()}${i}`] = build(depth - 1);
+      return object;
+    };
+    const catalogue = { top: build(5), more: build(4), list: [build(2), build(3)] };
+    // Every non-ASCII character written as \u escapes, so that names are decoded, not just sliced.
+    const text = JSON.stringify(catalogue, null, 2).replace(/[\u007f-\uffff]/g, (c) => `\\u${c.charCodeAt(0).toString(16).padStart(4, '0')}`);
+    fs.writeFileSync(path.join(tmp, 'generated.json'), text);
+    const walked = [];
+    const walk = (value, keyPath) => {
+      if (typeof value === 'string') walked.push({ key: keyPath.join('.'), value });
+      else for (const [name, inner] of Object.entries(value)) walk(inner, [...keyPath, Array.isArray(value) ? Number(name) : name]);
+    };
+    walk(JSON.parse(text), []);
+
+    const r = msgscan(['--json', 'generated.json'], tmp);
+    assert.deepEqual([r.status, r.stderr], [0, '']);
+    const entries = JSON.parse(r.stdout);
+    assert.deepEqual(entries.map(({ key, value }) => ({ key, value })), walked);
+    const rows = msgscan(['generated.json'], tmp).stdout.split('\n').slice(0, -1);
+    assert.equal(rows.length, walked.length);
+    // Dotted names can make one key of two paths (a problem then): only keys of one message here.
+    const once = walked.filter((m) => walked.filter((o) => o.key === m.key).length === 1);
+    for (const row of rows.filter((_, i) => once.includes(walked[i])).slice(0, 12)) {
+      const [where, shownKey] = row.split('\t');
+      const found = msgscan(['--key', shownKey, 'generated.json'], tmp);
+      assert.deepEqual([found.status, found.stdout.split('\t')[0]], [0, where], shownKey);
+    }
+  });
+
+  for (const { name, args = [], file, text, keys, problem } of cases) {
+    test(name, () => {
+      fs.writeFileSync(path.join(tmp, file), text);
+      const r = msgscan(['--json', ...args, file], tmp);
+      const elements = JSON.parse(r.stdout);
+      const shown = elements.filter((e) => e.problem === undefined).map((e) => `${e.key}=${e.value}${e.description === undefined ? '' : ` (${e.description})`}`);
+      assert.deepEqual([r.status, shown, elements.filter((e) => e.problem !== undefined).map((e) => e.problem)], [problem ? 2 : 0, keys, problem ? [problem] : []]);
+    });
+  }
+});
+
+describe('--key', () => {
+  // de.json repeats "title": a problem, so exit 2 wherever it is read.
+  const repeated = 'msgscan: de.json:4:3: duplicate key "title", first at 2:12';
+  const cases = [
+    { args: ['--key', 'title', 'en.json', 'de.json'], status: 2, out: ['en.json:2:12\ttitle\tSettings', 'de.json:2:12\ttitle\tEinstellungen', 'de.json:4:12\ttitle\tOptionen'], err: [repeated] },
+    { args: ['--key', 'cancel', 'de.json', 'en.json'], status: 2, out: ['en.json:4:13\tcancel\tCancel'], err: [repeated, 'msgscan: de.json: no key "cancel"'] },
+    { args: ['--key', 'none', 'en.json'], status: 1, out: [], err: ['msgscan: en.json: no key "none"'] },
+    { args: ['--key', 'größe', 'en.json'], status: 0, out: ['en.json:5:14\tgröße\tSize'], err: [] },
+  ];
+  for (const { args, status, out, err } of cases) {
     test(args.join(' '), () => {
       const r = msgscan(args);
-      assert.equal(r.stderr, '');
+      assert.equal(r.stderr, lines(...err));
       assert.equal(r.stdout, lines(...out));
       assert.equal(r.status, status);
     });
   }
 
-  test('matches the key as written, escapes not decoded', () => {
-    fs.writeFileSync(path.join(tmp, 'quoted.json'), '{"say \\"hi\\"": "a", "say \\u0022hi\\u0022": "b"}');
-    const r = msgscan(['--json', '--key', 'say \\"hi\\"', 'quoted.json'], tmp);
-    assert.equal(r.status, 0);
-    assert.deepEqual(JSON.parse(r.stdout), [{ file: 'quoted.json', key: 'say \\"hi\\"', value: 'a', line: 1, col: 16 }]);
+  test('matches the decoded key; a key as the text output shows it matches too', () => {
+    fs.writeFileSync(path.join(tmp, 'quoted.json'), '{"Ask AI \\"{{q}}\\"": "a", "tab\\tkey": "b", "C:\\\\dir": "c", "\\u00e9t\\u00e9": "d"}');
+    const shown = msgscan(['quoted.json'], tmp).stdout.split('\n').filter(Boolean).map((row) => row.split('\t')[1]);
+    assert.deepEqual(shown, ['Ask AI "{{q}}"', 'tab\\tkey', 'C:\\\\dir', 'été']);
+    const values = ['a', 'b', 'c', 'd'];
+    // Each key pasted back from the output finds its own message, and only it.
+    shown.forEach((key, i) => {
+      const r = msgscan(['--json', '--key', key, 'quoted.json'], tmp);
+      assert.deepEqual([r.status, JSON.parse(r.stdout).map((e) => e.value)], [0, [values[i]]], key);
+    });
+    // A backslash before anything but t, n, r, \ and uXXXX is itself.
+    assert.equal(msgscan(['--key', 'C:\\dir', 'quoted.json'], tmp).status, 0);
+    // The key as written in the file, escapes and all, is not the key.
+    assert.equal(msgscan(['--key', 'Ask AI \\"{{q}}\\"', 'quoted.json'], tmp).status, 1);
   });
 });
 
@@ -210,15 +290,29 @@ describe('--duplicates', () => {
     );
   });
 
+  test('at any depth; a repeated name that holds no message at its repetitions; other problems still exit 2', () => {
+    fs.writeFileSync(path.join(tmp, 'deep.json'), '{"m": {"a": "1", "a": "2"}, "o": {"x": "3"}, "o": {"y": "4"}}');
+    assert.deepEqual(msgscan(['--duplicates', 'deep.json'], tmp), {
+      status: 1,
+      signal: null,
+      stdout: lines('deep.json:1:13\tm.a\t1', 'deep.json:1:23\tm.a\t2', 'deep.json:1:46\to\t(repeated name, no message)'),
+      stderr: '',
+    });
+    assert.equal(msgscan(['--format', 'github', '--duplicates', 'deep.json'], tmp).stdout.split('\n')[2], '::error file=deep.json,line=1,col=46::duplicate key "o"');
+    fs.writeFileSync(path.join(tmp, 'deep2.json'), '{"m": {"a": "1", "a": "2"}, "n": 5}');
+    const r = msgscan(['--duplicates', 'deep2.json'], tmp);
+    assert.deepEqual([r.status, r.stderr], [2, 'msgscan: deep2.json:1:34: value of "n" is a number, not a string\n']);
+  });
+
   test('none: no output, exit 0', () => {
     assert.deepEqual(msgscan(['--duplicates', 'en.json']), { status: 0, signal: null, stdout: '', stderr: '' });
   });
 });
 
 describe('--compare', () => {
-  test('keys missing on either side, each where it is defined; exit 1', () => {
+  test('keys missing on either side, each where it is defined; exit 1 (2 for the repeated key)', () => {
     const r = msgscan(['--compare', 'en.json', 'de.json', 'en.json']);
-    assert.equal(r.stderr, '');
+    assert.equal(r.stderr, 'msgscan: de.json:4:3: duplicate key "title", first at 2:12\n');
     assert.equal(
       r.stdout,
       lines(
@@ -227,22 +321,90 @@ describe('--compare', () => {
         'de.json:5:12\textra\tmissing in en.json',
       ),
     );
-    assert.equal(r.status, 1);
+    assert.equal(r.status, 2);
   });
 
-  test('--json names the file that lacks the key', () => {
+  test('--json names the file that lacks the key; the base\'s problem first', () => {
     const r = msgscan(['--json', '--compare', 'de.json', 'en.json']);
-    assert.equal(r.status, 1);
+    assert.equal(r.status, 2);
     assert.deepEqual(JSON.parse(r.stdout), [
+      { file: 'de.json', line: 4, col: 3, problem: 'duplicate-key', key: 'title' },
       { file: 'de.json', key: 'extra', value: 'Zusätzlich', line: 5, col: 12, missingIn: 'en.json' },
       { file: 'en.json', key: 'cancel', value: 'Cancel', line: 4, col: 13, missingIn: 'de.json' },
       { file: 'en.json', key: 'größe', value: 'Size', line: 5, col: 14, missingIn: 'de.json' },
     ]);
   });
 
-  test('same keys: no output, exit 0; a duplicate is no difference', () => {
+  test('same keys: no difference, exit 0; a repeated key is no difference, but a problem', () => {
     fs.writeFileSync(path.join(tmp, 'de2.json'), '{"extra":"x","title":"y","save":"z"}');
-    assert.deepEqual(msgscan(['--compare', path.join(FIXTURES, 'de.json'), 'de2.json'], tmp), { status: 0, signal: null, stdout: '', stderr: '' });
+    assert.deepEqual(msgscan(['--compare', 'de2.json', 'de2.json'], tmp), { status: 0, signal: null, stdout: '', stderr: '' });
+    const de = path.join(FIXTURES, 'de.json');
+    assert.deepEqual(msgscan(['--compare', de, 'de2.json'], tmp), { status: 2, signal: null, stdout: '', stderr: `msgscan: ${de}:4:3: duplicate key "title", first at 2:12\n` });
+  });
+
+  describe('directories pair their catalogues by relative path', () => {
+    before(() => {
+      const files = {
+        'en/common.json': '{"save":"Save","cancel":"Cancel"}',
+        'en/nested/menu.json': '{"menu":{"open":"Open","close":"Close"}}',
+        'en/only-en.json': '{"x":"y"}',
+        'de/common.json': '{"save":"Speichern","cancel":"Abbrechen"}',
+        'de/nested/menu.json': '{"menu":{"open":"Öffnen"}}',
+        'de/only-de.json': '{"x":"y"}',
+        'fr/common.json': '{"save":"Enregistrer"}',
+      };
+      for (const [name, text] of Object.entries(files)) {
+        fs.mkdirSync(path.dirname(path.join(tmp, 'pairs', name)), { recursive: true });
+        fs.writeFileSync(path.join(tmp, 'pairs', name), text);
+      }
+      fs.cpSync(path.join(tmp, 'pairs', 'de'), path.join(tmp, 'pairs', 'it'), { recursive: true });
+      fs.mkdirSync(path.join(tmp, 'pairs', 'empty'));
+    });
+    const forDe = (dir, shown) => [
+      `pairs/en/nested/menu.json:1:32\tmenu.close\tmissing in pairs/${dir}/nested/menu.json`,
+      `pairs/${dir}/only-de.json:1:1\tfile missing in pairs/en`,
+      `pairs/en/only-en.json:1:1\tfile missing in ${shown ?? `pairs/${dir}`}`,
+    ];
+
+    // Seven files: the pairs are scanned on the worker pool, each with its own base.
+    test('a key or a file missing on either side is a finding; the base directory among the FILEs is passed over', () => {
+      const r = msgscan(['--compare', 'pairs/en', 'pairs/en', 'pairs/de', 'pairs/fr', 'pairs/it/'], tmp);
+      assert.deepEqual(r, {
+        status: 1,
+        signal: null,
+        stdout: lines(
+          ...forDe('de'),
+          'pairs/en/common.json:1:25\tcancel\tmissing in pairs/fr/common.json',
+          'pairs/en/nested/menu.json:1:1\tfile missing in pairs/fr',
+          'pairs/en/only-en.json:1:1\tfile missing in pairs/fr',
+          ...forDe('it', 'pairs/it/'), // a directory named as it was given
+        ),
+        stderr: '',
+      });
+      const json = JSON.parse(msgscan(['--json', '--compare', 'pairs/en', 'pairs/fr'], tmp).stdout);
+      assert.deepEqual(json.slice(1), [
+        { file: 'pairs/en/nested/menu.json', line: 1, col: 1, missingIn: 'pairs/fr' },
+        { file: 'pairs/en/only-en.json', line: 1, col: 1, missingIn: 'pairs/fr' },
+      ]);
+      assert.equal(
+        msgscan(['--format', 'github', '--compare', 'pairs/en', 'pairs/fr'], tmp).stdout.split('\n')[1],
+        '::error file=pairs/en/nested/menu.json,line=1,col=1::file is missing in pairs/fr',
+      );
+    });
+
+    test('a FILE that is not a directory, or one without catalogues, is an error; the others are still compared', () => {
+      const r = msgscan(['--compare', 'pairs/en', 'pairs/de/common.json', 'pairs/empty', 'pairs/gone', 'pairs/de'], tmp);
+      assert.deepEqual(r, {
+        status: 2,
+        signal: null,
+        stdout: lines(...forDe('de')),
+        stderr: lines(
+          'msgscan: pairs/de/common.json: not a directory, as the --compare base is (ENOTDIR)',
+          'msgscan: pairs/empty: no *.json or *.arb file below it',
+          'msgscan: pairs/gone: no such file or directory (ENOENT)',
+        ),
+      });
+    });
   });
 
   test('an unreadable base: its error, nothing compared, exit 2', () => {
@@ -267,6 +429,8 @@ describe('errors and usage', () => {
       lines(
         'msgscan: missing.json: no such file or directory (ENOENT)',
         `msgscan: ${latin1}: The encoded data was not valid for encoding utf-8 (ERR_ENCODING_INVALID_ENCODED_DATA)`,
+        'msgscan: de.json:4:3: duplicate key "title", first at 2:12',
+        'msgscan: de.json: no key "cancel"',
       ),
     );
     assert.equal(r.status, 2);
@@ -306,7 +470,7 @@ describe('errors and usage', () => {
     const help = msgscan(['--help']);
     assert.equal(help.status, 0);
     assert.ok(help.stdout.startsWith(`${USAGE}\n`));
-    for (const option of ['--json', '--format FORMAT', '--key KEY', '--duplicates', '--compare BASE', '--version']) assert.match(help.stdout, new RegExp(`\\n  [^\\n]*${option}`));
+    for (const option of ['--json', '--format FORMAT', '--layout LAYOUT', '--key KEY', '--duplicates', '--compare BASE', '--version']) assert.match(help.stdout, new RegExp(`\\n  [^\\n]*${option}`));
     assert.deepEqual(msgscan(['-h']), help);
     const { version } = JSON.parse(fs.readFileSync(path.join(repoRoot, 'package.json'), 'utf8'));
     assert.deepEqual(msgscan(['--version']), { status: 0, signal: null, stdout: `${version}\n`, stderr: '' });
@@ -365,54 +529,84 @@ describe('closed pipe', { skip: noCorpus }, () => {
   }
 });
 
-describe('departures from a flat catalogue', () => {
-  // One catalogue per reason, and well-formed ones, each with what the command says of it.
+describe('problems', () => {
+  // One catalogue per kind of fault, and well-formed ones, each with what the command says of it:
+  // every problem at its place, in words that name the fault.
   const cases = [
-    { name: 'nested object', text: '{"a":"x","nested":{"b":"y"},"c":"z"}', at: '1:19: value is not a string', out: ['1:6\ta\tx', '1:20\tnested\tb'] },
-    { name: 'number', text: '{"count": 5, "d": "e"}', at: '1:11: value is not a string', out: ['1:14\tcount\td'] },
-    { name: 'cut in a value', text: '{\n  "a": "b",\n  "c": "unfini', at: '3:15: file ends before the closing brace', out: ['2:8\ta\tb'] },
-    { name: 'array', text: '["a", "b"]', at: '1:1: not a JSON object', out: [] },
-    { name: 'empty file', text: '', at: '1:1: not a JSON object', out: [] },
-    { name: 'bad escape', text: '{"a":"b\\x"}', at: '1:8: invalid escape sequence', out: ['1:6\ta\tbx'] },
-    { name: 'raw line feed', text: '{"a":"one\ntwo"}', at: '1:10: control character in a string', out: ['1:6\ta\tone\\ntwo'] },
-    { name: 'trailing comma', text: '{"a":"b",}', at: '1:9: unexpected text', out: ['1:6\ta\tb'] },
-    { name: 'text after the object', text: '{"a":"b"}\n// end\n', at: '2:1: unexpected text', out: ['1:6\ta\tb'] },
-    { name: 'byte order mark and white space', text: '\ufeff \r\n{ "a" : "b" }\r\n', at: null, out: ['2:9\ta\tb'] },
-    { name: 'empty object', text: '{}', at: null, out: [] },
-    { name: 'repeated key', text: '{"a":"b","a":"c"}', at: null, out: ['1:6\ta\tb', '1:14\ta\tc'] },
+    { name: 'nested object', text: '{"a":"x","nested":{"b":"y"},"c":"z"}', at: [], out: ['1:6\ta\tx', '1:24\tnested.b\ty', '1:33\tc\tz'] },
+    { name: 'number', text: '{"count": 5, "d": "e"}', at: ['1:11: value of "count" is a number, not a string'], out: ['1:19\td\te'] },
+    { name: 'cut in a value', text: '{\n  "a": "b",\n  "c": "unfini', at: ['3:15: file ends inside a string'], out: ['2:8\ta\tb'] },
+    { name: 'cut in an object', text: '{"a":{"b":"c"', at: ['1:14: file ends before the closing `}`'], out: ['1:11\ta.b\tc'] },
+    { name: 'cut in an array', text: '{"a":["b",', at: ['1:11: file ends before the closing `]`'], out: ['1:7\ta.0\tb'] },
+    { name: 'array', text: '["a", "b"]', at: ['1:1: a JSON array, not an object'], out: [] },
+    { name: 'empty file', text: '', at: ['1:1: the file is empty: not a JSON object'], out: [] },
+    { name: 'bad escape', text: '{"a":"b","c":"d\\x"}', at: ['1:16: invalid escape `\\x` (JSON has \\" \\\\ \\/ \\b \\f \\n \\r \\t \\uXXXX)'], out: ['1:6\ta\tb'] },
+    { name: 'raw line feed', text: '{"a":"one\ntwo"}', at: ['1:10: raw line feed in a string (write it as \\n)'], out: [] },
+    { name: 'trailing comma', text: '{"a":"b",\n}', at: ['1:9: trailing comma before `}`'], out: ['1:6\ta\tb'] },
+    { name: 'missing comma', text: '{"a":"b" "c":"d"}', at: ['1:10: missing comma before `"c"`'], out: ['1:6\ta\tb'] },
+    { name: 'missing colon', text: '{"a" "b"}', at: ['1:6: missing `:` after the member name, found `"b"`'], out: [] },
+    { name: 'name without quotes', text: '{a: "b"}', at: ['1:2: member name `a` not in double quotes'], out: [] },
+    { name: 'not a value', text: '{"a": undefined}', at: ['1:7: `undefined` is not a JSON value (a string takes double quotes)'], out: [] },
+    { name: 'comment', text: '{"a":"b"}\n// end\n', at: ['2:1: a comment: JSON has none'], out: ['1:6\ta\tb'] },
+    { name: 'text after the object', text: '{"a":"b"} x', at: ['1:11: text after the catalogue\'s closing `}`: `x`'], out: ['1:6\ta\tb'] },
+    { name: 'repeated key', text: '{"a":"b","a":"c"}', at: ['1:10: duplicate key "a", first at 1:6'], out: ['1:6\ta\tb', '1:14\ta\tc'] },
+    { name: 'repeated key in depth', text: '{"m":{"a":"b","a":"c"}}', at: ['1:15: duplicate key "m.a", first at 1:11'], out: ['1:11\tm.a\tb', '1:19\tm.a\tc'] },
+    {
+      name: 'colliding keys',
+      text: '{"a.b":"x","a":{"b":"y"}}',
+      at: ['1:17: key "a.b" is already the key of the message at 1:8 (a dotted name and a nested path give the same key)'],
+      out: ['1:8\ta.b\tx', '1:21\ta.b\ty'],
+    },
+    // Read as nested unless the layout is given: not every entry has a message.
+    { name: 'messages.json entry without a message', args: ['--layout', 'messages'], text: '{"ext":{"message":"M"},"bad":{"description":"d"}}', at: ['1:24: entry "bad" has no "message" string'], out: ['1:19\text\tM'] },
+    { name: 'ARB metadata without its message', text: '{"@@locale":"en","hi":"Hi","@bye":{"description":"x"}}', at: ['1:28: metadata "@bye" for a message "bye" that the file does not have'], out: ['1:23\thi\tHi'] },
+    {
+      name: 'several problems, all told in text order',
+      text: '{"a":1,"b":"x","b":"y","c":true}',
+      at: ['1:6: value of "a" is a number, not a string', '1:16: duplicate key "b", first at 1:12', '1:28: value of "c" is a boolean, not a string'],
+      out: ['1:12\tb\tx', '1:20\tb\ty'],
+    },
+    { name: 'byte order mark and white space', text: '\ufeff \r\n{ "a" : "b" }\r\n', at: [], out: ['2:9\ta\tb'] },
+    { name: 'empty object', text: '{}', at: [], out: [] },
   ];
-  for (const { name, text, at, out } of cases) {
-    test(`${name}: ${at === null ? 'none, exit 0' : at}`, () => {
+  for (const { name, args = [], text, at, out } of cases) {
+    test(`${name}: ${at.length === 0 ? 'none, exit 0' : at.join('; ')}`, () => {
       fs.writeFileSync(path.join(tmp, 'case.json'), text);
-      const r = msgscan(['case.json'], tmp);
+      const r = msgscan([...args, 'case.json'], tmp);
       assert.deepEqual(r, {
-        status: at === null ? 0 : 2,
+        status: at.length === 0 ? 0 : 2,
         signal: null,
         stdout: lines(...out.map((row) => `case.json:${row}`)),
-        stderr: at === null ? '' : `msgscan: case.json:${at}\n`,
+        stderr: lines(...at.map((row) => `msgscan: case.json:${row}`)),
       });
     });
   }
 
+  test('a problem read from a pipe has the words of its reason alone', () => {
+    const r = spawnSync('bash', ['-c', `printf '{"a":"b",}' | "$0" "$1" /dev/stdin`, process.execPath, BIN], { encoding: 'utf8', env: plainEnv });
+    assert.deepEqual([r.status, r.stdout, r.stderr], [2, '/dev/stdin:1:6\ta\tb\n', 'msgscan: /dev/stdin:1:9: not JSON here\n']);
+  });
+
   test('in every mode: told once per file, entries still shown, exit 2 over 1', () => {
-    fs.writeFileSync(path.join(tmp, 'nested.json'), '{"a":"x","nested":{"b":"y"},"c":"z"}');
+    fs.writeFileSync(path.join(tmp, 'comma.json'), '{"a":"x","b":"y",}');
     fs.writeFileSync(path.join(tmp, 'number.json'), '{"count": 5, "d": "e"}');
-    const nested = 'msgscan: nested.json:1:19: value is not a string\n';
-    const number = 'msgscan: number.json:1:11: value is not a string\n';
+    const comma = 'msgscan: comma.json:1:17: trailing comma before `}`\n';
+    const number = 'msgscan: number.json:1:11: value of "count" is a number, not a string\n';
+    const differences = 'comma.json:1:6\ta\tmissing in number.json\ncomma.json:1:14\tb\tmissing in number.json\nnumber.json:1:19\td\tmissing in comma.json\n';
     const modes = [
-      [['--compare', 'nested.json', 'number.json'], 'nested.json:1:6\ta\tmissing in number.json\nnested.json:1:20\tnested\tmissing in number.json\nnumber.json:1:14\tcount\tmissing in nested.json\n', nested + number],
+      [['--compare', 'comma.json', 'number.json'], differences, comma + number],
       // the base among the files is told once
-      [['--compare', 'nested.json', 'nested.json', 'number.json'], 'nested.json:1:6\ta\tmissing in number.json\nnested.json:1:20\tnested\tmissing in number.json\nnumber.json:1:14\tcount\tmissing in nested.json\n', nested + number],
-      [['--duplicates', 'number.json', 'nested.json'], '', number + nested],
-      [['--key', 'a', 'number.json', 'nested.json'], 'nested.json:1:6\ta\tx\n', number + nested],
+      [['--compare', 'comma.json', 'comma.json', 'number.json'], differences, comma + number],
+      [['--duplicates', 'number.json', 'comma.json'], '', number + comma],
+      [['--key', 'a', 'number.json', 'comma.json'], 'comma.json:1:6\ta\tx\n', `${number}msgscan: number.json: no key "a"\n${comma}`],
     ];
     for (const [args, stdout, stderr] of modes) assert.deepEqual(msgscan(args, tmp), { status: 2, signal: null, stdout, stderr }, args.join(' '));
 
-    const json = msgscan(['--json', '--compare', 'nested.json', 'number.json'], tmp);
+    const json = msgscan(['--json', '--compare', 'comma.json', 'number.json'], tmp);
     assert.equal(json.status, 2);
     assert.deepEqual(JSON.parse(json.stdout).slice(0, 2), [
-      { file: 'nested.json', line: 1, col: 19, problem: 'not-a-string' },
-      { file: 'number.json', line: 1, col: 11, problem: 'not-a-string' },
+      { file: 'comma.json', line: 1, col: 17, problem: 'skipped-text' },
+      { file: 'number.json', line: 1, col: 11, problem: 'not-a-string', key: 'count' },
     ]);
   });
 });
@@ -428,6 +622,7 @@ describe('directories', () => {
       'a/y.json': '{"k":"a/y"}',
       'a/notes.txt': 'not a catalogue',
       'c/d/e.json': '{"k":"c/d/e"}',
+      'c/d/app_en.arb': '{"@@locale":"en","k":"c/d/arb"}',
       'c/.cache/x.json': '{"k":"hidden"}',
       '.git/x.json': '{"k":"hidden"}',
       'node_modules/pkg/x.json': '{"k":"dependency"}',
@@ -438,14 +633,24 @@ describe('directories', () => {
     }
   });
 
-  test('every *.json below, in sorted path order, node_modules and dot folders left out; arguments keep their order', () => {
+  test('every *.json and *.arb below, in sorted path order, node_modules and dot folders left out; arguments keep their order', () => {
     const r = msgscan(['tree/', 'en.json', 'tree/a'].map((f) => (f === 'en.json' ? path.join(FIXTURES, f) : f)), tmp);
     assert.equal(r.stderr, '');
     assert.equal(r.status, 0);
     const files = r.stdout.split('\n').filter(Boolean).map((row) => row.split(':')[0]);
-    assert.deepEqual(files.filter((f, i) => f !== files[i - 1]), ['tree/a-b.json', 'tree/a/y.json', 'tree/a/z.json', 'tree/b.json', 'tree/c/d/e.json', path.join(FIXTURES, 'en.json'), 'tree/a/y.json', 'tree/a/z.json']);
+    assert.deepEqual(files.filter((f, i) => f !== files[i - 1]), ['tree/a-b.json', 'tree/a/y.json', 'tree/a/z.json', 'tree/b.json', 'tree/c/d/app_en.arb', 'tree/c/d/e.json', path.join(FIXTURES, 'en.json'), 'tree/a/y.json', 'tree/a/z.json']);
     // Five files and more go to the worker pool; the output is the same.
-    assert.deepEqual(msgscan(['tree'], tmp).stdout, msgscan(['tree/a-b.json', 'tree/a/y.json', 'tree/a/z.json', 'tree/b.json', 'tree/c/d/e.json'], tmp).stdout);
+    assert.deepEqual(msgscan(['tree'], tmp).stdout, msgscan(['tree/a-b.json', 'tree/a/y.json', 'tree/a/z.json', 'tree/b.json', 'tree/c/d/app_en.arb', 'tree/c/d/e.json'], tmp).stdout);
+  });
+
+  test('a directory without a catalogue is an error, in every format; the other files are still read', () => {
+    fs.mkdirSync(path.join(tree, 'none', 'deeper'), { recursive: true });
+    fs.writeFileSync(path.join(tree, 'none', 'notes.txt'), 'not a catalogue');
+    fs.mkdirSync(path.join(tree, 'none', '.hidden'));
+    fs.writeFileSync(path.join(tree, 'none', '.hidden', 'x.json'), '{"k":"hidden"}');
+    assert.deepEqual(msgscan(['tree/none', 'tree/b.json'], tmp), { status: 2, signal: null, stdout: 'tree/b.json:1:6\tk\tb\n', stderr: 'msgscan: tree/none: no *.json or *.arb file below it\n' });
+    assert.equal(msgscan(['--format', 'github', 'tree/none'], tmp).stdout, '::error file=tree/none,line=1,col=1::no *.json or *.arb file below it\n');
+    assert.deepEqual([msgscan(['--json', 'tree/none'], tmp).stdout, msgscan(['--compare', 'tree/b.json', 'tree/none'], tmp).status], ['[]\n', 2]);
   });
 });
 
@@ -456,10 +661,10 @@ describe('--format github', () => {
     fs.writeFileSync(path.join(tmp, 'cut.json'), '{"title": "Einstellungen", "save": "Speich');
     const cut = path.join(tmp, 'cut.json');
     const cases = [
-      [['--compare', 'en.json', 'de.json'], 1, ['::error file=en.json,line=4,col=13::key "cancel" is missing in de.json', '::error file=en.json,line=5,col=14::key "größe" is missing in de.json', '::error file=de.json,line=5,col=12::key "extra" is missing in en.json']],
+      [['--compare', 'en.json', 'de.json'], 2, ['::error file=de.json,line=4,col=3::duplicate key "title", first at 2:12', '::error file=en.json,line=4,col=13::key "cancel" is missing in de.json', '::error file=en.json,line=5,col=14::key "größe" is missing in de.json', '::error file=de.json,line=5,col=12::key "extra" is missing in en.json']],
       [['--duplicates', 'en.json', 'de.json'], 1, ['::error file=de.json,line=2,col=12::duplicate key "title", also at 4:12', '::error file=de.json,line=4,col=12::duplicate key "title", also at 2:12']],
-      [['--key', 'cancel', 'en.json', 'de.json'], 1, ['::error file=de.json,line=1,col=1::no key "cancel"']],
-      [['en.json', cut], 2, [`::error file=${cut.replace(/:/g, '%3A')},line=1,col=43::file ends before the closing brace`]],
+      [['--key', 'cancel', 'en.json', 'de.json'], 2, ['::error file=de.json,line=4,col=3::duplicate key "title", first at 2:12', '::error file=de.json,line=1,col=1::no key "cancel"']],
+      [['en.json', cut], 2, [`::error file=${cut.replace(/:/g, '%3A')},line=1,col=43::file ends inside a string`]],
       [['missing.json', 'en.json'], 2, ['::error file=missing.json,line=1,col=1::no such file or directory (ENOENT)']],
       [['--compare', 'missing.json', 'en.json'], 2, ['::error file=missing.json,line=1,col=1::no such file or directory (ENOENT)']],
     ];
@@ -490,7 +695,7 @@ describe('colour', () => {
     assert.deepEqual(JSON.parse(msgscan(['--json', '--key', 'title', 'en.json'], FIXTURES, forced).stdout)[0].file, 'en.json');
     assert.equal(msgscan(['--format', 'github', 'missing.json'], FIXTURES, forced).stdout, '::error file=missing.json,line=1,col=1::no such file or directory (ENOENT)\n');
     fs.writeFileSync(path.join(tmp, 'cut2.json'), '{"a":"b"');
-    assert.equal(msgscan(['cut2.json'], tmp, forced).stderr, `msgscan: ${M}cut2.json${END}:${G}1:9${END}: file ends before the closing brace\n`);
+    assert.equal(msgscan(['cut2.json'], tmp, forced).stderr, `msgscan: ${M}cut2.json${END}:${G}1:9${END}: file ends before the closing \`}\`\n`);
   });
 
   // `script` gives the command a terminal of its own.
@@ -535,10 +740,10 @@ describe('faults of the command line', () => {
   });
 
   test('an entry too long to show is its file\'s error, and the run goes on, here and on the worker pool', () => {
-    // 90 million raw control characters in a key: each is shown as \uXXXX, six units, so its
-    // line would be longer than a string can be (about 2^29 units).
+    // 90 million raw DEL characters in a key (JSON, unlike the C0 controls): each is shown as
+    // \u007f, six units, so its line would be longer than a string can be (about 2^29 units).
     const huge = path.join(tmp, 'huge.json');
-    const bytes = Buffer.alloc(90e6 + 10, 1);
+    const bytes = Buffer.alloc(90e6 + 10, 0x7f);
     bytes.write('{"', 0);
     bytes.write('":"v"}', 90e6 + 2);
     fs.writeFileSync(huge, bytes.subarray(0, 90e6 + 8));
@@ -546,8 +751,9 @@ describe('faults of the command line', () => {
       const error = `msgscan: ${huge}: cannot show its entries: Invalid string length (RangeError)\n`;
       const here = msgscan([huge, 'en.json']);
       assert.deepEqual([here.status, here.stderr, here.stdout.split('\n').length], [2, error, 5]);
-      const pool = msgscan(['--json', huge, 'en.json', 'en.json', 'en.json', 'en.json']);
-      assert.deepEqual([pool.status, pool.stderr, JSON.parse(pool.stdout).length], [2, error, 16]);
+      // (--json would show the key in 90 million units: JSON leaves DEL as it is.)
+      const pool = msgscan([huge, 'en.json', 'en.json', 'en.json', 'en.json']);
+      assert.deepEqual([pool.status, pool.stderr, pool.stdout.split('\n').length], [2, error, 17]);
     } finally {
       fs.rmSync(huge);
     }
@@ -555,9 +761,10 @@ describe('faults of the command line', () => {
 
   test('with few file descriptors the files are scanned on the main thread', () => {
     const files = ['en.json', 'de.json', 'en.json', 'de.json', 'en.json', 'de.json'];
+    const repeated = 'msgscan: de.json:4:3: duplicate key "title", first at 2:12\n';
     const r = spawnSync('bash', ['-c', 'ulimit -n 30 && exec "$0" "$@"', process.execPath, BIN, ...files], { cwd: FIXTURES, env: plainEnv, encoding: 'utf8' });
-    assert.deepEqual(r.stderr, '');
-    assert.deepEqual([r.status, r.stdout], [0, msgscan(files).stdout]);
+    assert.deepEqual(r.stderr, repeated.repeat(3));
+    assert.deepEqual([r.status, r.stdout], [2, msgscan(files).stdout]);
   });
 
   test('--help and --version on a full device: exit 2 with one line', () => {

@@ -93,7 +93,7 @@ test('hostile files end in their findings and the documented exit status', () =>
         stdout: '',
         stderr: [
           'msgscan: nope.json: no such file or directory (ENOENT)',
-          'msgscan: cut.json:1:10: file ends before the closing brace',
+          'msgscan: cut.json:1:10: file ends before the closing `}`',
           'msgscan: gone.json: no such file or directory (ENOENT)',
           '',
         ].join('\n'),

@@ -255,9 +255,10 @@ void line;
     const en = path.join(FIXTURES, 'en.json');
     const de = path.join(FIXTURES, 'de.json');
     const npx = run('npx', ['--offline', 'msgscan', '--compare', en, de], project);
-    assert.equal(npx.stderr, '');
+    // de.json repeats a key: a problem, exit 2.
+    assert.equal(npx.stderr, `msgscan: ${de}:4:3: duplicate key "title", first at 2:12\n`);
     assert.equal(npx.stdout, [`${en}:4:13\tcancel\tmissing in ${de}`, `${en}:5:14\tgröße\tmissing in ${de}`, `${de}:5:12\textra\tmissing in ${en}`, ''].join('\n'));
-    assert.equal(npx.status, 1);
+    assert.equal(npx.status, 2);
 
     const bin = path.join(project, 'node_modules', '.bin', 'msgscan');
     assert.equal(ok(run(bin, ['--version'], project), 'msgscan --version'), `${version}\n`);
