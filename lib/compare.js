@@ -15,8 +15,8 @@ const path = require('node:path');
 const { invalidArgType } = require('./invalid_arg');
 
 const SEVERITY = {
-  'missing-key': 'warning',
-  'extra-key': 'warning',
+  'missing-key': 'error',
+  'extra-key': 'error',
   'unknown-placeholder': 'error',
   'missing-placeholder': 'warning',
   'placeholder-type': 'error',
@@ -138,7 +138,7 @@ function memberOf(key, found) {
 }
 
 const MESSAGES = {
-  'missing-key': (f) => `key "${f.key}" is missing (the base has it at ${f.baseLine}:${f.baseCol})`,
+  'missing-key': (f) => `key "${f.key}" is missing`,
   'extra-key': (f) => `key "${f.key}" is not in the base`,
   'unknown-placeholder': (f) => `placeholder "${f.name}" is not in the base message`,
   'missing-placeholder': (f) => `placeholder "${f.name}" of the base message is missing`,
@@ -210,6 +210,8 @@ function compareIcuForms(message, rules, locale, out) {
     }
   }
 }
+
+const hasPlural = (message) => message.placeholders !== undefined && message.placeholders.some((p) => p.type === 'plural' || p.type === 'selectordinal');
 
 function compareCatalogs(base, translation, options) {
   checkResult(base, 'base');
@@ -289,7 +291,9 @@ function compareCatalogs(base, translation, options) {
   }
 
   const findings = out.sort((a, b) => a.line - b.line || a.col - b.col);
-  const head = locale === undefined || rules === undefined ? [finding('no-locale', undefined, 1, 1)] : [];
+  // Without a locale, one finding says that plural forms went unchecked, where there are any.
+  const plural = baseFamilies.size > 0 || ownFamilies.size > 0 || translation.some(hasPlural);
+  const head = rules === undefined && plural ? [finding('no-locale', undefined, 1, 1)] : [];
   return head.concat(missing, findings);
 }
 

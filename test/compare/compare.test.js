@@ -129,9 +129,9 @@ test('findings stand at their places in the translation, missing keys at 1:1 bes
   assert.deepEqual(
     found.map((f) => [f.reason, f.severity, f.line, f.col]),
     [
-      ['missing-key', 'warning', 1, 1],
+      ['missing-key', 'error', 1, 1],
       ['bad-message', 'error', 2, 22],
-      ['extra-key', 'warning', 3, 7],
+      ['extra-key', 'error', 3, 7],
     ],
   );
   assert.equal(at('missing-key').baseLine, 3);
