@@ -5,6 +5,10 @@
 // text as the other jobs use (a few values with ICU arguments), and one where every value has
 // arguments, plurals, selects or tags. Ratios are medians of per-round ratios.
 
+const { spawnSync } = require('child_process');
+const fs = require('fs');
+const os = require('os');
+const path = require('path');
 const { generate, makeRandom } = require('../test/support/generate.js');
 const { timeInput } = require('./timing');
 
@@ -124,13 +128,60 @@ async function runChecksBench(msgscan, options) {
     results.compare.push(row);
     console.log(`${name.padEnd(16)}  ${row.compareMs.toFixed(3).padStart(10)}  ${row.scanMs.toFixed(3).padStart(11)}  ${String(row.findings).padStart(8)}`);
   }
+  results.cli = timeCommandLine(options);
   console.log('\nPlaceholder targets');
   const line = (holds, text) => console.log(`  ${holds ? 'met ' : 'MISS'}  ${text}`);
   for (const row of results.placeholders) {
     line(row.icuRatio <= 1.5, `${row.name}: scanCatalog with placeholders / without = ${row.icuRatio.toFixed(2)} (<= 1.5)`);
     line(row.formatjsRatio >= 5, `${row.name}: (scanCatalog + FormatJS parse) / scanCatalog with placeholders = ${row.formatjsRatio.toFixed(2)} (>= 5)`);
   }
+  const { checked, keysOnly } = results.cli;
+  line(checked / keysOnly <= 2, `--compare over ${LOCALES.length} locales of ${CLI_MESSAGES} messages: with placeholder checks / without = ${(checked / keysOnly).toFixed(2)} (<= 2)`);
   return results;
+}
+
+const LOCALES = (
+  'ar bg bn ca cs da de el es et fa fi fr he hi hr hu id it ja ko lt lv ms nb nl pl pt pt-BR ro ' +
+  'ru sk sl sr sv sw ta te th tr uk ur vi zh-CN zh-TW af am az eu gl'
+).split(' ');
+const CLI_MESSAGES = 2000;
+
+// msgscan --compare en/ against 50 locale directories of one 2,000-message catalogue each, with
+// the placeholder checks (the default) and with keys alone (--placeholders none): the median
+// wall time of a few runs of each, interleaved.
+function timeCommandLine(options) {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'msgscan-bench-checks-'));
+  try {
+    const base = generate({ entries: CLI_MESSAGES });
+    fs.mkdirSync(path.join(dir, 'en'));
+    fs.writeFileSync(path.join(dir, 'en', 'app.json'), base);
+    const translation = translated(base);
+    for (const locale of LOCALES) {
+      fs.mkdirSync(path.join(dir, locale));
+      fs.writeFileSync(path.join(dir, locale, 'app.json'), translation);
+    }
+    const bin = path.join(__dirname, '..', 'bin', 'msgscan.js');
+    const args = ['--compare', 'en', ...LOCALES];
+    const run = (extra) => {
+      const start = performance.now();
+      const child = spawnSync(process.execPath, [bin, ...extra, ...args], { cwd: dir, stdio: ['ignore', 'ignore', 'pipe'] });
+      if (child.status === null || child.status > 1) throw new Error(`msgscan --compare: ${child.stderr}`);
+      return performance.now() - start;
+    };
+    const rounds = Math.max(3, Math.min(options.rounds, 7));
+    const checked = [];
+    const keysOnly = [];
+    for (let r = 0; r < rounds; r++) {
+      checked.push(run([]));
+      keysOnly.push(run(['--placeholders', 'none']));
+    }
+    const result = { checked: median(checked), keysOnly: median(keysOnly) };
+    console.log(`\nmsgscan --compare en over ${LOCALES.length} locales of ${CLI_MESSAGES} messages (median of ${rounds} runs)`);
+    console.log(`  with placeholder checks ${result.checked.toFixed(0)} ms, keys alone ${result.keysOnly.toFixed(0)} ms`);
+    return result;
+  } finally {
+    fs.rmSync(dir, { recursive: true, force: true });
+  }
 }
 
 module.exports = { runChecksBench };
