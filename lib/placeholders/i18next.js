@@ -13,9 +13,12 @@ const FORMAT_TYPES = { number: 'number', currency: 'number', datetime: 'date' };
 function readI18next(value) {
   const placeholders = [];
   let at = 0;
+  // The next of each kind, searched again only once passed: a long value is read once.
+  let brace = value.indexOf('{{');
+  let nesting = value.indexOf('$t(');
   for (;;) {
-    const brace = value.indexOf('{{', at);
-    const nesting = value.indexOf('$t(', at);
+    if (brace >= 0 && brace < at) brace = value.indexOf('{{', at);
+    if (nesting >= 0 && nesting < at) nesting = value.indexOf('$t(', at);
     if (brace < 0 && nesting < 0) return { placeholders, error: null };
     if (brace >= 0 && (nesting < 0 || brace < nesting)) {
       const close = value.indexOf('}}', brace + 2);

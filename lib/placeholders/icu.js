@@ -22,6 +22,8 @@ const SLASH = 0x2f;
 const POUND = 0x23;
 const APOSTROPHE = 0x27;
 const COMMA = 0x2c;
+// Deeper than any real message; FormatJS's own recursion ends in a RangeError not far beyond.
+const MAX_DEPTH = 500;
 
 // An identifier runs to the first Pattern_Syntax or White_Space code point, as ICU's does.
 const IDENTIFIER = /[^\p{White_Space}\p{Pattern_Syntax}]*/uy;
@@ -63,6 +65,7 @@ class Reader {
     this.text = text;
     this.at = 0;
     this.found = [];
+    this.depth = 0;
   }
 
   code() {
@@ -100,17 +103,19 @@ class Reader {
   // stands for the number here: inside a plural's option, and inside tags there.
   message(nested, plural, inTag) {
     const text = this.text;
+    // Each level is a few frames of this reader: a hostile message cannot exhaust the stack.
+    if (++this.depth > MAX_DEPTH) throw new BadMessage(this.at, 'nested too deeply');
     while (this.at < text.length) {
       const c = text.charCodeAt(this.at);
       if (c === LEFT_BRACE) {
         this.argument(plural, inTag);
       } else if (c === RIGHT_BRACE) {
-        if (nested) return;
+        if (nested) break;
         this.at++;
       } else if (c === LESS) {
         const next = text.charCodeAt(this.at + 1);
         if (next === SLASH) {
-          if (inTag) return;
+          if (inTag) break;
           throw new BadMessage(this.at, 'closing tag without an opening one');
         }
         if (isAlpha(next)) this.tag(plural);
@@ -121,6 +126,7 @@ class Reader {
         this.at++;
       }
     }
+    this.depth--;
   }
 
   // An apostrophe: a literal one (''), quoted text up to the next lone apostrophe or the end of
@@ -289,6 +295,7 @@ class Reader {
       selector = this.identifier();
     }
     const seen = entry.options;
+    let seenSet = null; // for a choice of many selectors, whose list would be searched each time
     let other = false;
     for (;;) {
       let selectorAt = this.at - selector.length;
@@ -299,8 +306,12 @@ class Reader {
         this.integer('malformed selector');
         selector = text.slice(selectorAt, this.at);
       }
-      if (seen.includes(selector)) throw new BadMessage(selectorAt, `duplicate selector '${selector}'`);
+      if (seenSet === null && seen.length > 16) seenSet = new Set(seen);
+      if (seenSet === null ? seen.includes(selector) : seenSet.has(selector)) {
+        throw new BadMessage(selectorAt, `duplicate selector '${selector}'`);
+      }
       seen.push(selector);
+      if (seenSet !== null) seenSet.add(selector);
       if (selector === 'other') other = true;
       this.skipSpace();
       const open = this.at;

@@ -102,11 +102,16 @@ function addPlaceholders(result, text, valueStarts, valueEnds, syntax, ranges) {
     // Without escapes the token is the value between its quotes.
     const raw = valueEnds[k] - valueStart - 2 === value.length ? undefined : rawOffsets(text, valueStart, value.length);
     const base = valueStart + 1;
+    // Placeholders come in text order: each column is counted on from the one before.
+    let from = valueStart;
+    let col = message.col;
     for (const placeholder of placeholders) {
       placeholder.start = raw === undefined ? base + placeholder.start : raw[placeholder.start];
       placeholder.end = raw === undefined ? base + placeholder.end : raw[placeholder.end];
       placeholder.line = message.line;
-      placeholder.col = columnAt(text, valueStart, message.col, placeholder.start);
+      col = columnAt(text, from, col, placeholder.start);
+      from = placeholder.start;
+      placeholder.col = col;
     }
     if (error !== null) {
       // A reader stopped by a fault leaves the placeholder it was in open: keep the closed ones.
