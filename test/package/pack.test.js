@@ -257,7 +257,15 @@ void line;
     const npx = run('npx', ['--offline', 'msgscan', '--compare', en, de], project);
     // de.json repeats a key: a problem, exit 2.
     assert.equal(npx.stderr, `msgscan: ${de}:4:3: duplicate key "title", first at 2:12\n`);
-    assert.equal(npx.stdout, [`${en}:4:13\tcancel\tmissing in ${de}`, `${en}:5:14\tgröße\tmissing in ${de}`, `${de}:5:12\textra\tmissing in ${en}`, ''].join('\n'));
+    assert.equal(
+      npx.stdout,
+      [
+        `${de}:1:1\tcancel\terror missing-key: key "cancel" is missing (${en}:4:13)`,
+        `${de}:1:1\tgröße\terror missing-key: key "größe" is missing (${en}:5:14)`,
+        `${de}:5:12\textra\terror extra-key: key "extra" is not in the base`,
+        '',
+      ].join('\n'),
+    );
     assert.equal(npx.status, 2);
 
     const bin = path.join(project, 'node_modules', '.bin', 'msgscan');
