@@ -4,21 +4,27 @@
 // and a bad message exactly where the parser throws. Then the same placeholders through
 // scanCatalog, at their places in a JSON text whose values are written with escapes.
 const assert = require('node:assert/strict');
-const { test } = require('node:test');
-const { parse, TYPE } = require('@formatjs/icu-messageformat-parser');
+const { before, test } = require('node:test');
 const { scanCatalog, scanCatalogFile } = require('../..');
 const { readIcu } = require('../../lib/placeholders/icu');
 const { makeRandom } = require('../support/generate.js');
 const { corpusFiles } = require('../support/common.js');
 
-const TYPES = {
-  [TYPE.argument]: 'argument',
-  [TYPE.number]: 'number',
-  [TYPE.date]: 'date',
-  [TYPE.time]: 'time',
-  [TYPE.select]: 'select',
-  [TYPE.tag]: 'tag',
-};
+// The parser is an ES module only: imported, so that a Node.js without require(esm) runs it too.
+let parse;
+let TYPE;
+let TYPES;
+before(async () => {
+  ({ parse, TYPE } = await import('@formatjs/icu-messageformat-parser'));
+  TYPES = {
+    [TYPE.argument]: 'argument',
+    [TYPE.number]: 'number',
+    [TYPE.date]: 'date',
+    [TYPE.time]: 'time',
+    [TYPE.select]: 'select',
+    [TYPE.tag]: 'tag',
+  };
+});
 
 // FormatJS's arguments and tags in text order, or null where it throws.
 function reference(message) {
