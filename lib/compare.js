@@ -226,6 +226,8 @@ function compareCatalogs(base, translation, options) {
   const baseFamilies = families(baseKeys);
   const ownFamilies = families(keys);
   const bad = new Set();
+  // A base message that cannot be read has no placeholders to hold the translation to.
+  const baseBad = new Set(base.problems.filter((p) => p.reason === 'bad-message').map((p) => p.key));
   for (const problem of translation.problems) {
     if (problem.reason !== 'bad-message') continue;
     bad.add(problem.key);
@@ -260,7 +262,7 @@ function compareCatalogs(base, translation, options) {
       counterpart = forms.get('other') ?? forms.values().next().value;
     }
     if (bad.has(key)) continue;
-    comparePlaceholders(counterpart, message, out);
+    if (!baseBad.has(counterpart.key)) comparePlaceholders(counterpart, message, out);
     if (rules !== undefined && message.placeholders !== undefined) compareIcuForms(message, rules, locale, out);
     if (chosen.untranslated === true && message.value === counterpart.value && message.value !== '') {
       out.push(finding('untranslated', key, message.line, message.col));

@@ -34,6 +34,8 @@ test('findings of a translation against its base', () => {
     [{ a: '{n} files' }, { a: '{n, plural, one {# Datei} other {# Dateien}}' }, {}, ['placeholder-type a n']],
     [{ a: 'Go <b>now</b>' }, { a: 'Los <i>jetzt</i> {extra}' }, {}, ['missing-placeholder a b', 'unknown-placeholder a i', 'unknown-placeholder a extra']],
     [{ a: '{x, number} and {y}' }, { a: '{y} und {x, number}' }, {}, []],
+    // a base message that cannot be read holds the translation to nothing
+    [{ a: 'Hi {name' }, { a: 'Hallo {name}' }, {}, []],
     // the same value: reported only when asked
     [{ a: 'OK', b: '' }, { a: 'OK', b: '' }, {}, []],
     [{ a: 'OK', b: '' }, { a: 'OK', b: '' }, { untranslated: true }, ['untranslated a']],
