@@ -245,8 +245,9 @@ export interface CatalogProblem {
   col: number;
   /** The key the problem is about, where one applies. */
   key?: string;
-  /** A `bad-message`: why the value cannot be read. */
+  /** A `bad-message`: why the value cannot be read, and the placeholder it is in, if any. */
   detail?: string;
+  name?: string;
 }
 
 export interface CatalogProblemWithOffset extends CatalogProblem {

@@ -231,7 +231,8 @@ function compareCatalogs(base, translation, options) {
   for (const problem of translation.problems) {
     if (problem.reason !== 'bad-message') continue;
     bad.add(problem.key);
-    out.push(finding('bad-message', problem.key, problem.line, problem.col, { detail: problem.detail }));
+    const named = problem.name === undefined ? {} : { name: problem.name };
+    out.push(finding('bad-message', problem.key, problem.line, problem.col, { ...named, detail: problem.detail }));
   }
 
   // Keys of the base that the translation lacks. A plural form is judged by the family as a whole.

@@ -38,6 +38,7 @@ class BadMessage {
   constructor(offset, detail) {
     this.offset = offset;
     this.detail = detail;
+    this.name = undefined;
   }
 }
 
@@ -66,6 +67,7 @@ class Reader {
     this.at = 0;
     this.found = [];
     this.depth = 0;
+    this.open = null; // the name of the argument being read, until it is whole
   }
 
   code() {
@@ -202,12 +204,14 @@ class Reader {
     if (this.code() === RIGHT_BRACE) throw new BadMessage(start, 'empty argument');
     const name = this.identifier();
     if (name === '') throw new BadMessage(start, 'malformed argument name');
+    this.open = name;
     this.skipSpace();
     if (this.eof()) throw new BadMessage(start, 'unclosed argument');
     const c = this.code();
     if (c === RIGHT_BRACE) {
       this.at++;
       this.found.push({ name, type: 'argument', start, end: this.at, line: 0, col: 0 });
+      this.open = null;
       return;
     }
     if (c !== COMMA) throw new BadMessage(start, 'malformed argument');
@@ -273,6 +277,7 @@ class Reader {
     this.at++;
     if (style !== null && style.startsWith('::')) checkSkeleton(type, style.slice(2).trimStart(), start);
     this.found.push({ name, type, start, end: this.at, line: 0, col: 0 });
+    this.open = null;
   }
 
   // {n, plural, offset:1 =0 {…} one {…} other {…}}, {n, selectordinal, …}, {g, select, …}.
@@ -328,6 +333,7 @@ class Reader {
     if (text.charCodeAt(this.at) !== RIGHT_BRACE) throw new BadMessage(start, 'unclosed argument');
     this.at++;
     entry.end = this.at;
+    this.open = null;
   }
 
   integer(detail) {
@@ -421,8 +427,12 @@ function readIcu(value) {
   try {
     reader.message(false, false, false);
   } catch (error) {
-    if (error instanceof BadMessage) return { placeholders: reader.found, error };
-    throw error;
+    if (!(error instanceof BadMessage)) throw error;
+    // The placeholder the fault is in: the argument being read, else the innermost open one.
+    let name = reader.open;
+    for (let k = reader.found.length - 1; name === null && k >= 0; k--) if (reader.found[k].end === 0) name = reader.found[k].name;
+    if (name !== null) error.name = name;
+    return { placeholders: reader.found, error };
   }
   return { placeholders: reader.found, error: null };
 }

@@ -119,6 +119,7 @@ function addPlaceholders(result, text, valueStarts, valueEnds, syntax, ranges) {
       const at = Math.min(error.offset, value.length);
       const offset = raw === undefined ? base + at : raw[at];
       const problem = { reason: 'bad-message', line: message.line, col: columnAt(text, valueStart, message.col, offset), key: message.key, detail: error.detail };
+      if (error.name !== undefined) problem.name = error.name;
       if (ranges) problem.offset = offset;
       bad.push(problem);
     }

@@ -20,7 +20,7 @@ function readMessages(value, declared) {
     } else if (match[2] !== undefined) {
       const name = match[2].toLowerCase();
       if (declared === undefined || !declared.includes(name)) {
-        return { placeholders, error: { offset: start, detail: `placeholder $${match[2]}$ is not declared` } };
+        return { placeholders, error: { offset: start, detail: `placeholder $${match[2]}$ is not declared`, name } };
       }
       placeholders.push({ name, type: 'argument', start, end, line: 0, col: 0 });
     }

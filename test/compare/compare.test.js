@@ -23,7 +23,7 @@ test('findings of a translation against its base', () => {
       { a: '{count, plural, one {# item} other {# items}}' },
       { a: '{contar, plural, un {# Ding} otros {# Dinge}}' },
       {},
-      ['bad-message a'],
+      ['bad-message a contar'],
     ],
     [
       { a: '{count, plural, one {# item} other {# items}}' },
