@@ -22,6 +22,7 @@ const SLASH = 0x2f;
 const POUND = 0x23;
 const APOSTROPHE = 0x27;
 const COMMA = 0x2c;
+const SPECIAL = /[{}<']/g;
 // Deeper than any real message; FormatJS's own recursion ends in a RangeError not far beyond.
 const MAX_DEPTH = 500;
 
@@ -125,7 +126,9 @@ class Reader {
       } else if (c === APOSTROPHE) {
         this.quote(plural);
       } else {
-        this.at++;
+        // Plain text up to the next character that means something here.
+        SPECIAL.lastIndex = this.at + 1;
+        this.at = SPECIAL.test(text) ? SPECIAL.lastIndex - 1 : text.length;
       }
     }
     this.depth--;
