@@ -29,7 +29,18 @@ const SEVERITY = {
 
 const FORMS = ['zero', 'one', 'two', 'few', 'many', 'other'];
 // i18next's plural keys: key_one, key_ordinal_few, and the older key_plural for the plural of key.
-const PLURAL_KEY = /^(.*?)(_ordinal)?_(zero|one|two|few|many|other)$/s;
+const PLURAL_FORMS = new Set(FORMS);
+const ORDINAL = '_ordinal';
+
+// [key without its suffix, form, ordinal] of an i18next plural key, or null; read from the last
+// underscore, as most keys have none of these suffixes.
+function pluralKey(key) {
+  const underscore = key.lastIndexOf('_');
+  if (underscore < 0 || !PLURAL_FORMS.has(key.slice(underscore + 1))) return null;
+  const stem = key.slice(0, underscore);
+  const ordinal = stem.endsWith(ORDINAL);
+  return [ordinal ? stem.slice(0, -ORDINAL.length) : stem, key.slice(underscore + 1), ordinal];
+}
 const LEGACY_PLURAL = '_plural';
 
 // A BCP 47 tag as catalogue files and directories are named (`de`, `pt-BR`, `zh_Hant`, `en_US`)
@@ -103,8 +114,8 @@ function families(messages) {
     return f;
   };
   for (const [key, message] of messages) {
-    const match = PLURAL_KEY.exec(key);
-    if (match !== null) family(match[1])[match[2] ? 'ordinal' : 'cardinal'].set(match[3], message);
+    const match = pluralKey(key);
+    if (match !== null) family(match[0])[match[2] ? 'ordinal' : 'cardinal'].set(match[1], message);
     else if (key.endsWith(LEGACY_PLURAL)) {
       const f = family(key.slice(0, -LEGACY_PLURAL.length));
       f.cardinal.set('other', message);
@@ -122,11 +133,12 @@ function families(messages) {
 
 // The family and form a key belongs to in `found`, or undefined.
 function memberOf(key, found) {
-  const match = PLURAL_KEY.exec(key);
+  const match = pluralKey(key);
   if (match !== null) {
-    const f = found.get(match[1]);
-    const forms = f && (match[2] ? f.ordinal : f.cardinal);
-    if (forms !== undefined && forms.size > 0) return { stem: match[1], form: match[3], ordinal: match[2] !== undefined, family: f };
+    const [stem, form, ordinal] = match;
+    const f = found.get(stem);
+    const forms = f && (ordinal ? f.ordinal : f.cardinal);
+    if (forms !== undefined && forms.size > 0) return { stem, form, ordinal, family: f };
     return undefined;
   }
   const stem = key.endsWith(LEGACY_PLURAL) ? key.slice(0, -LEGACY_PLURAL.length) : key;
