@@ -107,3 +107,16 @@ test('placeholders is one of the syntaxes', () => {
   assert.throws(() => scanCatalog('{}', { placeholders: true }), { code: 'ERR_INVALID_ARG_TYPE' });
   assert.equal(scanCatalog('{"a": "{x}"}')[0].placeholders, undefined);
 });
+
+test('a message nested past any real depth is a bad-message, not a stack overflow', () => {
+  let deep = 'x';
+  for (let i = 0; i < 20000; i++) deep = `{a, select, other {${deep}}}`;
+  const tags = `${'<b>'.repeat(20000)}x${'</b>'.repeat(20000)}`;
+  for (const value of [deep, tags]) {
+    const result = scanCatalog(JSON.stringify({ k: value }), { placeholders: 'icu' });
+    assert.deepEqual(
+      result.problems.map((p) => [p.reason, p.detail]),
+      [['bad-message', 'nested too deeply']],
+    );
+  }
+});
