@@ -57,7 +57,7 @@ module_leaks() {
   awk -v kept_file="${KEPT:-/dev/null}" '
     function judge() {
       if (!ours) return
-      if (block ~ /#1 0x[0-9a-f]+ in napi_create_reference/ && block ~ /register_classes/) { kept++; return }
+      if (block ~ /#1 0x[0-9a-f]+ in napi_create_reference/ && block ~ /register_class/) { kept++; return }
       printf "%s\n", block; found++
     }
     /^(Direct|Indirect) leak of/ { if (inside) judge(); block = $0 "\n"; inside = 1; ours = 0; next }
