@@ -165,7 +165,8 @@ export type CatalogLayout = 'flat' | 'nested' | 'messages' | 'arb';
  * - `duplicate-key`: a member name that an earlier member of the same object has (decoded);
  * - `key-collision`: a message key that an earlier message has through a different path;
  * - `missing-message`: a `messages` entry without a string `message`;
- * - `orphan-metadata`: an ARB `@name` object with no message `name`.
+ * - `orphan-metadata`: an ARB `@name` object with no message `name`;
+ * - `bad-message`: with `placeholders`, a value that its syntax cannot read (`detail` says why).
  */
 export type CatalogProblemReason =
   | 'not-an-object'
@@ -177,7 +178,8 @@ export type CatalogProblemReason =
   | 'duplicate-key'
   | 'key-collision'
   | 'missing-message'
-  | 'orphan-metadata';
+  | 'orphan-metadata'
+  | 'bad-message';
 
 /** One message of a structured catalogue. */
 export interface CatalogMessage {
@@ -192,6 +194,41 @@ export interface CatalogMessage {
   col: number;
   /** The description of a `messages` entry or of an ARB `@name` object; absent otherwise. */
   description?: string;
+  /** With the `placeholders` option: the value's placeholders, in text order. */
+  placeholders?: Placeholder[];
+  /** With placeholders read as `messages`: the names of the entry's `placeholders` object, lower-cased. */
+  declared?: string[];
+}
+
+/** What a placeholder is: the ICU argument types, a tag, i18next nesting, vue's linked messages, `$1` and `{0}`. */
+export type PlaceholderType =
+  | 'argument'
+  | 'number'
+  | 'date'
+  | 'time'
+  | 'plural'
+  | 'selectordinal'
+  | 'select'
+  | 'tag'
+  | 'nesting'
+  | 'linked'
+  | 'positional';
+
+/** The syntax that placeholders are read in; 'auto' picks one from the layout and the text. */
+export type PlaceholderSyntax = 'auto' | 'icu' | 'i18next' | 'vue' | 'messages';
+
+/** One placeholder of a message. */
+export interface Placeholder {
+  name: string;
+  type: PlaceholderType;
+  /** UTF-16 offsets into the scanned text of the whole placeholder (`{n, plural, …}`, `<b>…</b>`, `{{x}}`). */
+  start: number;
+  end: number;
+  /** Line and byte column of `start`, counted as for the messages. */
+  line: number;
+  col: number;
+  /** An ICU plural, selectordinal or select: its selectors in text order (`one`, `=0`, `other`). */
+  options?: string[];
 }
 
 /** A message with the places of its tokens, for `{ ranges: true }` (UTF-16 units). */
@@ -209,6 +246,9 @@ export interface CatalogProblem {
   col: number;
   /** The key the problem is about, where one applies. */
   key?: string;
+  /** A `bad-message`: why the value cannot be read, and the placeholder it is in, if any. */
+  detail?: string;
+  name?: string;
 }
 
 export interface CatalogProblemWithOffset extends CatalogProblem {
@@ -234,6 +274,8 @@ export interface CatalogOptions {
   separator?: string;
   /** Add keyStart, keyEnd, valueStart and valueEnd to every message, offset to every problem. */
   ranges?: boolean;
+  /** Read every value's placeholders in this syntax (see the README's "Checks across locales"). */
+  placeholders?: PlaceholderSyntax;
 }
 
 /**
@@ -254,3 +296,62 @@ export declare function scanCatalogFile(
   options: CatalogOptions & { ranges: true },
 ): CatalogResult<CatalogMessageWithRanges, CatalogProblemWithOffset>;
 export declare function scanCatalogFile(path: string | Uint8Array | URL, options?: CatalogOptions): CatalogResult;
+
+/** Why a finding of compareCatalogs was made (see the README's "Checks across locales"). */
+export type FindingReason =
+  | 'missing-key'
+  | 'extra-key'
+  | 'unknown-placeholder'
+  | 'missing-placeholder'
+  | 'placeholder-type'
+  | 'bad-message'
+  | 'missing-plural-form'
+  | 'extra-plural-form'
+  | 'untranslated'
+  | 'no-locale';
+
+/** One finding of compareCatalogs, positioned in the translation. */
+export interface Finding {
+  reason: FindingReason;
+  severity: 'error' | 'warning';
+  /** Absent for `no-locale`. */
+  key?: string;
+  line: number;
+  col: number;
+  /** The finding in words, as the command line prints it. */
+  message: string;
+  /** The placeholder, or the plural argument, it is about. */
+  name?: string;
+  type?: PlaceholderType;
+  /** `placeholder-type`: the placeholder's type in the base. */
+  baseType?: PlaceholderType;
+  /** A plural form, and the locale whose forms it was judged by. */
+  form?: string;
+  locale?: string;
+  /** An i18next plural family's key without its suffix. */
+  family?: string;
+  /** `bad-message`: why the translation cannot be read. */
+  detail?: string;
+  /** `missing-key`, `missing-placeholder`: where the base has it. */
+  baseLine?: number;
+  baseCol?: number;
+}
+
+export interface CompareOptions {
+  /** The translation's locale; default: the ARB's `@@locale`, else from translationPath. */
+  locale?: string;
+  /** The translation's file: its name or directory, when a BCP 47 tag, gives the locale. */
+  translationPath?: string;
+  /** Report messages equal to the base's (`untranslated`). Default false. */
+  untranslated?: boolean;
+}
+
+/**
+ * The findings of a translation against its base, both results of scanCatalog or
+ * scanCatalogFile with `placeholders`, in the translation's text order (missing keys first).
+ */
+export declare function compareCatalogs(
+  base: CatalogResult<CatalogMessage, CatalogProblem>,
+  translation: CatalogResult<CatalogMessage, CatalogProblem>,
+  options?: CompareOptions,
+): Finding[];

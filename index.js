@@ -20,8 +20,9 @@ Object.defineProperty(native.Message.prototype, inspect.custom, {
 
 const { makeScanners } = require('./lib/scan');
 const { makeCatalogScanners } = require('./lib/catalog');
+const { compareCatalogs } = require('./lib/compare');
 
 // The library's first three exports as they are, then the plain-data scanners built on its scan,
-// then the structured catalogue scanners.
+// then the structured catalogue scanners and the checks of a translation against its base.
 const { parseJson, parseJsonFile, Message } = native;
-module.exports = { parseJson, parseJsonFile, Message, ...makeScanners(native), ...makeCatalogScanners(native) };
+module.exports = { parseJson, parseJsonFile, Message, ...makeScanners(native), ...makeCatalogScanners(native), compareCatalogs };

@@ -1,5 +1,6 @@
 // ESM entry: the same functions and class as the CommonJS entry.
 import msgscan from './index.js';
 
-export const { parseJson, parseJsonFile, Message, scanJson, scanJsonFile, scanCatalog, scanCatalogFile } = msgscan;
+export const { parseJson, parseJsonFile, Message, scanJson, scanJsonFile, scanCatalog, scanCatalogFile, compareCatalogs } =
+  msgscan;
 export default msgscan;

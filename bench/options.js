@@ -19,7 +19,8 @@ const HELP = `usage: node bench/run.js [options]
   --no-memory          skip the memory measurement
   --no-catalog         skip the structured catalogues (scanCatalog against JSON.parse + walk,
                        jsonc-parser and, on flat catalogues, scanJson)
-  --catalog-only       only the structured catalogues
+  --no-checks          skip the checks (placeholders against FormatJS's parser, compareCatalogs)
+  --catalog-only       only the structured catalogues and the checks
   --native / --no-native  run scripts/bench-native.sh at the end (default: yes, not with --quick)
   --list               list inputs and contenders, then exit`;
 
@@ -49,6 +50,7 @@ const OPTIONS = {
   file: valued((options, value) => options.files.push(path.resolve(value))),
   'no-memory': flag((options) => (options.memory = false)),
   'no-catalog': flag((options) => (options.catalog = false)),
+  'no-checks': flag((options) => (options.checks = false)),
   'catalog-only': flag((options) => Object.assign(options, { catalogOnly: true, native: false })),
   native: flag((options) => (options.native = true)),
   'no-native': flag((options) => (options.native = false)),
@@ -62,7 +64,7 @@ function readOptions(args) {
   const options = {
     rounds: 7, sampleMs: 100, warmupMs: 300, inputs: null, contenders: null, json: null,
     memory: true, memoryInput: 'gen/200k', native: null, list: false, quick: false, files: [],
-    catalog: true, catalogOnly: false,
+    catalog: true, catalogOnly: false, checks: true,
   };
   // Not strict: an unknown option, a stray word or a missing number gets this command's own
   // message.

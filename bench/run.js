@@ -20,6 +20,7 @@ const { buildFloor } = require('./floor/build');
 const { listInputs, fileInput, loadInput } = require('./inputs');
 const { measureMemory } = require('./memory-runs');
 const { runCatalogBench } = require('./catalog');
+const { runChecksBench } = require('./checks');
 const { readOptions, selectedInput, selectedContender } = require('./options');
 const report = require('./report');
 const { runNative, printNativeHint } = require('./run-native');
@@ -75,6 +76,7 @@ async function main() {
   report.printHeader(info, options, notes);
   if (options.catalogOnly) {
     if (msgscan) await runCatalogBench(msgscan, options);
+    if (msgscan && options.checks) await runChecksBench(msgscan, options);
     return;
   }
 
@@ -107,6 +109,7 @@ async function main() {
     report.printMemory(entry.name, memory.rows);
   }
   const catalog = options.catalog && msgscan ? await runCatalogBench(msgscan, options) : null;
+  const checks = options.checks && msgscan ? await runChecksBench(msgscan, options) : null;
   const native = options.native ? runNative() : null;
   if (!options.native) printNativeHint();
   if (options.json) {
@@ -120,6 +123,7 @@ async function main() {
       targets: targetList,
       memory,
       catalog,
+      checks,
       native,
     };
     fs.writeFileSync(options.json, `${JSON.stringify(json, null, 1)}\n`);

@@ -39,13 +39,14 @@ function waitAtGate(gate) {
 
 function load() {
   const msgscan = require(root);
-  // The registration's own three come first on the library; the package adds its scanners.
+  // The registration's own three come first on the library; the package adds its scanners and
+  // the checks across locales.
   const registered = Object.keys(require(path.join(root, 'lib', 'native.js'))).slice(0, 3).join(',');
   if (registered !== 'parseJson,parseJsonFile,Message') {
     throw new Error(`exports after registration: ${registered}`);
   }
   const keys = Object.keys(msgscan).join(',');
-  if (keys !== 'parseJson,parseJsonFile,Message,scanJson,scanJsonFile,scanCatalog,scanCatalogFile') {
+  if (keys !== 'parseJson,parseJsonFile,Message,scanJson,scanJsonFile,scanCatalog,scanCatalogFile,compareCatalogs') {
     throw new Error(`exports of the package: ${keys}`);
   }
   return msgscan;

@@ -10,6 +10,7 @@
 
 const { invalidArgType } = require('./invalid_arg');
 const { readCatalogBytes, toWellFormed } = require('./scan');
+const { SYNTAXES, addPlaceholders } = require('./placeholders');
 
 const HEADER = 11; // shared, added, keyStart, keyEnd, valueStart, valueEnd, line, col, flags, descStart, descEnd
 const VALUE_DECODED = 1;
@@ -30,11 +31,11 @@ function invalidArgValue(what, allowed, value) {
 }
 
 function readOptions(options) {
-  if (options === undefined) return { layout: 0, separator: '.', ranges: false };
+  if (options === undefined) return { layout: 0, separator: '.', ranges: false, placeholders: undefined };
   if (typeof options !== 'object' || options === null || Array.isArray(options)) {
     throw invalidArgType('The "options" argument', 'of type object', options);
   }
-  const { layout = 'auto', separator = '.', ranges = false } = options;
+  const { layout = 'auto', separator = '.', ranges = false, placeholders } = options;
   if (typeof layout !== 'string') throw invalidArgType('The "options.layout" property', 'of type string', layout);
   const code = LAYOUTS.indexOf(layout);
   if (code < 0) throw invalidArgValue("The property 'options.layout'", LAYOUTS, layout);
@@ -42,7 +43,13 @@ function readOptions(options) {
     throw invalidArgType('The "options.separator" property', 'of type string', separator);
   }
   if (typeof ranges !== 'boolean') throw invalidArgType('The "options.ranges" property', 'of type boolean', ranges);
-  return { layout: code, separator, ranges };
+  if (placeholders !== undefined) {
+    if (typeof placeholders !== 'string') {
+      throw invalidArgType('The "options.placeholders" property', 'of type string', placeholders);
+    }
+    if (!SYNTAXES.includes(placeholders)) throw invalidArgValue("The property 'options.placeholders'", SYNTAXES, placeholders);
+  }
+  return { layout: code, separator, ranges, placeholders };
 }
 
 // A path segment of the stream at s: a name sliced from the text, a decoded name (the next of
@@ -58,7 +65,7 @@ function makeCatalogScanners(native) {
   const layouts = native.catalogLayouts;
 
   // The array of messages, with the scan's layout, locale, completeness and problems.
-  function messages(text, [stream, count, decoded, replaced, problems, layout, locale], { separator, ranges }) {
+  function messages(text, [stream, count, decoded, replaced, problems, layout, locale], { separator, ranges, placeholders }) {
     const source = replaced ? toWellFormed(text) : text;
     const out = new Array(count);
     // keys[d] is the key of the current path's first d + 1 segments, path[d] its segment d;
@@ -120,6 +127,7 @@ function makeCatalogScanners(native) {
       if (ranges) problem.offset = offset;
       return problem;
     });
+    if (placeholders !== undefined) addPlaceholders(out, source, ...valueTokens(stream, count), placeholders, ranges);
     return out;
   }
 
@@ -139,6 +147,17 @@ function makeCatalogScanners(native) {
   }
 
   return { scanCatalog, scanCatalogFile };
+}
+
+// Every message's value token, [valueStarts, valueEnds], read again from the stream.
+function valueTokens(stream, count) {
+  const starts = new Uint32Array(count);
+  const ends = new Uint32Array(count);
+  for (let k = 0, i = 0; k < count; k++, i += HEADER + 3 * stream[i + 1]) {
+    starts[k] = stream[i + 4];
+    ends[k] = stream[i + 5];
+  }
+  return [starts, ends];
 }
 
 function pathName(path) {

@@ -18,9 +18,13 @@ function escapeProperty(text) {
   return escapeData(text).replace(/:/g, '%3A').replace(/,/g, '%2C');
 }
 
-/** One "::error" command line; a finding about a whole file stands at 1:1. */
-function errorCommand(file, line, col, message) {
-  return `::error file=${escapeProperty(file)},line=${line},col=${col}::${escapeData(message)}\n`;
+/** One "::error" or "::warning" command line; a finding about a whole file stands at 1:1. */
+function workflowCommand(kind, file, line, col, message) {
+  return `::${kind} file=${escapeProperty(file)},line=${line},col=${col}::${escapeData(message)}\n`;
 }
 
-module.exports = { errorCommand };
+function errorCommand(file, line, col, message) {
+  return workflowCommand('error', file, line, col, message);
+}
+
+module.exports = { errorCommand, workflowCommand };

@@ -6,7 +6,8 @@ const { Output, warn } = require('./output.js');
 const { argumentNames, nameFrom } = require('./names.js');
 const { unescapeText } = require('./escape.js');
 
-const USAGE = 'usage: msgscan [--json | --format FORMAT] [--layout LAYOUT] [--key KEY | --duplicates | --compare BASE] FILE...';
+const USAGE =
+  'usage: msgscan [--json | --format FORMAT] [--layout LAYOUT] [--key KEY | --duplicates | --compare BASE [--placeholders SYNTAX] [--untranslated]] FILE...';
 
 const HELP = `${USAGE}
 
@@ -34,25 +35,39 @@ is 2.
 
 Options:
   --json            print one JSON array of {file, key, value, line, col}
-                    (with --compare also missingIn), values not escaped, and
-                    {file, line, col, problem} for each problem
+                    (with --compare the findings, every field of each, and
+                    {file, line, col, missingIn} for a missing file), values
+                    not escaped, and {file, line, col, problem} for each problem
   --format FORMAT   text (the default), or github: every finding (a difference,
                     a duplicate, a missing --key, a problem, an unreadable
-                    file) as a GitHub Actions ::error command, shown on the
-                    lines of a pull request
+                    file) as a GitHub Actions ::error command (::warning for a
+                    finding of --compare that is a warning), shown on the lines
+                    of a pull request
   --layout LAYOUT   auto (the default), flat, nested, messages or arb
   --key KEY         only the messages whose key is KEY (decoded; a key as the
                     text output shows it); exit status 1 when a file has none,
                     said on standard error
   --duplicates      keys given more than once in an object, at any depth,
                     every occurrence; exit status 1 when there is any
-  --compare BASE    for every FILE, the keys of BASE that FILE lacks and the keys
-                    of FILE that BASE lacks, as FILE:LINE:COL<TAB>KEY<TAB>missing in
-                    OTHER at the position in the file that has the key;
-                    exit status 1 when there is any difference. When BASE is a
-                    directory, every FILE is one too and their catalogues pair by
-                    their path below each; a catalogue without its pair is a
-                    difference (FILE:1:1<TAB>file missing in DIRECTORY)
+  --compare BASE    checks every FILE against BASE, each finding at its place
+                    in FILE as FILE:LINE:COL<TAB>KEY<TAB>SEVERITY REASON: MESSAGE:
+                    missing-key (at 1:1, with BASE's place), extra-key,
+                    unknown-placeholder, missing-placeholder, placeholder-type,
+                    bad-message, missing-plural-form, extra-plural-form (by the
+                    plural rules of FILE's locale: ARB @@locale, else a BCP 47
+                    file or directory name such as de.json or de/common.json),
+                    no-locale; exit status 1 when a finding is an error (keys,
+                    placeholders, unreadable messages), 0 for warnings alone.
+                    When BASE is a directory, every FILE is one too and their
+                    catalogues pair by their path below each; a catalogue
+                    without its pair is a difference (FILE:1:1<TAB>file missing
+                    in DIRECTORY)
+  --placeholders SYNTAX
+                    how --compare reads placeholders: auto (the default: icu for
+                    ARB, messages for browser extensions, i18next where a file
+                    holds {{, else icu), icu, i18next, vue, messages, or none
+                    (keys alone)
+  --untranslated    --compare also reports messages equal to BASE's
   -h, --help        show this help
   -V, --version     show the version
 
@@ -72,12 +87,15 @@ const OPTIONS = {
   key: { type: 'string', multiple: true },
   duplicates: { type: 'boolean' },
   compare: { type: 'string', multiple: true },
+  placeholders: { type: 'string', multiple: true },
+  untranslated: { type: 'boolean' },
   help: { type: 'boolean', short: 'h' },
   version: { type: 'boolean', short: 'V' },
 };
 
 const FORMATS = ['text', 'github'];
 const LAYOUTS = ['auto', 'flat', 'nested', 'messages', 'arb'];
+const SYNTAXES = ['auto', 'icu', 'i18next', 'vue', 'messages', 'none'];
 
 class UsageError extends Error {}
 
@@ -97,7 +115,7 @@ function readCommand(args) {
   const { values, positionals } = parsed;
   if (values.help || values.version) return { help: values.help === true, version: values.version === true };
 
-  for (const name of ['key', 'compare', 'format', 'layout']) {
+  for (const name of ['key', 'compare', 'format', 'layout', 'placeholders']) {
     if (values[name] !== undefined && values[name].length > 1) throw new UsageError(`--${name} given more than once`);
   }
   const modes = ['key', 'duplicates', 'compare'].filter((name) => values[name] !== undefined);
@@ -107,6 +125,11 @@ function readCommand(args) {
   const layout = values.layout?.[0] ?? 'auto';
   if (!LAYOUTS.includes(layout)) throw new UsageError(`--layout must be one of ${LAYOUTS.join(', ')}, not '${layout}'`);
   if (format !== undefined && values.json) throw new UsageError('--json and --format cannot be combined');
+  const placeholders = values.placeholders?.[0] ?? 'auto';
+  if (!SYNTAXES.includes(placeholders)) throw new UsageError(`--placeholders must be one of ${SYNTAXES.join(', ')}, not '${placeholders}'`);
+  for (const name of ['placeholders', 'untranslated']) {
+    if (values[name] !== undefined && values.compare === undefined) throw new UsageError(`--${name} needs --compare`);
+  }
   if (positionals.length === 0) throw new UsageError('no FILE given');
 
   // File names with the bytes they were given as (a name that is not UTF-8 as a Buffer).
@@ -126,6 +149,8 @@ function readCommand(args) {
       // Keys are shown escaped (escape.js); a key given as it is shown is the key shown.
       key: values.key === undefined ? null : unescapeText(values.key[0]),
       layout,
+      placeholders,
+      untranslated: values.untranslated === true,
       json: values.json === true,
       format: format ?? 'text',
     },

@@ -2,10 +2,11 @@
 // What msgscan prints for one file. Runs on the main thread or on a pool
 // worker alike, so it returns finished output text instead of writing it.
 
-const { scanCatalogFile } = require('../../index.js');
+const { scanCatalogFile, compareCatalogs } = require('../../index.js');
 const { describeError, describeProblems } = require('./describe.js');
 const { escapeText, quoted } = require('./escape.js');
 const { errorCommand } = require('./github.js');
+const { textFinding, jsonFinding, githubFinding } = require('./findings.js');
 const { painter } = require('./colour.js');
 const { resolvedName, shownName } = require('./names.js');
 
@@ -54,6 +55,13 @@ class Pieces {
     } else {
       this.add(errorCommand(nameText(file), line, col, `key ${quoted(key)} is missing in ${nameText(missingIn)}`));
     }
+  }
+
+  // A finding of --compare in `file`, against the base catalogue `baseFile`.
+  finding(file, f, baseFile) {
+    if (this.format === 'json') this.add(jsonFinding(this.name(file), f, nameText(baseFile)));
+    else if (this.format === 'text') this.add(textFinding(this.name(file), f, this.paint.file(shownName(baseFile, escapeText)), this.paint));
+    else this.add(githubFinding(nameText(file), f, nameText(baseFile)));
   }
 
   // A catalogue of the --compare base directory that `dir` has no counterpart of, or the other
@@ -125,35 +133,34 @@ class Pieces {
   }
 }
 
-function scan(path, layout) {
-  return scanCatalogFile(path, layout === 'auto' ? undefined : { layout });
+// Placeholders are read for --compare only ('none' leaves them out: keys alone are compared).
+function scan(path, layout, placeholders) {
+  const options = {};
+  if (layout !== 'auto') options.layout = layout;
+  if (placeholders !== undefined && placeholders !== 'none') options.placeholders = placeholders;
+  return scanCatalogFile(path, options);
 }
 
-// A catalogue as plain data, which crosses to pool workers by structured clone.
-function readCatalogue(path, layout) {
-  const messages = scan(path, layout);
-  const n = messages.length;
-  const catalogue = { path, keys: new Array(n), values: new Array(n), lines: new Array(n), cols: new Array(n), problems: describeProblems(path, messages) };
-  for (let i = 0; i < n; i++) {
-    const m = messages[i];
-    catalogue.keys[i] = m.key;
-    catalogue.values[i] = m.value;
-    catalogue.lines[i] = m.line;
-    catalogue.cols[i] = m.col;
-  }
-  return catalogue;
+// A value its syntax cannot read is a finding of --compare, not a problem of the file.
+const isBadMessage = (problem) => problem.reason === 'bad-message';
+
+// A catalogue as plain data, which crosses to pool workers by structured clone; `scanned` is
+// the scan result for compareCatalogs, its fields beside the messages.
+function readCatalogue(path, layout, placeholders) {
+  const messages = scan(path, layout, placeholders);
+  return {
+    path,
+    problems: describeProblems(path, messages).filter((p) => !isBadMessage(p)),
+    bad: messages.problems.filter(isBadMessage),
+    scanned: { messages: Array.from(messages), layout: messages.layout, locale: messages.locale, problems: messages.problems },
+  };
 }
 
-// Key -> index of its first occurrence: where a key that the other file lacks is shown.
-function firstIndex(keys) {
-  const index = new Map();
-  for (let i = 0; i < keys.length; i++) if (!index.has(keys[i])) index.set(keys[i], i);
-  return index;
-}
-
-// The comparison base, with its key index built once per thread.
+// The comparison base, with its scan result made again once per thread.
 function prepareBase(catalogue) {
-  return { ...catalogue, index: firstIndex(catalogue.keys), resolved: resolvedName(catalogue.path) };
+  const { messages, ...fields } = catalogue.scanned;
+  const result = Object.assign(messages, fields, { complete: fields.problems.length === 0 });
+  return { ...catalogue, result, resolved: resolvedName(catalogue.path) };
 }
 
 function listAll(path, messages, out) {
@@ -200,41 +207,33 @@ function listDuplicates(path, messages, duplicates, out) {
   return groups.size > 0;
 }
 
-function listDifferences(path, messages, out, base) {
-  const keys = messages.map((m) => m.key);
-  const own = firstIndex(keys);
-  let any = false;
-  for (const [key, i] of base.index) {
-    if (!own.has(key)) {
-      out.missing(base.path, key, base.values[i], base.lines[i], base.cols[i], path);
-      any = true;
-    }
+// The findings of compareCatalogs, each at its place in the file; an error among them means
+// exit status 1. The file's name gives its locale (`de.json`, `locales/de/common.json`).
+function listFindings(path, messages, out, base, untranslated) {
+  const translationPath = typeof path === 'string' ? path : nameText(path);
+  let failing = false;
+  for (const f of compareCatalogs(base.result, messages, { translationPath, untranslated })) {
+    out.finding(path, f, base.path);
+    if (f.severity === 'error') failing = true;
   }
-  for (const [key, i] of own) {
-    if (!base.index.has(key)) {
-      const m = messages[i];
-      out.missing(path, key, m.value, m.line, m.col, base.path);
-      any = true;
-    }
-  }
-  return any;
+  return failing;
 }
 
 /**
  * Scans one file and formats what the chosen mode prints for it.
- * options: { mode: 'list' | 'key' | 'duplicates' | 'compare', key, layout, format: 'text' |
- * 'json' | 'github', colour }; base: prepareBase() result for 'compare' (null: nothing to compare
+ * options: { mode: 'list' | 'key' | 'duplicates' | 'compare', key, layout, placeholders,
+ * untranslated, format: 'text' | 'json' | 'github', colour }; base: prepareBase() result for 'compare' (null: nothing to compare
  * with, the file is only checked).
  * Returns { pieces, flagged, absent, problems, error }: flagged means "exit status 1" for this
- * file (key absent, duplicates found, differences found); absent that the --key is not in it;
+ * file (key absent, duplicates found, a finding of severity error); absent that the --key is not in it;
  * problems are the file's problems as describeProblems gives them (none for the base, whose
  * problems are told once; --duplicates' own findings left out); error is { message, code } when
  * the file could not be read or shown, and then nothing else is set.
  */
-function reportFile(path, { mode, key, layout, format, colour }, base) {
+function reportFile(path, { mode, key, layout, placeholders, untranslated, format, colour }, base) {
   let messages;
   try {
-    messages = scan(path, layout);
+    messages = scan(path, layout, mode === 'compare' ? placeholders : undefined);
   } catch (err) {
     return failedResult(describeError(err));
   }
@@ -242,7 +241,7 @@ function reportFile(path, { mode, key, layout, format, colour }, base) {
   try {
     const out = new Pieces(format, colour);
     const isBase = base !== null && resolvedName(path) === base.resolved;
-    const described = isBase ? [] : describeProblems(path, messages);
+    const described = isBase ? [] : describeProblems(path, messages).filter((p) => !isBadMessage(p));
     const problems = mode === 'duplicates' ? described.filter((p) => p.reason !== 'duplicate-key') : described;
     for (const problem of problems) out.problem(path, problem);
     let flagged;
@@ -257,7 +256,7 @@ function reportFile(path, { mode, key, layout, format, colour }, base) {
         break;
       }
       case 'compare':
-        flagged = base !== null && listDifferences(path, messages, out, base);
+        flagged = base !== null && listFindings(path, messages, out, base, untranslated);
         break;
       default:
         flagged = listAll(path, messages, out);

@@ -85,7 +85,7 @@ class Run {
   async readBase(path) {
     let base;
     try {
-      base = readCatalogue(path, this.options.layout);
+      base = readCatalogue(path, this.options.layout, this.options.placeholders);
     } catch (err) {
       await this.unreadable(path, err);
       return NO_BASE;
@@ -93,6 +93,11 @@ class Run {
     this.problems(path, base.problems);
     const pieces = new Pieces(this.format, this.options.colour);
     for (const problem of base.problems) pieces.problem(path, problem);
+    // A base message that cannot be read is a finding of its own, at the base.
+    for (const { key, line, col, detail } of base.bad) {
+      pieces.finding(path, { reason: 'bad-message', severity: 'error', key, line, col, message: `message cannot be read: ${detail}` }, path);
+      if (this.status === 0) this.status = 1;
+    }
     await this.writePieces(pieces.finish());
     this.bases.push(base);
     return this.bases.length - 1;
@@ -207,9 +212,10 @@ class Run {
 }
 
 /** Runs a checked command line; resolves to the exit status. */
-async function run({ files, base, options: { mode, key, layout, json, format } }) {
+async function run({ files, base, options: { mode, key, layout, placeholders, untranslated, json, format } }) {
   const chosen = json ? 'json' : format;
-  const job = new Run({ mode, key, layout, format: chosen, colour: chosen === 'text' && wantsColour(process.stdout) });
+  const colour = chosen === 'text' && wantsColour(process.stdout);
+  const job = new Run({ mode, key, layout, placeholders, untranslated, format: chosen, colour });
   if (chosen === 'json') await job.out.write('[');
   try {
     await job.scan(files, base);

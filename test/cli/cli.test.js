@@ -14,7 +14,8 @@ const FIXTURES = path.join(__dirname, 'fixtures');
 const CORPUS = path.resolve(repoRoot, '..', 'shared', 'corpus');
 // The real catalogues sit beside the repository in development and CI; elsewhere their tests skip.
 const noCorpus = !fs.existsSync(CORPUS) && 'no corpus beside the repository';
-const USAGE = 'usage: msgscan [--json | --format FORMAT] [--layout LAYOUT] [--key KEY | --duplicates | --compare BASE] FILE...';
+const USAGE =
+  'usage: msgscan [--json | --format FORMAT] [--layout LAYOUT] [--key KEY | --duplicates | --compare BASE [--placeholders SYNTAX] [--untranslated]] FILE...';
 
 // Colour is decided by the test that wants it, not by the caller's environment.
 // Node's colour depth also reads NODE_DISABLE_COLORS and CI (a CI machine gets none on a terminal).
@@ -310,28 +311,29 @@ describe('--duplicates', () => {
 });
 
 describe('--compare', () => {
-  test('keys missing on either side, each where it is defined; exit 1 (2 for the repeated key)', () => {
+  test('keys missing on either side, at the translation\'s places (a missing one at 1:1, beside the base\'s); exit 1 (2 for the repeated key)', () => {
     const r = msgscan(['--compare', 'en.json', 'de.json', 'en.json']);
     assert.equal(r.stderr, 'msgscan: de.json:4:3: duplicate key "title", first at 2:12\n');
     assert.equal(
       r.stdout,
       lines(
-        'en.json:4:13\tcancel\tmissing in de.json',
-        'en.json:5:14\tgröße\tmissing in de.json',
-        'de.json:5:12\textra\tmissing in en.json',
+        'de.json:1:1\tcancel\terror missing-key: key "cancel" is missing (en.json:4:13)',
+        'de.json:1:1\tgröße\terror missing-key: key "größe" is missing (en.json:5:14)',
+        'de.json:5:12\textra\terror extra-key: key "extra" is not in the base',
       ),
     );
     assert.equal(r.status, 2);
   });
 
-  test('--json names the file that lacks the key; the base\'s problem first', () => {
+  test('--json gives every field of a finding, with both files; the base\'s problem first', () => {
     const r = msgscan(['--json', '--compare', 'de.json', 'en.json']);
     assert.equal(r.status, 2);
+    const finding = (reason, key, line, col, message, more) => ({ file: 'en.json', reason, severity: 'error', key, line, col, ...more, message, baseFile: 'de.json' });
     assert.deepEqual(JSON.parse(r.stdout), [
       { file: 'de.json', line: 4, col: 3, problem: 'duplicate-key', key: 'title' },
-      { file: 'de.json', key: 'extra', value: 'Zusätzlich', line: 5, col: 12, missingIn: 'en.json' },
-      { file: 'en.json', key: 'cancel', value: 'Cancel', line: 4, col: 13, missingIn: 'de.json' },
-      { file: 'en.json', key: 'größe', value: 'Size', line: 5, col: 14, missingIn: 'de.json' },
+      finding('missing-key', 'extra', 1, 1, 'key "extra" is missing', { baseLine: 5, baseCol: 12 }),
+      finding('extra-key', 'cancel', 4, 13, 'key "cancel" is not in the base'),
+      finding('extra-key', 'größe', 5, 14, 'key "größe" is not in the base'),
     ]);
   });
 
@@ -361,7 +363,7 @@ describe('--compare', () => {
       fs.mkdirSync(path.join(tmp, 'pairs', 'empty'));
     });
     const forDe = (dir, shown) => [
-      `pairs/en/nested/menu.json:1:32\tmenu.close\tmissing in pairs/${dir}/nested/menu.json`,
+      `pairs/${dir}/nested/menu.json:1:1\tmenu.close\terror missing-key: key "menu.close" is missing (pairs/en/nested/menu.json:1:32)`,
       `pairs/${dir}/only-de.json:1:1\tfile missing in pairs/en`,
       `pairs/en/only-en.json:1:1\tfile missing in ${shown ?? `pairs/${dir}`}`,
     ];
@@ -374,7 +376,7 @@ describe('--compare', () => {
         signal: null,
         stdout: lines(
           ...forDe('de'),
-          'pairs/en/common.json:1:25\tcancel\tmissing in pairs/fr/common.json',
+          'pairs/fr/common.json:1:1\tcancel\terror missing-key: key "cancel" is missing (pairs/en/common.json:1:25)',
           'pairs/en/nested/menu.json:1:1\tfile missing in pairs/fr',
           'pairs/en/only-en.json:1:1\tfile missing in pairs/fr',
           ...forDe('it', 'pairs/it/'), // a directory named as it was given
@@ -470,7 +472,7 @@ describe('errors and usage', () => {
     const help = msgscan(['--help']);
     assert.equal(help.status, 0);
     assert.ok(help.stdout.startsWith(`${USAGE}\n`));
-    for (const option of ['--json', '--format FORMAT', '--layout LAYOUT', '--key KEY', '--duplicates', '--compare BASE', '--version']) assert.match(help.stdout, new RegExp(`\\n  [^\\n]*${option}`));
+    for (const option of ['--json', '--format FORMAT', '--layout LAYOUT', '--key KEY', '--duplicates', '--compare BASE', '--placeholders SYNTAX', '--untranslated', '--version']) assert.match(help.stdout, new RegExp(`\\n  [^\\n]*${option}`));
     assert.deepEqual(msgscan(['-h']), help);
     const { version } = JSON.parse(fs.readFileSync(path.join(repoRoot, 'package.json'), 'utf8'));
     assert.deepEqual(msgscan(['--version']), { status: 0, signal: null, stdout: `${version}\n`, stderr: '' });
@@ -592,7 +594,11 @@ describe('problems', () => {
     fs.writeFileSync(path.join(tmp, 'number.json'), '{"count": 5, "d": "e"}');
     const comma = 'msgscan: comma.json:1:17: trailing comma before `}`\n';
     const number = 'msgscan: number.json:1:11: value of "count" is a number, not a string\n';
-    const differences = 'comma.json:1:6\ta\tmissing in number.json\ncomma.json:1:14\tb\tmissing in number.json\nnumber.json:1:19\td\tmissing in comma.json\n';
+    const differences = lines(
+      'number.json:1:1\ta\terror missing-key: key "a" is missing (comma.json:1:6)',
+      'number.json:1:1\tb\terror missing-key: key "b" is missing (comma.json:1:14)',
+      'number.json:1:19\td\terror extra-key: key "d" is not in the base',
+    );
     const modes = [
       [['--compare', 'comma.json', 'number.json'], differences, comma + number],
       // the base among the files is told once
@@ -661,7 +667,16 @@ describe('--format github', () => {
     fs.writeFileSync(path.join(tmp, 'cut.json'), '{"title": "Einstellungen", "save": "Speich');
     const cut = path.join(tmp, 'cut.json');
     const cases = [
-      [['--compare', 'en.json', 'de.json'], 2, ['::error file=de.json,line=4,col=3::duplicate key "title", first at 2:12', '::error file=en.json,line=4,col=13::key "cancel" is missing in de.json', '::error file=en.json,line=5,col=14::key "größe" is missing in de.json', '::error file=de.json,line=5,col=12::key "extra" is missing in en.json']],
+      [
+        ['--compare', 'en.json', 'de.json'],
+        2,
+        [
+          '::error file=de.json,line=4,col=3::duplicate key "title", first at 2:12',
+          '::error file=de.json,line=1,col=1::missing-key "cancel": key "cancel" is missing (en.json:4:13)',
+          '::error file=de.json,line=1,col=1::missing-key "größe": key "größe" is missing (en.json:5:14)',
+          '::error file=de.json,line=5,col=12::extra-key "extra": key "extra" is not in the base',
+        ],
+      ],
       [['--duplicates', 'en.json', 'de.json'], 1, ['::error file=de.json,line=2,col=12::duplicate key "title", also at 4:12', '::error file=de.json,line=4,col=12::duplicate key "title", also at 2:12']],
       [['--key', 'cancel', 'en.json', 'de.json'], 2, ['::error file=de.json,line=4,col=3::duplicate key "title", first at 2:12', '::error file=de.json,line=1,col=1::no key "cancel"']],
       [['en.json', cut], 2, [`::error file=${cut.replace(/:/g, '%3A')},line=1,col=43::file ends inside a string`]],
@@ -676,8 +691,9 @@ describe('--format github', () => {
     fs.writeFileSync(odd, '{"100%":"x"}');
     const r = msgscan(['--format', 'github', '--compare', odd, path.join(FIXTURES, 'en.json')], tmp);
     const escaped = odd.replace(/%/g, '%25').replace(/\n/g, '%0A').replace(/:/g, '%3A').replace(/,/g, '%2C');
-    assert.equal(r.stdout.split('\n')[0], `::error file=${escaped},line=1,col=9::key "100%25" is missing in ${path.join(FIXTURES, 'en.json')}`);
-    assert.equal(r.stdout.split('\n')[1].endsWith(`::key "title" is missing in ${odd.replace(/%/g, '%25').replace(/\n/g, '%0A')}`), true);
+    const en = path.join(FIXTURES, 'en.json').replace(/:/g, '%3A').replace(/,/g, '%2C');
+    assert.equal(r.stdout.split('\n')[0], `::error file=${en},line=1,col=1::missing-key "100%25": key "100%25" is missing (${odd.replace(/%/g, '%25').replace(/\n/g, '%0A')}:1:9)`);
+    assert.equal(r.stdout.split('\n')[1], `::error file=${en},line=2,col=12::extra-key "title": key "title" is not in the base`);
   });
 });
 

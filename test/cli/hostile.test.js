@@ -65,14 +65,14 @@ test('hostile files end in their findings and the documented exit status', () =>
     ],
     [
       'a name that is not UTF-8 as the --compare base',
-      `$MSGSCAN --compare $'names/caf\\xe9.json' en.json`,
-      { status: 1, stdout: 'en.json:1:14\tb\tmissing in names/caf\\xe9.json\n', stderr: '' },
+      `$MSGSCAN --compare en.json $'names/caf\\xe9.json'`,
+      { status: 1, stdout: 'names/caf\\xe9.json:1:1\tb\terror missing-key: key "b" is missing (en.json:1:14)\n', stderr: '' },
     ],
-    // Escaped in the file property and in the message that names the other file alike.
+    // Escaped in the file property, where the translation is the finding's file.
     [
       'a control character in a name under --format github',
       `$MSGSCAN --format github --compare en.json $'x\\e[2J.json'`,
-      { status: 1, stdout: '::error file=en.json,line=1,col=14::key "b" is missing in x\\u001b[2J.json\n', stderr: '' },
+      { status: 1, stdout: '::error file=x\\u001b[2J.json,line=1,col=1::missing-key "b": key "b" is missing (en.json:1:14)\n', stderr: '' },
     ],
     [
       'a control character in an unreadable name under --format github',

@@ -267,5 +267,6 @@ test('the declared problem reasons are the ones the library reports', () => {
   const declared = fs.readFileSync(path.join(root, 'index.d.ts'), 'utf8');
   const union = /export type CatalogProblemReason =([^;]*);/.exec(declared)[1];
   const names = [...union.matchAll(/'([a-z-]+)'/g)].map((m) => m[1]);
-  assert.deepEqual(names, require(addonPath).catalogProblemReasons);
+  // bad-message is the placeholder readers' (lib/placeholders), after the scan's own.
+  assert.deepEqual(names, [...require(addonPath).catalogProblemReasons, 'bad-message']);
 });

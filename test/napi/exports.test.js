@@ -33,6 +33,7 @@ test('the library exports parseJson, parseJsonFile and Message first, in that or
     'scanJsonFile',
     'scanCatalog',
     'scanCatalogFile',
+    'compareCatalogs',
   ]);
   for (const name of ['parseJson', 'parseJsonFile', 'Message']) assert.equal(entry[name], msgscan[name]);
 });

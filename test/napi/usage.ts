@@ -85,3 +85,14 @@ void catalogReason;
 scanCatalog('{}', { layout: 'yaml' });
 // @ts-expect-error without the option there are no ranges
 scanCatalog('{}')[0]?.valueStart;
+
+import { compareCatalogs } from 'msgscan';
+import type { Finding, Placeholder } from 'msgscan';
+
+const withPlaceholders = scanCatalog('{"a":"{n}"}', { placeholders: 'icu' });
+const placeholder: Placeholder | undefined = withPlaceholders[0]?.placeholders?.[0];
+const findings: Finding[] = compareCatalogs(withPlaceholders, withPlaceholders, { locale: 'de', untranslated: true });
+const severity: 'error' | 'warning' | undefined = findings[0]?.severity;
+void [placeholder, severity];
+// @ts-expect-error syntaxes are the documented names
+scanCatalog('{}', { placeholders: 'fluent' });

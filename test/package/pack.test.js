@@ -166,7 +166,7 @@ const assert = require('node:assert/strict');
 const fs = require('node:fs');
 const msgscan = require('msgscan');
 const { parseJson, parseJsonFile, Message } = msgscan;
-assert.deepEqual(Object.keys(msgscan), ['parseJson', 'parseJsonFile', 'Message', 'scanJson', 'scanJsonFile', 'scanCatalog', 'scanCatalogFile']);
+assert.deepEqual(Object.keys(msgscan), ['parseJson', 'parseJsonFile', 'Message', 'scanJson', 'scanJsonFile', 'scanCatalog', 'scanCatalogFile', 'compareCatalogs']);
 assert.equal(require.resolve('msgscan'), ${JSON.stringify(path.join(project, 'node_modules', 'msgscan', 'index.js'))});
 const found = parseJson('{"a": "b\\\\n"}');
 assert.equal(found.length, 1);
@@ -196,7 +196,7 @@ const required = createRequire(import.meta.url)('msgscan');
 assert.equal(Message, required.Message);
 assert.equal(parseJson, required.parseJson);
 assert.equal(parseJsonFile, required.parseJsonFile);
-for (const name of ['parseJson', 'parseJsonFile', 'Message', 'scanJson', 'scanJsonFile', 'scanCatalog', 'scanCatalogFile']) assert.ok(name in namespace, name);
+for (const name of ['parseJson', 'parseJsonFile', 'Message', 'scanJson', 'scanJsonFile', 'scanCatalog', 'scanCatalogFile', 'compareCatalogs']) assert.ok(name in namespace, name);
 const [m] = parseJsonFile(process.argv[2]);
 assert.ok(m instanceof Message);
 assert.deepEqual([m.key, m.value, m.line, m.col], ['title', 'Settings', 2, 12]);
@@ -257,7 +257,15 @@ void line;
     const npx = run('npx', ['--offline', 'msgscan', '--compare', en, de], project);
     // de.json repeats a key: a problem, exit 2.
     assert.equal(npx.stderr, `msgscan: ${de}:4:3: duplicate key "title", first at 2:12\n`);
-    assert.equal(npx.stdout, [`${en}:4:13\tcancel\tmissing in ${de}`, `${en}:5:14\tgröße\tmissing in ${de}`, `${de}:5:12\textra\tmissing in ${en}`, ''].join('\n'));
+    assert.equal(
+      npx.stdout,
+      [
+        `${de}:1:1\tcancel\terror missing-key: key "cancel" is missing (${en}:4:13)`,
+        `${de}:1:1\tgröße\terror missing-key: key "größe" is missing (${en}:5:14)`,
+        `${de}:5:12\textra\terror extra-key: key "extra" is not in the base`,
+        '',
+      ].join('\n'),
+    );
     assert.equal(npx.status, 2);
 
     const bin = path.join(project, 'node_modules', '.bin', 'msgscan');

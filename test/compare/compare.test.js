@@ -1,0 +1,158 @@
+'use strict';
+// compareCatalogs: one table of findings (a base, a translation, what is found), a table of
+// plural forms for a few locales, and where findings stand in the translation's text.
+const assert = require('node:assert/strict');
+const { test } = require('node:test');
+const { scanCatalog, compareCatalogs } = require('../..');
+
+const scan = (messages, syntax = 'icu', layout) =>
+  scanCatalog(typeof messages === 'string' ? messages : JSON.stringify(messages, null, 2), { placeholders: syntax, layout });
+
+// A finding in short: its reason, key and, where it has one, the placeholder or the form.
+const brief = (f) => [f.reason, f.key, f.form ?? f.name].filter((part) => part !== undefined).join(' ');
+const findings = (base, translation, options, syntax) =>
+  compareCatalogs(scan(base, syntax), scan(translation, syntax), { locale: 'de', ...options }).map(brief);
+
+test('findings of a translation against its base', () => {
+  const cases = [
+    // keys
+    [{ a: 'A', b: 'B' }, { b: 'Bb', c: 'C' }, {}, ['missing-key a', 'extra-key c']],
+    // placeholders: dropped, renamed (translated), retyped, added, unreadable
+    [{ a: 'Hi {name}' }, { a: 'Hallo' }, {}, ['missing-placeholder a name']],
+    [
+      { a: '{count, plural, one {# item} other {# items}}' },
+      { a: '{contar, plural, un {# Ding} otros {# Dinge}}' },
+      {},
+      ['bad-message a contar'],
+    ],
+    [
+      { a: '{count, plural, one {# item} other {# items}}' },
+      { a: '{contar, plural, one {# Ding} other {# Dinge}}' },
+      {},
+      ['missing-placeholder a count', 'unknown-placeholder a contar'],
+    ],
+    [{ a: '{n} files' }, { a: '{n, plural, one {# Datei} other {# Dateien}}' }, {}, ['placeholder-type a n']],
+    [{ a: 'Go <b>now</b>' }, { a: 'Los <i>jetzt</i> {extra}' }, {}, ['missing-placeholder a b', 'unknown-placeholder a i', 'unknown-placeholder a extra']],
+    [{ a: '{x, number} and {y}' }, { a: '{y} und {x, number}' }, {}, []],
+    // a base message that cannot be read holds the translation to nothing
+    [{ a: 'Hi {name' }, { a: 'Hallo {name}' }, {}, []],
+    // the same value: reported only when asked
+    [{ a: 'OK', b: '' }, { a: 'OK', b: '' }, {}, []],
+    [{ a: 'OK', b: '' }, { a: 'OK', b: '' }, { untranslated: true }, ['untranslated a']],
+    // ICU plural forms by the locale's rules
+    [{ a: '{n, plural, one {#} other {#}}' }, { a: '{n, plural, one {#} few {#} other {#}}' }, {}, ['extra-plural-form a few']],
+    [{ a: '{n, plural, one {#} other {#}}' }, { a: '{n, plural, =0 {none} one {#} other {#}}' }, {}, []],
+    [{ a: '{n, selectordinal, one {#st} other {#th}}' }, { a: '{n, selectordinal, other {#.}}' }, {}, []],
+    [{ a: '{n, selectordinal, one {#st} other {#th}}' }, { a: '{n, selectordinal, other {#th}}' }, { locale: 'en' }, ['missing-plural-form a one', 'missing-plural-form a two', 'missing-plural-form a few']],
+    // no locale: one finding, plural forms unchecked
+    [{ a: '{n, plural, one {#} other {#}}' }, { a: '{n, plural, other {#}}' }, { locale: undefined }, ['no-locale']],
+  ];
+  for (const [base, translation, options, expected] of cases) {
+    assert.deepEqual(findings(base, translation, options), expected, JSON.stringify(translation));
+  }
+});
+
+test('findings of i18next catalogues: placeholders, nesting and plural families', () => {
+  const base = { title: 'Hi {{name}}', more: 'See $t(title)', item_one: '{{count}} item', item_other: '{{count}} items' };
+  const cases = [
+    [{ title: 'Hallo {{name}}', more: 'Siehe $t(title)', item_one: '{{count}} Ding', item_other: '{{count}} Dinge' }, 'de', []],
+    [{ title: 'Hallo {{nombre}}', more: 'Siehe $t(titel)', item_one: 'x', item_other: '{{count}} Dinge' }, 'de', ['missing-placeholder title name', 'unknown-placeholder title nombre', 'missing-placeholder more title', 'unknown-placeholder more titel', 'missing-placeholder item_one count']],
+    [{ title: 'Hallo {{name}', more: 'Siehe $t(title)', item_other: '{{count}}' }, 'de', ['bad-message title', 'missing-plural-form item_other one']],
+    // Japanese has one form: item_one is no loss, and an _one there is extra.
+    [{ title: '{{name}}', more: '$t(title)', item_other: '{{count}} 個' }, 'ja', []],
+    [{ title: '{{name}}', more: '$t(title)', item_one: '{{count}}', item_other: '{{count}} 個' }, 'ja', ['extra-plural-form item_one one']],
+    // Czech needs few and many besides one and other; item_few of the translation is no extra key.
+    [{ title: '{{name}}', more: '$t(title)', item_one: '{{count}}', item_few: '{{count}}', item_other: '{{count}}' }, 'cs', ['missing-plural-form item_one many']],
+    // No family at all in the translation: its base keys are missing.
+    [{ title: '{{name}}', more: '$t(title)' }, 'cs', ['missing-key item_one', 'missing-key item_other']],
+  ];
+  for (const [translation, locale, expected] of cases) {
+    assert.deepEqual(findings(base, translation, { locale }, 'i18next'), expected, `${locale} ${JSON.stringify(translation)}`);
+  }
+  // The older key and key_plural form a family too: the singular key is its `one`.
+  const legacy = { file: 'file', file_plural: 'files' };
+  assert.deepEqual(findings(legacy, { file: 'Datei', file_plural: 'Dateien' }, {}, 'i18next'), []);
+  assert.deepEqual(findings(legacy, { file_plural: 'ファイル' }, { locale: 'ja' }, 'i18next'), []);
+  assert.deepEqual(findings(legacy, { file: 'Datei' }, {}, 'i18next'), ['missing-key file_plural']);
+});
+
+test('plural forms by Intl.PluralRules for en, cs, ar, ja and pl', () => {
+  const ALL = ['zero', 'one', 'two', 'few', 'many', 'other'];
+  // [locale, forms missing from a translation with `other` alone, forms extra in one with all six]
+  const table = [
+    ['en', ['one'], ['zero', 'two', 'few', 'many']],
+    ['cs', ['one', 'few', 'many'], ['zero', 'two']],
+    ['ar', ['zero', 'one', 'two', 'few', 'many'], []],
+    ['ja', [], ['zero', 'one', 'two', 'few', 'many']],
+    ['pl', ['one', 'few', 'many'], ['zero', 'two']],
+  ];
+  const forms = (list, reason) => list.filter((f) => f.startsWith(reason)).map((f) => f.split(' ').pop());
+  for (const [locale, missing, extra] of table) {
+    const icu = (selectors) => ({ a: `{n, plural, ${selectors.map((s) => `${s} {#}`).join(' ')}}` });
+    const base = icu(['one', 'other']);
+    assert.deepEqual(forms(findings(base, icu(['other']), { locale }), 'missing-plural-form'), missing, locale);
+    assert.deepEqual(forms(findings(base, icu(ALL), { locale }), 'extra-plural-form'), extra, locale);
+    // i18next's families: _zero is its form for a count of 0 in every language, never extra.
+    const family = (suffixes) => Object.fromEntries(suffixes.map((s) => [`n_${s}`, '{{count}}']));
+    const i18nextBase = family(['one', 'other']);
+    assert.deepEqual(forms(findings(i18nextBase, family(['other']), { locale }, 'i18next'), 'missing-plural-form'), missing, locale);
+    assert.deepEqual(forms(findings(i18nextBase, family(ALL), { locale }, 'i18next'), 'extra-plural-form'), extra.filter((f) => f !== 'zero'), locale);
+  }
+});
+
+test("the translation's locale: the option, the ARB's @@locale, the file's name or directory", () => {
+  const base = scan({ a: '{n, plural, one {#} other {#}}' });
+  const other = scan({ a: '{n, plural, other {#}}' });
+  const arb = scan('{"@@locale": "ja", "a": "{n, plural, other {#}}"}', 'icu', 'arb');
+  const localeOf = (translation, options) => {
+    const found = compareCatalogs(base, translation, options);
+    return found.some((f) => f.reason === 'no-locale') ? undefined : found.map((f) => f.form).join(',');
+  };
+  assert.equal(localeOf(other, { locale: 'de', translationPath: 'ja.json' }), 'one');
+  assert.equal(localeOf(arb, { translationPath: 'de.arb' }), '');
+  for (const [file, forms] of [
+    ['locales/pt-BR.json', 'one,many'],
+    ['l10n/app_pt_BR.arb', 'one,many'],
+    ['po/zh_Hant.json', ''],
+    ['src/en_US.json', 'one'],
+    ['locales/cs/common.json', 'one,few,many'],
+    ['locales/common/translation.json', undefined],
+    ['strings.json', undefined],
+  ]) {
+    assert.equal(localeOf(other, { translationPath: file }), forms, file);
+  }
+});
+
+test('findings stand at their places in the translation, missing keys at 1:1 beside the base', () => {
+  const base = scan({ a: 'Hi {name}', gone: 'x' });
+  const text = '{\n  "a": "\\u00e9 {nom} {x"\n,"b": "{n}"}';
+  const found = compareCatalogs(base, scanCatalog(text, { placeholders: 'icu' }), { locale: 'fr' });
+  const at = (reason) => found.find((f) => f.reason === reason);
+  assert.deepEqual(
+    found.map((f) => [f.reason, f.severity, f.line, f.col]),
+    [
+      ['missing-key', 'error', 1, 1],
+      ['bad-message', 'error', 2, 22],
+      ['extra-key', 'error', 3, 7],
+    ],
+  );
+  assert.equal(at('missing-key').baseLine, 3);
+  assert.equal(at('missing-key').baseCol, 11);
+  assert.match(at('bad-message').message, /unclosed argument/);
+  const placed = compareCatalogs(base, scanCatalog('{"a": "\\u00e9 {nom}"}', { placeholders: 'icu' }), { locale: 'fr' });
+  assert.deepEqual(
+    placed.map((f) => [f.reason, f.line, f.col]),
+    [
+      ['missing-key', 1, 1],
+      ['missing-placeholder', 1, 7],
+      ['unknown-placeholder', 1, 15],
+    ],
+  );
+});
+
+test('compareCatalogs takes scan results and checks its options', () => {
+  const result = scan({});
+  assert.throws(() => compareCatalogs({}, result), { code: 'ERR_INVALID_ARG_TYPE' });
+  assert.throws(() => compareCatalogs(result, result, { locale: 7 }), { code: 'ERR_INVALID_ARG_TYPE' });
+  assert.throws(() => compareCatalogs(result, result, { untranslated: 'yes' }), { code: 'ERR_INVALID_ARG_TYPE' });
+});

@@ -1,0 +1,122 @@
+'use strict';
+// One table per syntax: a value as written in the JSON text (escapes and all), the placeholders
+// scanCatalog finds in it, each with the text that its start and end cut out of the file, and
+// the values that the syntax cannot read.
+const assert = require('node:assert/strict');
+const { test } = require('node:test');
+const { scanCatalog } = require('../..');
+
+// [written value, [[name, type, text at start..end]] or the bad-message's column in the value]
+function check(syntax, cases, layout = 'flat') {
+  for (const [written, expected] of cases) {
+    const text = layout === 'messages' ? written : `{"k": "${written}"}`;
+    const result = scanCatalog(text, { placeholders: syntax, ranges: true });
+    const [message] = result;
+    const bad = result.problems.filter((p) => p.reason === 'bad-message');
+    if (typeof expected === 'number') {
+      assert.equal(bad.length, 1, written);
+      assert.equal(bad[0].col - message.col, expected, written);
+      assert.equal(result.complete, false);
+      continue;
+    }
+    assert.deepEqual(bad, [], written);
+    assert.deepEqual(
+      message.placeholders.map((p) => [p.name, p.type, text.slice(p.start, p.end)]),
+      expected,
+      written,
+    );
+    for (const p of message.placeholders) assert.equal(p.col, message.col + Buffer.byteLength(text.slice(message.valueStart, p.start)));
+  }
+}
+
+test('icu placeholders', () => {
+  check('icu', [
+    ['Hi {name}!', [['name', 'argument', '{name}']]],
+    ['\\u00e9t\\u00e9 {n, number} {d, date, short} {t, time}', [['n', 'number', '{n, number}'], ['d', 'date', '{d, date, short}'], ['t', 'time', '{t, time}']]],
+    ['{n, plural, one {# \\"file\\"} other {# files}}', [['n', 'plural', '{n, plural, one {# \\"file\\"} other {# files}}']]],
+    ['{p, selectordinal, one {#st} other {#th}}', [['p', 'selectordinal', '{p, selectordinal, one {#st} other {#th}}']]],
+    ['{g, select, a {{x}} other {<b>{y}</b>}}', [['g', 'select', '{g, select, a {{x}} other {<b>{y}</b>}}'], ['x', 'argument', '{x}'], ['b', 'tag', '<b>{y}</b>'], ['y', 'argument', '{y}']]],
+    ["'{'quoted'}' it''s {a}", [['a', 'argument', '{a}']]],
+    ['\\ud83d\\ude00 {a}\\n{b}', [['a', 'argument', '{a}'], ['b', 'argument', '{b}']]],
+    ['a < b, <br/> {x}', [['x', 'argument', '{x}']]],
+    ['{{tool}}', 1],
+    ['ok {n, plural, one {x}}', 23],
+    ['\\u00e9 {x', 8],
+    ['<b>bold', 1],
+    ['{n, plural, one {a} one {b} other {c}}', 21],
+    ['{a, custom}', 5],
+  ]);
+});
+
+test('i18next placeholders', () => {
+  check('i18next', [
+    ['{{count}} items', [['count', 'argument', '{{count}}']]],
+    ['{{ n, number }} \\u00b7 {{d, datetime}} {{- html}}', [['n', 'number', '{{ n, number }}'], ['d', 'date', '{{d, datetime}}'], ['html', 'argument', '{{- html}}']]],
+    ['See $t(common.more) and $t(a, { \\"count\\": 2 })', [['common.more', 'nesting', '$t(common.more)'], ['a', 'nesting', '$t(a, { \\"count\\": 2 })']]],
+    ['single {brace} is text', []],
+    ['\\u00e9 {{x}', 8],
+    ['{{ }}', 1],
+    ['$t(open', 1],
+  ]);
+});
+
+test('vue placeholders', () => {
+  check('vue', [
+    ['Hello {name}', [['name', 'argument', '{name}']]],
+    ['{0} of {1}', [['0', 'positional', '{0}'], ['1', 'positional', '{1}']]],
+    ["@:common.save \\u2014 @.upper:title {'@'} mail", [['common.save', 'linked', '@:common.save'], ['title', 'linked', '@.upper:title']]],
+    ['@:(a.b) no car | {n} cars', [['a.b', 'linked', '@:(a.b)'], ['n', 'argument', '{n}']]],
+    ['user@example.com', []],
+    ['{{tool}}', 2],
+    ['\\t{open', 3],
+    ['{}', 1],
+    ['a }', 3],
+  ]);
+});
+
+test('messages placeholders, checked against the declared ones', () => {
+  const entry = (message, declared) =>
+    JSON.stringify({ k: { message, placeholders: Object.fromEntries(declared.map((d) => [d, { content: '$1' }])) } });
+  check(
+    'messages',
+    [
+      [entry('Hi $User$, $1 and $$5', ['user']), [['user', 'argument', '$User$'], ['1', 'positional', '$1']]],
+      [entry('$$ $count$ \u00e9', ['COUNT']), [['count', 'argument', '$count$']]],
+      [entry('no $ here', []), []],
+      [entry('$missing$', ['other']), 1],
+    ],
+    'messages',
+  );
+  const [message] = scanCatalog('{"k": {"message": "$a$", "placeholders": {"A": {"content": "$1"}}}}', { placeholders: 'messages' });
+  assert.deepEqual(message.declared, ['a']);
+});
+
+test("auto reads ARB as icu, messages.json as messages, and i18next where the text holds '{{'", () => {
+  const syntaxOf = (text, options) => {
+    const [message] = scanCatalog(text, { placeholders: 'auto', ...options });
+    return message.placeholders.map((p) => `${p.type}:${p.name}`);
+  };
+  assert.deepEqual(syntaxOf('{"@@locale": "de", "a": "{{x}} {y}"}', { layout: 'arb' }), []);
+  assert.deepEqual(syntaxOf('{"a": {"message": "$x$ {y}", "placeholders": {"x": {}}}}'), ['argument:x']);
+  assert.deepEqual(syntaxOf('{"a": "{y} {{x}}"}'), ['argument:x']);
+  assert.deepEqual(syntaxOf('{"a": {"b": "{y, number}"}}'), ['number:y']);
+});
+
+test('placeholders is one of the syntaxes', () => {
+  assert.throws(() => scanCatalog('{}', { placeholders: 'fluent' }), { code: 'ERR_INVALID_ARG_VALUE' });
+  assert.throws(() => scanCatalog('{}', { placeholders: true }), { code: 'ERR_INVALID_ARG_TYPE' });
+  assert.equal(scanCatalog('{"a": "{x}"}')[0].placeholders, undefined);
+});
+
+test('a message nested past any real depth is a bad-message, not a stack overflow', () => {
+  let deep = 'x';
+  for (let i = 0; i < 20000; i++) deep = `{a, select, other {${deep}}}`;
+  const tags = `${'<b>'.repeat(20000)}x${'</b>'.repeat(20000)}`;
+  for (const value of [deep, tags]) {
+    const result = scanCatalog(JSON.stringify({ k: value }), { placeholders: 'icu' });
+    assert.deepEqual(
+      result.problems.map((p) => [p.reason, p.detail]),
+      [['bad-message', 'nested too deeply']],
+    );
+  }
+});
