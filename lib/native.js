@@ -1,6 +1,6 @@
 'use strict';
 // The native module, found as node-gyp-build finds it: a local build first (build/Release, made by
-// scripts/build.js in a clone or when no prebuilt binary fits), then the prebuilt binary for this
+// scripts/build.js, which no install step runs), then the prebuilt binary for this
 // platform that the package ships (prebuilds/<platform>-<arch>/). Node-API keeps one binary good
 // for every Node.js version.
 // MSGSCAN_ADDON_DIR, when set, names the one directory to load msgscan.node from instead (a
@@ -24,8 +24,8 @@ if (addonDir) {
     if (!(error instanceof Error) || !error.message.startsWith('No native build was found')) throw error;
     throw new Error(
       `msgscan: no native module fits this platform (${process.platform}-${process.arch}) and none ` +
-        'was built. Run `npm rebuild msgscan` to build it from source (it needs CMake 3.20 or ' +
-        'later, make and a C++20 compiler).',
+        'was built. Build it from source with `node node_modules/msgscan/scripts/build.js` (in a ' +
+        'clone: `npm run build`); it needs CMake 3.20 or later, make and a C++20 compiler.',
       { cause: error },
     );
   }

@@ -1,10 +1,11 @@
 #!/usr/bin/env node
 'use strict';
 // Builds the native module from source, offline: CMake configures the repository into
-// build/addon and writes build/Release/msgscan.node.
-//   node scripts/build.js                    build from source (a clone's `npm install`, npm test)
-//   node scripts/build.js --if-no-prebuild   the package's install step: nothing to do when the
-//                                            prebuilt binary for this platform loads
+// build/addon and writes build/Release/msgscan.node, which lib/native.js loads before any
+// prebuilt binary. Nothing runs it at install time (the package has no install script, so every
+// package manager installs it without asking to approve a build); run it by hand:
+//   npm run build                                 in a clone (npm test and npm run bench run it too)
+//   node node_modules/msgscan/scripts/build.js    in a project that has msgscan installed
 // A source build needs CMake 3.20 or later, make and a C and C++20 compiler; when one of them is
 // missing it fails with one line that names what is missing. scripts/prebuild.js builds the
 // shipped binaries with buildAddon() below.
@@ -72,11 +73,10 @@ function run(args, what) {
 }
 
 // Configures and builds msgscan.node into outputDir. `cmakeArgs` add to the configuration (a
-// toolchain file, say). `why` says why it is built, for the one line of a failure.
-function buildAddon({ buildDir = path.join(root, 'build', 'addon'), outputDir = path.join(root, 'build', 'Release'), cmakeArgs = [], why = null } = {}) {
+// toolchain file, say).
+function buildAddon({ buildDir = path.join(root, 'build', 'addon'), outputDir = path.join(root, 'build', 'Release'), cmakeArgs = [] } = {}) {
   const missing = missingTools();
-  if (missing.length > 0) fail(`${why ? `${why}, and ` : ''}${needs}; missing here: ${missing.join(', ')}.`);
-  if (why) console.error(`msgscan: ${why}: building it from source.`);
+  if (missing.length > 0) fail(`${needs}; missing here: ${missing.join(', ')}.`);
   dropForeignCache(buildDir);
   run(
     [
@@ -98,31 +98,9 @@ function buildAddon({ buildDir = path.join(root, 'build', 'addon'), outputDir = 
   return output;
 }
 
-// The prebuilt binary that fits this platform, if it loads here (an older C library than it was
-// built for, say, makes it fail): { file } or { why } it cannot be used.
-function loadablePrebuild() {
-  process.env.PREBUILDS_ONLY = '1'; // node-gyp-build reads it when loaded: skip local builds
-  let file;
-  try {
-    file = require('node-gyp-build').resolve(root);
-  } catch {
-    // node-gyp-build takes the architecture from npm's setting where there is one
-    return { why: `no prebuilt binary fits ${process.platform}-${process.env.npm_config_arch || process.arch}` };
-  }
-  try {
-    require(file);
-    return { file };
-  } catch (error) {
-    return { why: `the prebuilt binary ${path.relative(root, file)} does not load here (${error.message.split('\n')[0]})` };
-  }
-}
-
 if (require.main === module) {
-  // In a clone (.git beside package.json) the install step always builds the sources at hand.
-  const installing = process.argv.includes('--if-no-prebuild') && !fs.existsSync(path.join(root, '.git'));
-  const prebuilt = installing ? loadablePrebuild() : {};
-  if (prebuilt.file) console.log(`msgscan: using the prebuilt binary ${path.relative(root, prebuilt.file)}`);
-  else buildAddon({ why: prebuilt.why });
+  const output = buildAddon();
+  console.log(`msgscan: built ${path.relative(process.cwd(), output) || output}`);
 }
 
 module.exports = { buildAddon };

@@ -36,7 +36,7 @@ after(() => fs.rmSync(dir, { recursive: true, force: true }));
 
 // Runs `shell` in the test's directory, with $MSGSCAN standing for the command.
 function msgscan(shell, { limits = '' } = {}) {
-  const memory = underSanitizer ? '' : `ulimit -v ${MEMORY_KIB}; `;
+  const memory = underSanitizer ? '' : `ulimit -d ${MEMORY_KIB}; `;
   const child = spawnSync('bash', ['-c', `${memory}${limits}${shell}`], {
     cwd: dir,
     encoding: 'latin1', // bytes as they are: a raw escape character must be seen as one
@@ -123,10 +123,17 @@ test('hostile files end in their findings and the documented exit status', () =>
   }
 });
 
-// The worker pool needs descriptors of its own; the files must still be read without it.
+// The worker pool needs descriptors of its own; the files must still be read without it. The
+// limit leaves three descriptors above those this Node.js holds once the command is loaded
+// (Node.js 22 holds three more than 20): too few for one worker, enough for the main thread.
 test('under a tight descriptor limit every file is still read', () => {
   const files = [1, 2, 3, 4, 5].map((i) => `f${i}.json`);
-  const r = msgscan(`$MSGSCAN ${files.join(' ')}`, { limits: 'ulimit -n 21; ' });
+  const main = path.resolve(__dirname, '..', '..', 'lib', 'cli', 'main.js');
+  const probe = `require(${JSON.stringify(main)}); process.stdout.write(String(require('node:fs').openSync('/dev/null')))`;
+  const loaded = spawnSync(process.execPath, ['-e', probe], { encoding: 'utf8' });
+  const firstFree = Number(loaded.stdout);
+  assert.ok(firstFree > 2, loaded.stderr);
+  const r = msgscan(`$MSGSCAN ${files.join(' ')}`, { limits: `ulimit -n ${firstFree + 3}; ` });
   assert.deepEqual(r, {
     status: 0,
     signal: null,

@@ -90,9 +90,9 @@ test('content that is not UTF-8 fails, wherever the bad bytes stand', () => {
 
 test('a file of the largest size read, where memory cannot hold it, fails with "out of memory"', (t) => {
   if (underSanitizer) {
-    return t.skip('the sanitizer runtime reserves more address space than the limit below');
+    return t.skip('the sanitizer runtime maps more writable memory than the limit below');
   }
-  // A sparse file of 4 GiB - 1 bytes, read under a 2.5 GiB address-space limit: its buffer
+  // A sparse file of 4 GiB - 1 bytes, read under a 2.5 GiB data limit: its buffer
   // cannot be reserved.
   const huge = write('largest.json', '');
   try {
@@ -104,7 +104,7 @@ test('a file of the largest size read, where memory cannot hold it, fails with "
     catch (e) { process.stdout.write(JSON.stringify({ code: e.code, message: e.message })); }`;
   const child = spawnSync(
     'sh',
-    ['-c', 'ulimit -v 2621440 && exec "$0" -e "$1" "$2"', process.execPath, script, huge],
+    ['-c', 'ulimit -d 2621440 && exec "$0" -e "$1" "$2"', process.execPath, script, huge],
     { encoding: 'utf8' },
   );
   fs.rmSync(huge);

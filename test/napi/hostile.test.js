@@ -147,7 +147,7 @@ const cases = [
   {
     // The memory limit ends the read before the size limit would, which needs 4 GiB of memory.
     name: '/dev/zero under a memory limit',
-    skip: underSanitizer && 'the sanitizer runtime reserves more address space than the limit',
+    skip: underSanitizer && 'the sanitizer runtime maps more writable memory than the limit',
     memoryLimitKiB: 2.5 * 2 ** 20,
     script: `attempt(() => parseJsonFile('/dev/zero'));`,
     expected: [{ code: 'GenericFailure', message: 'out of memory' }],
@@ -161,7 +161,7 @@ function runCase({ script, memoryLimitKiB }, args) {
   }
   return spawnSync(
     'sh',
-    ['-c', `ulimit -v ${memoryLimitKiB} && exec "$0" -e "$@"`, process.execPath, source, ...args],
+    ['-c', `ulimit -d ${memoryLimitKiB} && exec "$0" -e "$@"`, process.execPath, source, ...args],
     { encoding: 'utf8' },
   );
 }

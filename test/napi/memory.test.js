@@ -101,6 +101,14 @@ test('every fallible allocation of a scan, failed, throws ERR_MEMORY_ALLOCATION_
 // The real thing: a text the child's memory cannot scan, then a small one in the same process.
 test('scanJson, scanJsonFile and scanCatalog out of memory throw, and the process lives on', (t) => {
   if (underSanitizer) return t.skip('the sanitizer runtime reserves more address space than the limit');
+  // The V8 of Node.js 24 and later reserves more address space at start than these limits leave;
+  // a data limit (ulimit -d) instead would leave no window between the scan and V8's own heap.
+  if (Number(process.versions.node.split('.')[0]) < 20) {
+    // Seen in 3 of 4 runs on 18.20.8, never on 20 or 22: the abort is V8's ArrayBuffer::New.
+    return t.skip(`Node.js ${process.version} ends the process when napi_create_arraybuffer finds no memory`);
+  }
+  const starts = spawnSync('bash', ['-c', `ulimit -v ${1100 * 1024}; exec "$0" -e 0`, process.execPath]);
+  if (starts.status !== 0) return t.skip(`Node.js ${process.version} does not start under a 1.1 GiB address-space limit`);
   const dir = tempDir();
   t.after(() => fs.rmSync(dir, { recursive: true, force: true }));
   // 80 M characters, 10 M entries: the string itself fits, its scan does not.

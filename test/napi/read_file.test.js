@@ -12,6 +12,8 @@ const { root, tempDir, underSanitizer } = require('../support/common.js');
 
 const LIMIT = 1 << 20;
 // Far above what a bounded read holds, far below what an endless one reaches in the time given.
+// A data limit (ulimit -d: writable memory), not one of address space: the V8 of Node.js 24 and
+// later reserves more address space at start than any such limit would leave.
 const MEMORY_KIB = 1024 * 1024;
 
 // Runs `shell` (which runs "$NODE" -e "$SCRIPT" on some file) with `script` scanning
@@ -27,7 +29,7 @@ try {
 const { MSGSCAN_TEST_READ_LIMIT, ...env } = process.env;
 
 function scanIn(shell, { limit = LIMIT } = {}) {
-  const memory = underSanitizer ? '' : `ulimit -v ${MEMORY_KIB}; `;
+  const memory = underSanitizer ? '' : `ulimit -d ${MEMORY_KIB}; `;
   const child = spawnSync('bash', ['-c', memory + shell], {
     encoding: 'utf8',
     timeout: 60_000,
@@ -74,7 +76,7 @@ test('every kind of file stops at the limit with ERR_FS_FILE_TOO_LARGE, and a fi
 });
 
 test('a file within the limit that memory cannot hold fails with ERR_MEMORY_ALLOCATION_FAILED', (t) => {
-  if (underSanitizer) return t.skip('the sanitizer runtime reserves more address space than the limit');
+  if (underSanitizer) return t.skip('the sanitizer runtime maps more writable memory than the limit');
   // 1.25 GiB, sparse: under the read limit, over the child's memory.
   const size = 1.25 * 2 ** 30;
   const dir = tempDir();

@@ -11,6 +11,9 @@ const { generate } = require('../support/generate.js');
 const { corpusFiles, plain, root, tempDir } = require('../support/common.js');
 
 const entry = (key, value, line, col) => ({ key, value, line, col });
+// The tests whose reference tells lone surrogates by String.prototype.isWellFormed skip without it.
+const withoutWellFormed =
+  typeof String.prototype.isWellFormed === 'function' ? false : `String.prototype.isWellFormed, their reference, is missing in Node.js ${process.version}`;
 
 test('scanJson gives exactly the entries of parseJson, over hostile texts and real catalogues', () => {
   let entries = 0;
@@ -60,7 +63,7 @@ test('entries are plain data that JSON, structuredClone and spreading carry whol
   assert.deepEqual([...scanJson('{}', {})], []);
 });
 
-test('ranges cover each key and value token in UTF-16 units, quotes included', () => {
+test('ranges cover each key and value token in UTF-16 units, quotes included', { skip: withoutWellFormed }, () => {
   const texts = [
     generate({ entries: 300, seed: 3 }),
     generate({ entries: 300, seed: 4, crlf: true }),
@@ -275,7 +278,7 @@ test('a key with a raw lone surrogate departs at its opening quote; the entries 
   }
 });
 
-test('complete holds exactly for the texts that JSON.parse reads as a flat catalogue', () => {
+test('complete holds exactly for the texts that JSON.parse reads as a flat catalogue', { skip: withoutWellFormed }, () => {
   const texts = [...hostileTexts({ count: 20000, seed: 11 })].map(({ text }) => text);
   texts.push(...corpusFiles().map((file) => fs.readFileSync(file, 'utf8')));
   texts.push(generate({ entries: 500, seed: 5 }), generate({ entries: 500, seed: 6, crlf: true }));

@@ -2,7 +2,9 @@
 // The package as users receive it: `npm pack` (which builds the prebuilt
 // binaries), an offline install into a new project on a PATH that holds only
 // node and npm (no compiler, CMake or make), then require, import, the type
-// declarations and the msgscan command from that project. Slow: it compiles.
+// declarations and the msgscan command from that project; then the same
+// tarball added with pnpm, yarn and bun, each on a PATH of node and itself.
+// Slow: it compiles.
 
 const { describe, test, before, after } = require('node:test');
 const assert = require('node:assert/strict');
@@ -41,6 +43,10 @@ function run(command, args, cwd) {
   return r;
 }
 
+// What package managers print when a package wants to run a script at install time: npm's
+// install-script notices, pnpm's ignored builds, yarn's "must be built", bun's blocked postinstall.
+const SCRIPT_NOTICE = /scripts?\b|postinstall|untrusted|must be built|allowBuilds/i;
+
 function ok(r, what) {
   assert.equal(r.status, 0, `${what} failed (status ${r.status}, signal ${r.signal})\n--- stdout\n${r.stdout}\n--- stderr\n${r.stderr}`);
   return r.stdout;
@@ -53,8 +59,10 @@ function write(dir, name, text) {
 let tmp;
 let project;
 let packed;
+let tarball;
 let installed;
 let prebuilt;
+let npmInstall;
 
 before(() => {
   tmp = fs.mkdtempSync(path.join(os.tmpdir(), 'msgscan-pack-'));
@@ -79,10 +87,8 @@ before(() => {
     return [`node_modules/${name}`, { version: pinned.version, resolved, integrity: pinned.integrity, license: pinned.license }];
   });
   const root = { name: 'msgscan-pack-check', version: '1.0.0', private: true };
-  // allowScripts: npm versions that hold back dependencies' install scripts let this one build
-  // (a tarball is named by its file: address, as `npm install-scripts approve` writes it).
-  const tarball = path.join(tmp, packed.filename);
-  write(project, 'package.json', JSON.stringify({ ...root, allowScripts: { [`file:${tarball}`]: true } }, null, 2));
+  tarball = path.join(tmp, packed.filename);
+  write(project, 'package.json', JSON.stringify(root, null, 2));
   write(
     project,
     'package-lock.json',
@@ -102,10 +108,8 @@ before(() => {
   );
 
   env.PATH = nodeOnlyPath(path.join(tmp, 'bin'));
-  ok(
-    run('npm', ['install', '--offline', '--no-audit', '--no-fund', '--ignore-scripts=false', '--foreground-scripts', tarball], project),
-    'npm install --offline of the tarball',
-  );
+  npmInstall = run('npm', ['install', '--offline', '--no-audit', '--no-fund', '--ignore-scripts=false', tarball], project);
+  ok(npmInstall, 'npm install --offline of the tarball');
 });
 
 after(() => {
@@ -142,19 +146,24 @@ describe('the packed and installed package', () => {
     assert.ok(!fs.existsSync(path.join(installed, 'build')), 'the install built from source');
   });
 
-  test('without a fitting prebuilt binary the install step fails with one line naming what is missing', () => {
-    // node-gyp-build takes the architecture from npm's setting; on this PATH there is nothing to build with
-    const r = spawnSync(process.execPath, [path.join(installed, 'scripts', 'build.js'), '--if-no-prebuild'], {
-      cwd: installed,
-      env: { ...env, npm_config_arch: 'riscv64' },
-      encoding: 'utf8',
-    });
+  test('no lifecycle script runs at install time, so npm installs without a notice', () => {
+    const { scripts = {} } = JSON.parse(fs.readFileSync(path.join(installed, 'package.json'), 'utf8'));
+    const lifecycle = ['preinstall', 'install', 'postinstall', 'preprepare', 'prepare', 'postprepare'];
+    assert.deepEqual(Object.keys(scripts).filter((name) => lifecycle.includes(name)), []);
+    // npm runs `node-gyp rebuild` at install for a package with a binding.gyp and no install script.
+    assert.ok(!packed.files.some((f) => f.path === 'binding.gyp'));
+    assert.doesNotMatch(`${npmInstall.stdout}${npmInstall.stderr}`, SCRIPT_NOTICE);
+  });
+
+  test('the source build, run by hand where nothing can build, fails with one line naming what is missing', () => {
+    const r = spawnSync(process.execPath, [path.join(installed, 'scripts', 'build.js')], { cwd: project, env, encoding: 'utf8' });
     assert.equal(r.status, 1);
     assert.equal(
       r.stderr,
-      'msgscan: no prebuilt binary fits linux-riscv64, and building msgscan from source needs CMake 3.20 or later, make and a C and C++20 compiler (Debian, Ubuntu: apt-get install cmake make g++); ' +
+      'msgscan: building msgscan from source needs CMake 3.20 or later, make and a C and C++20 compiler (Debian, Ubuntu: apt-get install cmake make g++); ' +
         'missing here: cmake, make, a C++ compiler (c++, g++ or clang++), a C compiler (cc, gcc or clang).\n',
     );
+    assert.ok(!fs.existsSync(path.join(installed, 'build', 'Release')));
   });
 
   test('require', () => {
@@ -274,4 +283,83 @@ void line;
     assert.equal(one.split('\n').length, 5);
     assert.equal(ok(run(bin, [en, en, en, en, en, en], project), 'msgscan on six files'), one.repeat(6));
   });
+});
+
+// Each manager pinned, installed once into build/package-managers/ with npm (no scripts: the
+// binary is the package's own file). A manager the registry does not give skips its case.
+const MANAGERS = [
+  {
+    name: 'pnpm',
+    spec: 'pnpm@12.4.2',
+    binary: 'node_modules/@pnpm/exe.linux-x64/pnpm',
+    add: (home) => ['add', '--store-dir', path.join(home, 'store'), tarball],
+  },
+  { name: 'yarn', spec: '@yarnpkg/cli-dist@4.18.1', binary: 'node_modules/@yarnpkg/cli-dist/bin/yarn.js', add: () => ['add', `msgscan@file:${tarball}`] },
+  // The binary that the `bun` package carries for this platform.
+  { name: 'bun', spec: '@oven/bun-linux-x64@1.5.0', binary: 'node_modules/@oven/bun-linux-x64/bin/bun', add: () => ['add', tarball] },
+];
+
+function installManager({ spec, binary }) {
+  const prefix = path.join(repoRoot, 'build', 'package-managers', spec.replace(/[/@]/g, '_'));
+  const file = path.join(prefix, binary);
+  if (!fs.existsSync(file)) {
+    const r = spawnSync('npm', ['install', '--no-save', '--no-package-lock', '--ignore-scripts', '--no-audit', '--no-fund', '--prefix', prefix, spec], {
+      encoding: 'utf8',
+      env: { ...process.env, npm_config_update_notifier: 'false' },
+    });
+    if (r.status !== 0 || !fs.existsSync(file)) return { why: `${spec} could not be installed (${(r.error?.message ?? r.stderr).trim().split('\n').pop()})` };
+  }
+  return { file };
+}
+
+describe('the tarball added with other package managers: exit 0, no notice about scripts, the prebuilt binary loads', () => {
+  if (process.platform !== 'linux' || process.arch !== 'x64') return;
+  for (const manager of MANAGERS) {
+    test(manager.name, (t) => {
+      const { file, why } = installManager(manager);
+      if (why) return t.skip(why);
+      const home = path.join(tmp, manager.name);
+      const bin = path.join(home, 'bin');
+      const dir = path.join(home, 'project');
+      fs.mkdirSync(bin, { recursive: true });
+      fs.mkdirSync(dir);
+      fs.symlinkSync(process.execPath, path.join(bin, 'node'));
+      fs.symlinkSync(file, path.join(bin, manager.name));
+      write(dir, 'package.json', JSON.stringify({ name: `msgscan-${manager.name}-check`, version: '1.0.0', private: true }, null, 2));
+      // Their stores and caches in the test's directory, the user's own configuration as it is.
+      const managerEnv = {
+        ...env,
+        PATH: bin,
+        XDG_CACHE_HOME: path.join(home, 'cache'),
+        XDG_DATA_HOME: path.join(home, 'data'),
+        XDG_STATE_HOME: path.join(home, 'state'),
+        YARN_ENABLE_GLOBAL_CACHE: 'false',
+        YARN_GLOBAL_FOLDER: path.join(home, 'yarn'),
+        YARN_ENABLE_TELEMETRY: '0',
+        BUN_INSTALL_CACHE_DIR: path.join(home, 'bun-cache'),
+        DO_NOT_TRACK: '1',
+      };
+      const inProject = (command, args) =>
+        spawnSync(command, args, { cwd: dir, env: managerEnv, encoding: 'utf8', maxBuffer: 16 * 1024 * 1024, timeout: 5 * 60 * 1000 });
+
+      const added = inProject(manager.name, manager.add(home));
+      const output = `${added.stdout}${added.stderr}`;
+      assert.equal(added.status, 0, `${manager.name} add failed (status ${added.status})\n${output}`);
+      assert.doesNotMatch(output, SCRIPT_NOTICE);
+
+      // Which library the package loaded; yarn's own node (Plug'n'Play) resolves its packages.
+      const check = `const m = require('msgscan');
+if (m.parseJson('{"a":"b"}')[0].value !== 'b') throw new Error('wrong entries');
+console.log(Object.keys(require.cache).filter((f) => f.endsWith('.node')).join());`;
+      const node = manager.name === 'yarn' ? inProject('yarn', ['node', '-e', check]) : inProject('node', ['-e', check]);
+      assert.equal(node.status, 0, node.stderr);
+      assert.match(node.stdout, /^[^,]*\/msgscan\/prebuilds\/linux-x64\/msgscan\.napi\.glibc\.node\n$/);
+      if (manager.name === 'bun') {
+        // bun's own runtime loads the same Node-API binary.
+        const own = inProject('bun', ['-e', check]);
+        assert.equal(own.status, 0, own.stderr);
+        assert.match(own.stdout, /prebuilds\/linux-x64\/msgscan\.napi\.glibc\.node/);
+      }
+    });
+  }
 });
