@@ -47,10 +47,14 @@ export interface MsgscanError extends Error {
   cause?: unknown;
 }
 
-/** Every entry of a catalogue text, in text order; the scan stops quietly at the first entry it cannot read. */
+/**
+ * Every entry of a catalogue text, in text order; the scan stops quietly at the first entry it cannot read.
+ * Native module only: on the WebAssembly build it (like parseJsonFile and `new Message()`) throws an
+ * Error with code `ERR_MSGSCAN_NO_NATIVE`.
+ */
 export declare function parseJson(text: string): Message[];
 
-/** The same for a file, read whole and checked to be UTF-8. */
+/** The same for a file, read whole and checked to be UTF-8 (native module only, as parseJson). */
 export declare function parseJsonFile(path: string): Message[];
 
 /** One entry of a catalogue as plain data: what scanJson and scanJsonFile return. */

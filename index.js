@@ -4,6 +4,7 @@ const native = require('./lib/native');
 // console.log and util.inspect show what a Message holds; its fields are accessors on the
 // prototype, which inspection would otherwise not read.
 const { inspect } = require('node:util');
+// (The WebAssembly build's Message only throws.)
 Object.defineProperty(native.Message.prototype, inspect.custom, {
   value: function inspectMessage(depth, options, inspectValue) {
     let fields;

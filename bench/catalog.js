@@ -45,10 +45,14 @@ function checkSame(name, expected, actual) {
 
 async function runCatalogBench(msgscan, options) {
   const { scanCatalog, scanJson } = msgscan;
+  // A second copy of the package's scanCatalog, bound to the WebAssembly build, when it is built.
+  const wasm = fs.existsSync(path.join(__dirname, '..', 'wasm', 'msgscan.wasm'))
+    ? require('../lib/catalog').makeCatalogScanners(require('../lib/wasm'))
+    : null;
   const sizes = options.quick ? [100, 10000] : SIZES;
   const results = { nested: [], flat: [], memory: null };
   console.log('\nStructured catalogues: scanCatalog against JSON.parse + walk and jsonc-parser (visit)');
-  console.log('messages  depth  bytes        scanCatalog ms  walk/scanCatalog  jsonc/scanCatalog');
+  console.log('messages  depth  bytes        scanCatalog ms  walk/scanCatalog  jsonc/scanCatalog  WebAssembly/scanCatalog');
   for (const [k, messages] of sizes.entries()) {
     const depth = 2 + (k % 4);
     const text = generateCatalogue({ layout: 'nested', messages, depth, seed: 11 + k });
@@ -60,17 +64,23 @@ async function runCatalogBench(msgscan, options) {
       { name: 'JSON.parse+walk', run: (i) => readAll(walkCatalogue(i.text)) },
       { name: 'jsonc-parser visit', run: (i) => readAll(jsoncCatalogue(i.text)) },
     ];
+    if (wasm) {
+      checkSame('scanCatalog (WebAssembly)', walkCatalogue(text), [...wasm.scanCatalog(text)]);
+      contenders.push({ name: 'scanCatalog (WebAssembly)', run: (i) => readAll(wasm.scanCatalog(i.text)) });
+    }
     const samples = await timeInput(input, contenders, options);
     const row = {
       messages, depth, bytes: Buffer.byteLength(text),
       scanCatalogMs: medianMs(samples, 'scanCatalog'),
       walkRatio: ratio(samples, 'JSON.parse+walk', 'scanCatalog'),
       jsoncRatio: ratio(samples, 'jsonc-parser visit', 'scanCatalog'),
+      wasmRatio: wasm ? ratio(samples, 'scanCatalog (WebAssembly)', 'scanCatalog') : null,
     };
     results.nested.push(row);
     console.log(
       `${String(messages).padStart(8)}  ${String(depth).padStart(5)}  ${String(row.bytes).padStart(11)}  ` +
-        `${row.scanCatalogMs.toFixed(3).padStart(14)}  ${row.walkRatio.toFixed(2).padStart(16)}x  ${row.jsoncRatio.toFixed(2).padStart(16)}x`,
+        `${row.scanCatalogMs.toFixed(3).padStart(14)}  ${row.walkRatio.toFixed(2).padStart(16)}x  ${row.jsoncRatio.toFixed(2).padStart(16)}x` +
+        `  ${row.wasmRatio === null ? 'not built'.padStart(22) : `${row.wasmRatio.toFixed(2).padStart(22)}x`}`,
     );
   }
   console.log('\nFlat catalogues: scanCatalog against scanJson');

@@ -113,6 +113,14 @@ const sumPairs = (pairs) => {
 
 const asRows = (list) => list.map((m) => [m.key, m.value, m.line, m.col]);
 
+// scanJson and scanJsonFile over the WebAssembly build, or null when it isn't built.
+function wasmScanners() {
+  const path = require('path');
+  if (!fs.existsSync(path.join(__dirname, '..', 'wasm', 'msgscan.wasm'))) return null;
+  const { makeScanners } = require('../lib/scan');
+  return makeScanners(require('../lib/wasm'));
+}
+
 // msgscan: the module's exports, or null when it isn't built; floors: { design, gc } addons or
 // nulls. Names are what --contenders selects and what the tables show.
 function makeContenders({ msgscan, floors }) {
@@ -164,6 +172,21 @@ function makeContenders({ msgscan, floors }) {
         collect: (input) => asRows(scanJsonFile(input.path)),
       });
     }
+  }
+  // A second copy of the package's scanJson, bound to the WebAssembly build: what a platform
+  // without a native module runs.
+  const wasm = wasmScanners();
+  if (wasm) {
+    add({
+      name: 'scanJson+all (WebAssembly)',
+      run: (input) => sumAllFields(wasm.scanJson(input.text)),
+      collect: (input) => asRows(wasm.scanJson(input.text)),
+    });
+    add({
+      name: 'scanJsonFile+all (WebAssembly)',
+      run: (input) => sumAllFields(wasm.scanJsonFile(input.path)),
+      collect: (input) => asRows(wasm.scanJsonFile(input.path)),
+    });
   }
   add({
     name: 'jsonc-parser visit',

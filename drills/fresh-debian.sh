@@ -2,7 +2,8 @@
 # Drill: the packed package installed as a new user would, in a fresh minimal Debian 12 root that
 # has only Debian's nodejs and npm (Node.js 18; no compiler, CMake or make), made with debootstrap.
 # Checks that it loads the prebuilt binary there, through require and import, and that the
-# command runs. Needs root, debootstrap, and the Debian mirror and npm registry; skips, saying so,
+# command runs; and that the WebAssembly build (MSGSCAN_FORCE_WASM=1) does the same on that
+# Node.js without a word on standard error. Needs root, debootstrap, and the Debian mirror and npm registry; skips, saying so,
 # without debootstrap.
 #
 #   drills/fresh-debian.sh
@@ -50,6 +51,16 @@ assert.match(maps, /node_modules\/msgscan\/prebuilds\/linux-[a-z0-9]+\/msgscan\.
 node --input-type=module -e 'import { parseJson } from "msgscan"; if (parseJson("{\"a\":\"b\"}")[0].col !== 6) process.exit(1);'
 npx --offline msgscan --key greeting en.json
 test ! -e node_modules/msgscan/build
+MSGSCAN_FORCE_WASM=1 node -e '
+const assert = require("node:assert/strict");
+const { parseJson, scanJsonFile } = require("msgscan");
+assert.equal(scanJsonFile("en.json")[0].key, "app.title");
+assert.throws(() => parseJson("{}"), { code: "ERR_MSGSCAN_NO_NATIVE" });
+assert.doesNotMatch(require("node:fs").readFileSync("/proc/self/maps", "utf8"), /msgscan\.napi/);
+' 2>/tmp/wasm.err
+MSGSCAN_FORCE_WASM=1 node --input-type=module -e 'import { scanJson } from "msgscan"; if (scanJson("{\"a\":\"b\"}")[0].col !== 6) process.exit(1);' 2>>/tmp/wasm.err
+MSGSCAN_FORCE_WASM=1 node node_modules/msgscan/bin/msgscan.js --key greeting en.json 2>>/tmp/wasm.err
+if [ -s /tmp/wasm.err ]; then cat /tmp/wasm.err; exit 1; fi
 SCRIPT
 env -i PATH=/usr/bin:/bin HOME=/root "$(command -v chroot)" "$root" sh /tmp/project/check.sh
 echo "fresh-debian: the package installs and works on Debian 12 with only nodejs and npm"

@@ -1,7 +1,9 @@
 #!/usr/bin/env node
 'use strict';
-// The whole test suite (`npm test`): the native tests through ctest, the test addon, every
-// test/**/*.test.js and *.test.mjs with node's test runner, the type test, and the package's
+// The whole test suite (`npm test`): the native tests through ctest, the test addon, the
+// WebAssembly build, every test/**/*.test.js and *.test.mjs with node's test runner, the suites
+// of scanJson, scanJsonFile, scanCatalog and scanCatalogFile once more on the WebAssembly build
+// (MSGSCAN_FORCE_WASM=1), the type test, and the package's
 // checks (publint --strict, and arethetypeswrong on the packed package). Runs every step
 // whose prerequisites were built and exits non-zero if any step failed.
 //   node scripts/test.js
@@ -18,9 +20,10 @@ const jobs = '2';
 
 const failures = [];
 
-function step(name, command, args) {
-  console.log(`\n== ${name}: ${[command, ...args].join(' ')}`);
-  const result = spawnSync(command, args, { cwd: root, stdio: 'inherit' });
+function step(name, command, args, env = {}) {
+  const shownEnv = Object.entries(env).map(([key, value]) => `${key}=${value} `).join('');
+  console.log(`\n== ${name}: ${shownEnv}${[command, ...args].join(' ')}`);
+  const result = spawnSync(command, args, { cwd: root, stdio: 'inherit', env: { ...process.env, ...env } });
   const ok = result.status === 0;
   if (!ok) failures.push(name);
   return ok;
@@ -63,8 +66,25 @@ const addonBuilt =
   ]) &&
   step('build test addon', 'cmake', ['--build', testAddonDir, '--target', 'msgscan_test', 'foreign_addon', '--parallel', jobs]);
 
+const wasmBuilt = step('build WebAssembly module', process.execPath, ['scripts/build-wasm.js']);
+
+// The suites of the scans that the WebAssembly build serves (and of the command line built on
+// them); those of the native module's own
+// functions (parseJson, Message, its faults and workers) are not run on it.
+const wasmSuites = [
+  'test/napi/scan.test.js',
+  'test/napi/catalog.test.js',
+  'test/napi/read_file.test.js',
+  'test/napi/contract.test.js',
+  'test/cli/cli.test.js',
+  'test/cli/hostile.test.js',
+];
+
 if (addonBuilt) {
   step('JavaScript tests', process.execPath, ['--test', ...testFiles(path.join(root, 'test'))]);
+  if (wasmBuilt) {
+    step('JavaScript tests on the WebAssembly build', process.execPath, ['--test', ...wasmSuites], { MSGSCAN_FORCE_WASM: '1' });
+  }
   step('type test', process.execPath, [
     path.join(root, 'node_modules', 'typescript', 'bin', 'tsc'),
     '--noEmit',

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "catalog/layouts.h"
+#include "catalog/message_stream.h"
 #include "catalog/text_positions.h"
 #include "napi/function_parts.h"
 #include "napi/host_api.h"
@@ -84,7 +85,7 @@ class ResultBuilder {
  public:
   ResultBuilder(napi_env env, std::string_view text, bool ascii, std::string_view separator,
                 const CatalogScan& scan) noexcept
-      : env_(env), text_(text), separator_(separator), scan_(scan), positions_(text, ascii) {}
+      : env_(env), text_(text), separator_(separator), scan_(scan), ascii_(ascii) {}
 
   ModuleResult<napi_value> build(bool replaced, napi_value text_value) noexcept;
 
@@ -102,99 +103,18 @@ class ResultBuilder {
                 "Failed to store a decoded text");
     return std::nullopt;
   }
-  std::optional<Failure> message(const CatalogMessage& message, std::uint32_t previous) noexcept;
   ModuleResult<napi_value> problems() noexcept;
 
   napi_env env_;
   std::string_view text_;
   std::string_view separator_;
   const CatalogScan& scan_;
-  TextPositions positions_;
+  bool ascii_;
   GrowableBuffer<std::uint32_t> stream_;
-  GrowableBuffer<std::uint32_t> chain_;  // a message's added segments, last first
   GrowableBuffer<char16_t> units_;
   napi_value decoded_ = nullptr;
   std::uint32_t decoded_count_ = 0;
 };
-
-std::optional<Failure> ResultBuilder::message(const CatalogMessage& message,
-                                              std::uint32_t previous) noexcept {
-  const StructureScan& structure = scan_.structure;
-  const std::uint32_t shared = shared_depth(scan_, previous, message.path);
-  const std::uint32_t depth = scan_.paths[message.path].depth;
-  chain_.clear();
-  for (std::uint32_t at = message.path; chain_.size() < depth - shared;
-       at = scan_.paths[at].parent) {
-    if (!chain_.try_push_back(at)) return out_of_memory;
-  }
-  const std::size_t header = stream_.size();
-  if (!stream_.try_resize(header + catalog_header_stride)) return out_of_memory;
-  stream_[header] = shared;
-  stream_[header + 1] = depth - shared;
-  // Positions are asked in text order: the added names, then the value.
-  std::uint32_t flags = 0;
-  std::uint32_t last_start = 0;
-  std::uint32_t last_end = 0;
-  for (std::size_t i = chain_.size(); i-- > 0;) {
-    const PathNode& node = scan_.paths[chain_[i]];
-    if (node.is_index) {
-      const std::array<std::uint32_t, 3> segment{catalog_segment_index, node.segment, 0};
-      if (!stream_.try_append(segment)) return out_of_memory;
-      continue;
-    }
-    const Token& name = structure.tokens[node.segment];
-    last_start = positions_.at(name.begin).offset;
-    last_end = positions_.at(name.end).offset;
-    const std::array<std::uint32_t, 3> segment{
-        name.escaped ? catalog_segment_decoded_name : catalog_segment_name, last_start, last_end};
-    if (!stream_.try_append(segment)) return out_of_memory;
-    if (name.escaped)
-      if (std::optional<Failure> failure = push_decoded(structure.string(text_, node.segment)))
-        return failure;
-  }
-  const Token& value = structure.tokens[message.value_token];
-  const TextPosition open = positions_.at(value.begin);
-  const std::uint32_t value_end = positions_.at(value.end).offset;
-  if (message.key_token == message.value_token) {
-    last_start = open.offset;
-    last_end = value_end;
-  } else if (chain_.empty() || scan_.paths[chain_[0]].segment != message.key_token) {
-    // The key's name was shared with the previous message (never so in practice: each message
-    // has a last segment of its own), so it is asked for on its own.
-    last_start = positions_.at(structure.tokens[message.key_token].begin).offset;
-    last_end = positions_.at(structure.tokens[message.key_token].end).offset;
-  }
-  if (value.escaped) {
-    flags |= catalog_flag_value_decoded;
-    if (std::optional<Failure> failure = push_decoded(structure.string(text_, message.value_token)))
-      return failure;
-  }
-  std::uint32_t description_start = 0;
-  std::uint32_t description_end = 0;
-  if (message.description_token != no_token) {
-    const Token& description = structure.tokens[message.description_token];
-    flags |= catalog_flag_description;
-    description_start = positions_.at(description.begin).offset;
-    description_end = positions_.at(description.end).offset;
-    if (description.escaped) {
-      flags |= catalog_flag_description_decoded;
-      if (std::optional<Failure> failure =
-              push_decoded(structure.string(text_, message.description_token)))
-        return failure;
-    }
-  }
-  std::uint32_t* const numbers = stream_.data() + header;
-  numbers[2] = last_start;
-  numbers[3] = last_end;
-  numbers[4] = open.offset;
-  numbers[5] = value_end;
-  numbers[6] = open.line;
-  numbers[7] = open.col;
-  numbers[8] = flags;
-  numbers[9] = description_start;
-  numbers[10] = description_end;
-  return std::nullopt;
-}
 
 ModuleResult<napi_value> ResultBuilder::problems() noexcept {
   // Problems are few; they have positions of their own, apart from the messages'.
@@ -236,15 +156,10 @@ ModuleResult<napi_value> ResultBuilder::problems() noexcept {
 }
 
 ModuleResult<napi_value> ResultBuilder::build(bool replaced, napi_value text_value) noexcept {
-  // Enough when each message adds one segment; deeper paths grow it.
-  if (!stream_.try_reserve(scan_.messages.size() * (catalog_header_stride + 3) + 1)) {
-    return out_of_memory;
-  }
-  std::uint32_t previous = no_token;
-  for (const CatalogMessage& m : scan_.messages) {
-    if (std::optional<Failure> failure = message(m, previous)) return *failure;
-    previous = m.path;
-  }
+  auto decoded = [this](std::string_view bytes) noexcept { return push_decoded(bytes); };
+  MessageStream<Failure, decltype(decoded)> stream_writer(text_, ascii_, scan_, stream_, decoded,
+                                                          out_of_memory);
+  if (std::optional<Failure> failure = stream_writer.write()) return *failure;
   napi_value undefined = nullptr;
   MSGSCAN_TRY(host<"napi_get_undefined">(env_, &undefined),
               "Failed to create napi undefined value");

@@ -4,9 +4,7 @@
 //
 // Both return {spans, decoded, replaced, problem, text}:
 //   spans     a Uint32Array, span_stride numbers per entry in text order, as span_fields names
-//             them: keyStart, keyEnd, valueStart, valueEnd (UTF-16 code units, each token with
-//             its quotes, end exclusive), line, col, and escaped: 1 when the value holds escapes
-//             (0 otherwise);
+//             them (parser/span_fields.h);
 //   decoded   the decoded values of the entries marked 1, in order (an Array; undefined if none);
 //   replaced  true when `text` held a lone surrogate, which the scan read as U+FFFD: slices of
 //             such a text must have theirs replaced too to match the decoded values;
@@ -31,14 +29,9 @@
 #include <string_view>
 
 #include "napi/module_error.h"
+#include "parser/span_fields.h"
 
 namespace msgscan::napi {
-
-// The numbers of one entry in `spans`, by position.
-inline constexpr std::array<std::string_view, 7> span_fields{
-    "keyStart", "keyEnd", "valueStart", "valueEnd", "line", "col", "escaped",
-};
-inline constexpr std::size_t span_stride = span_fields.size();
 
 napi_value scan_text_spans(napi_env env, napi_callback_info info) noexcept;
 napi_value scan_utf8_spans(napi_env env, napi_callback_info info) noexcept;

@@ -237,7 +237,7 @@ class Utf16Source {
       counted_to_ = line_start;
       bytes_ = 0;
     }
-    bytes_ += utf8_length({units_ + counted_to_, quote - counted_to_});
+    bytes_ += utf8_length({units_ + counted_to_, static_cast<std::size_t>(quote - counted_to_)});
     counted_to_ = quote;
     return bytes_ + 1;
   }

@@ -19,6 +19,8 @@ Available detect() noexcept {
   return {{portable_backend, sse2_backend}, 2};
 #elif defined(__aarch64__)
   return {{portable_backend, neon_backend}, 2};
+#elif defined(__wasm_simd128__)
+  return {{portable_backend, simd128_backend}, 2};
 #else
   return {{portable_backend}, 1};
 #endif

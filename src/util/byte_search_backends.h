@@ -15,6 +15,8 @@ extern const Backend avx2_backend;
 bool avx2_usable() noexcept;
 #elif defined(__aarch64__)
 extern const Backend neon_backend;
+#elif defined(__wasm_simd128__)
+extern const Backend simd128_backend;
 #endif
 
 }  // namespace msgscan::byte_search

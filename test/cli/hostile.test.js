@@ -9,7 +9,7 @@ const { spawnSync } = require('node:child_process');
 const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
-const { underSanitizer } = require('../support/common.js');
+const { forcedWasm, underSanitizer } = require('../support/common.js');
 
 const BIN = path.resolve(__dirname, '..', '..', 'bin', 'msgscan.js');
 const LIMIT = 1 << 20;
@@ -36,7 +36,8 @@ after(() => fs.rmSync(dir, { recursive: true, force: true }));
 
 // Runs `shell` in the test's directory, with $MSGSCAN standing for the command.
 function msgscan(shell, { limits = '' } = {}) {
-  const memory = underSanitizer ? '' : `ulimit -d ${MEMORY_KIB}; `;
+  // The sanitizer runtime and the WebAssembly engine map more than the limit leaves.
+  const memory = underSanitizer || forcedWasm ? '' : `ulimit -d ${MEMORY_KIB}; `;
   const child = spawnSync('bash', ['-c', `${memory}${limits}${shell}`], {
     cwd: dir,
     encoding: 'latin1', // bytes as they are: a raw escape character must be seen as one

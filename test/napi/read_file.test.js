@@ -8,7 +8,7 @@ const { spawnSync } = require('node:child_process');
 const fs = require('node:fs');
 const path = require('node:path');
 const { test } = require('node:test');
-const { root, tempDir, underSanitizer } = require('../support/common.js');
+const { root, tempDir, forcedWasm, underSanitizer } = require('../support/common.js');
 
 const LIMIT = 1 << 20;
 // Far above what a bounded read holds, far below what an endless one reaches in the time given.
@@ -29,7 +29,8 @@ try {
 const { MSGSCAN_TEST_READ_LIMIT, ...env } = process.env;
 
 function scanIn(shell, { limit = LIMIT } = {}) {
-  const memory = underSanitizer ? '' : `ulimit -d ${MEMORY_KIB}; `;
+  // The sanitizer runtime and the WebAssembly engine map more than the limit leaves.
+  const memory = underSanitizer || forcedWasm ? '' : `ulimit -d ${MEMORY_KIB}; `;
   const child = spawnSync('bash', ['-c', memory + shell], {
     encoding: 'utf8',
     timeout: 60_000,
@@ -77,6 +78,7 @@ test('every kind of file stops at the limit with ERR_FS_FILE_TOO_LARGE, and a fi
 
 test('a file within the limit that memory cannot hold fails with ERR_MEMORY_ALLOCATION_FAILED', (t) => {
   if (underSanitizer) return t.skip('the sanitizer runtime maps more writable memory than the limit');
+  if (forcedWasm) return t.skip('the WebAssembly engine reserves more address space than the limit');
   // 1.25 GiB, sparse: under the read limit, over the child's memory.
   const size = 1.25 * 2 ** 30;
   const dir = tempDir();

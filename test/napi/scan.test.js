@@ -5,10 +5,14 @@ const path = require('node:path');
 const { pathToFileURL } = require('node:url');
 const { test } = require('node:test');
 const { Worker } = require('node:worker_threads');
-const { parseJson, parseJsonFile, scanJson, scanJsonFile } = require('../..');
+const { scanJson, scanJsonFile, ...msgscan } = require('../..');
 const { hostileTexts } = require('../support/hostile-texts.js');
 const { generate } = require('../support/generate.js');
-const { corpusFiles, plain, root, tempDir } = require('../support/common.js');
+const { addonPath, corpusFiles, forcedWasm, plain, root, tempDir } = require('../support/common.js');
+
+// The reference: parseJson of the package, or of the native module itself when the package runs
+// on the WebAssembly build (whose parseJson only throws).
+const { parseJson, parseJsonFile } = forcedWasm ? require(addonPath) : msgscan;
 
 const entry = (key, value, line, col) => ({ key, value, line, col });
 // The tests whose reference tells lone surrogates by String.prototype.isWellFormed skip without it.

@@ -19,6 +19,8 @@ const testAddonPath = addonDir
   ? path.resolve(addonDir, 'msgscan_test.node')
   : path.join(root, 'build', 'test-addon', 'msgscan_test.node');
 const corpusDir = path.resolve(root, '..', 'shared', 'corpus');
+// Whether the package runs on its WebAssembly build here (lib/native.js).
+const forcedWasm = process.env.MSGSCAN_FORCE_WASM === '1';
 
 // Whether AddressSanitizer's runtime is in this process (preloaded, as the sanitizer drill does it;
 // the processes a test starts inherit the preload).
@@ -84,6 +86,7 @@ const testAddonPath = ${JSON.stringify(testAddonPath)};\n`;
 module.exports = {
   root,
   addonPath,
+  forcedWasm,
   testAddonPath,
   underSanitizer,
   loadTestAddon,

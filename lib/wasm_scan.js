@@ -1,0 +1,254 @@
+'use strict';
+// The WebAssembly build's scans with the native module's contract: scanTextSpans(text),
+// scanUtf8Spans(bytes), spanLayout and problemReasons for lib/scan.js; scanCatalogText,
+// scanCatalogUtf8, catalogProblemReasons and catalogLayouts for lib/catalog.js (the UTF-8 scans
+// take one more argument, the caller's decoding of the bytes into the text their offsets index),
+// so that both builds are read alike. Standard JavaScript only, for
+// Node.js and browsers: the module imports nothing, and is instantiated synchronously so that
+// loading the package stays synchronous.
+//
+// Each scan copies the text into the module's memory, runs, and copies its result out before it
+// returns: every scan export leaves the same record (src/wasm/scan_output.h), whose parts
+// readOutput reads, and each scan turns the parts into the native module's result. An internal
+// fault of the module (its memory cannot grow) traps; the instance is then dropped, with
+// whatever it held, and the next call makes a new one.
+
+// The ScanOutput record: status, 8 numbers, 2 arrays (address, count), 2 text runs (bytes, size,
+// ends, count).
+const NUMBERS = 1;
+const ARRAYS = NUMBERS + 8;
+const TEXTS = ARRAYS + 2 * 2;
+const RECORD_SIZE = TEXTS + 2 * 4;
+// The span scans' numbers (SpanNumber).
+const SPAN_REPLACED = 0;
+const SPAN_PROBLEM = 1;
+const SPAN_PROBLEM_OFFSET = 2;
+const SPAN_PROBLEM_LINE = 3;
+const SPAN_PROBLEM_COL = 4;
+const SPAN_PROBLEM_REASON = 5;
+const SPAN_ASCII = 6;
+// The catalogue scans' numbers (CatalogNumber).
+const CATALOG_MESSAGES = 0;
+const CATALOG_REPLACED = 1;
+const CATALOG_LAYOUT = 2;
+const CATALOG_HAS_LOCALE = 3;
+const CATALOG_ASCII = 4;
+const CATALOG_PROBLEM_STRIDE = 5;
+const STATUS_TOO_LONG = 1;
+const STATUS_BAD_LAYOUT = 2;
+
+// A byte order mark at the start of a decoded value is part of it.
+const utf8Decoder = new TextDecoder('utf-8', { ignoreBOM: true });
+
+function moduleError(message, code, cause) {
+  const error = new Error(message, cause === undefined ? undefined : { cause });
+  error.code = code;
+  return error;
+}
+
+// Copies a string's UTF-16 units as they are, lone surrogates too.
+function writeUnitsByLoop(memory, address, text) {
+  const units = new Uint16Array(memory.buffer, address, text.length);
+  for (let i = 0; i < text.length; i++) units[i] = text.charCodeAt(i);
+}
+
+// `bytes`: the module's bytes; `writeUnits(memory, address, text)` copies the text's units (Node
+// has a faster one than the loop).
+function makeWasmScan(bytes, { writeUnits = writeUnitsByLoop } = {}) {
+  const compiled = new WebAssembly.Module(bytes);
+  let exports = null; // the current instance's
+
+  function current() {
+    if (exports === null) {
+      exports = new WebAssembly.Instance(compiled, {}).exports;
+      exports._initialize();
+    }
+    return exports;
+  }
+
+  function cString(address) {
+    const memory = new Uint8Array(current().memory.buffer);
+    let end = address;
+    while (memory[end] !== 0) end++;
+    return utf8Decoder.decode(memory.subarray(address, end));
+  }
+
+  const fields = cString(current().msgscan_span_fields()).split(',');
+  const spanLayout = { stride: fields.length, ...Object.fromEntries(fields.map((name, i) => [name, i])) };
+  const problemReasons = cString(current().msgscan_problem_reasons()).split(',');
+  const catalogProblemReasons = cString(current().msgscan_catalog_problem_reasons()).split(',');
+  const catalogLayouts = cString(current().msgscan_catalog_layouts()).split(',');
+  const utf8Encoder = new TextEncoder();
+
+  function allocate(size) {
+    const address = current().msgscan_allocate(size);
+    if (address === 0) {
+      throw moduleError('msgscan: the WebAssembly module has no memory left for the text', 'ERR_MEMORY_ALLOCATION_FAILED');
+    }
+    return address;
+  }
+
+  // The parts of one scan export's record, copied out of the module's memory, which is then
+  // released: { numbers, arrays: [Uint32Array, Uint32Array], texts: [Array or undefined, ...] }.
+  function readOutput(address) {
+    const { memory, msgscan_release_output: release } = current();
+    try {
+      const record = new Uint32Array(memory.buffer, address, RECORD_SIZE).slice();
+      if (record[0] === STATUS_TOO_LONG) {
+        throw moduleError('Text too long: offsets and columns are 32-bit numbers', 'GenericFailure');
+      }
+      if (record[0] === STATUS_BAD_LAYOUT) throw moduleError('Unknown layout', 'InvalidArg');
+      const arrays = [0, 1].map((i) => {
+        const at = ARRAYS + 2 * i;
+        return new Uint32Array(memory.buffer, record[at], record[at + 1]).slice();
+      });
+      const texts = [0, 1].map((i) => readTexts(memory, record.subarray(TEXTS + 4 * i, TEXTS + 4 * i + 4)));
+      return { numbers: record.subarray(NUMBERS, ARRAYS), arrays, texts };
+    } finally {
+      release(address);
+    }
+  }
+
+  // A run of texts, decoded once and sliced; undefined when it holds none.
+  function readTexts(memory, [bytes, size, ends, count]) {
+    if (count === 0) return undefined;
+    const all = utf8Decoder.decode(new Uint8Array(memory.buffer, bytes, size));
+    const endsView = new Uint32Array(memory.buffer, ends, count);
+    const texts = new Array(count);
+    for (let i = 0, start = 0; i < count; i++) {
+      texts[i] = all.slice(start, endsView[i]);
+      start = endsView[i];
+    }
+    return texts;
+  }
+
+  // The native module's scan result from a span scan's record.
+  function spanResult({ numbers, arrays, texts }) {
+    const problem =
+      numbers[SPAN_PROBLEM] === 0
+        ? undefined
+        : {
+            offset: numbers[SPAN_PROBLEM_OFFSET],
+            line: numbers[SPAN_PROBLEM_LINE],
+            col: numbers[SPAN_PROBLEM_COL],
+            reason: problemReasons[numbers[SPAN_PROBLEM_REASON]],
+          };
+    return { spans: arrays[0], decoded: texts[0], replaced: numbers[SPAN_REPLACED] !== 0, problem, text: undefined };
+  }
+
+  // The native module's catalogue scan result, [stream, count, decoded, replaced, problems,
+  // layout, locale], from a catalogue scan's record.
+  function catalogResult({ numbers, arrays, texts }) {
+    const [stream, found] = arrays;
+    const keys = texts[1] ?? [];
+    const problems = [];
+    let nextKey = 0;
+    for (let i = 0; i < found.length; i += CATALOG_PROBLEM_STRIDE) {
+      const key = found[i + 4] === 1 ? keys[nextKey++] : undefined;
+      problems.push([found[i], found[i + 1], found[i + 2], found[i + 3], key]);
+    }
+    const locale = numbers[CATALOG_HAS_LOCALE] === 1 ? keys[nextKey] : undefined;
+    return [stream, numbers[CATALOG_MESSAGES], texts[0], numbers[CATALOG_REPLACED] !== 0, problems, numbers[CATALOG_LAYOUT], locale];
+  }
+
+  // Runs `scan` on a fresh view of the module; a trap drops the instance.
+  function guarded(scan) {
+    try {
+      return scan(current());
+    } catch (error) {
+      if (!(error instanceof WebAssembly.RuntimeError)) throw error;
+      let reason = 'a fault';
+      try {
+        reason = cString(exports.msgscan_fatal_message()) || reason;
+      } catch {}
+      exports = null;
+      const code = reason === 'out of memory' ? 'ERR_MEMORY_ALLOCATION_FAILED' : 'ERR_MSGSCAN_WASM_FAULT';
+      throw moduleError(`msgscan: the WebAssembly module stopped: ${reason}`, code, error);
+    }
+  }
+
+  function scanTextSpans(text) {
+    return guarded((module) => {
+      const address = allocate(text.length * 2);
+      try {
+        writeUnits(module.memory, address, text);
+        return spanResult(readOutput(module.msgscan_scan_utf16(address, text.length)));
+      } finally {
+        module.msgscan_release(address);
+      }
+    });
+  }
+
+  // `decodeText(bytes, ascii)` makes the string that the bytes' offsets index.
+  function scanUtf8Spans(bytes, decodeText) {
+    return guarded((module) => {
+      const address = allocate(bytes.length);
+      try {
+        new Uint8Array(module.memory.buffer, address, bytes.length).set(bytes);
+        const output = readOutput(module.msgscan_scan_utf8(address, bytes.length));
+        const result = spanResult(output);
+        result.text = decodeText(bytes, output.numbers[SPAN_ASCII] !== 0);
+        return result;
+      } finally {
+        module.msgscan_release(address);
+      }
+    });
+  }
+
+  // The separator's UTF-8 bytes in the module's memory, for `scan(address, size)`.
+  function withSeparator(module, separator, scan) {
+    const bytes = utf8Encoder.encode(separator);
+    const address = allocate(bytes.length);
+    try {
+      new Uint8Array(module.memory.buffer, address, bytes.length).set(bytes);
+      return scan(address, bytes.length);
+    } finally {
+      module.msgscan_release(address);
+    }
+  }
+
+  function scanCatalogText(text, layout, separator) {
+    return guarded((module) => {
+      const address = allocate(text.length * 2);
+      try {
+        writeUnits(module.memory, address, text);
+        return withSeparator(module, separator, (at, size) =>
+          catalogResult(readOutput(module.msgscan_scan_catalog_utf16(address, text.length, layout, at, size))),
+        );
+      } finally {
+        module.msgscan_release(address);
+      }
+    });
+  }
+
+  // As scanUtf8Spans, the text made by `decodeText` as an eighth element.
+  function scanCatalogUtf8(bytes, layout, separator, decodeText) {
+    return guarded((module) => {
+      const address = allocate(bytes.length);
+      try {
+        new Uint8Array(module.memory.buffer, address, bytes.length).set(bytes);
+        const output = withSeparator(module, separator, (at, size) =>
+          readOutput(module.msgscan_scan_catalog_utf8(address, bytes.length, layout, at, size)),
+        );
+        const result = catalogResult(output);
+        result.push(decodeText(bytes, output.numbers[CATALOG_ASCII] !== 0));
+        return result;
+      } finally {
+        module.msgscan_release(address);
+      }
+    });
+  }
+
+  return {
+    scanTextSpans,
+    scanUtf8Spans,
+    spanLayout,
+    problemReasons,
+    scanCatalogText,
+    scanCatalogUtf8,
+    catalogProblemReasons,
+    catalogLayouts,
+  };
+}
+
+module.exports = { makeWasmScan };
