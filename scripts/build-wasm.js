@@ -129,12 +129,21 @@ async function main() {
 // bytes it holds as base64, so that a bundler or a page needs no second file. It carries
 // lib/scan.js, lib/catalog.js and what they need in a small module table, with stand-ins for the
 // few Node.js parts they name (of which the text scans reach only the type test and the text of
-// an argument error).
+// an argument error). Each is named as the files that load it name it; no two names clash.
 function writeBrowserEntry(bytes) {
-  const modules = ['lib/scan.js', 'lib/catalog.js', 'lib/invalid_arg.js', 'lib/wasm_scan.js'];
-  const table = modules
-    .map((file) => {
-      const name = `./${path.basename(file, '.js')}`;
+  const modules = {
+    './scan': 'lib/scan.js',
+    './catalog': 'lib/catalog.js',
+    './invalid_arg': 'lib/invalid_arg.js',
+    './wasm_scan': 'lib/wasm_scan.js',
+    './placeholders': 'lib/placeholders/index.js',
+    './icu': 'lib/placeholders/icu.js',
+    './i18next': 'lib/placeholders/i18next.js',
+    './vue': 'lib/placeholders/vue.js',
+    './messages': 'lib/placeholders/messages.js',
+  };
+  const table = Object.entries(modules)
+    .map(([name, file]) => {
       return `  ${JSON.stringify(name)}: function (module, exports, require) {\n${fs.readFileSync(path.join(root, file), 'utf8')}\n  },`;
     })
     .join('\n');

@@ -68,15 +68,18 @@ const addonBuilt =
 
 const wasmBuilt = step('build WebAssembly module', process.execPath, ['scripts/build-wasm.js']);
 
-// The suites of the scans that the WebAssembly build serves (and of the command line built on
-// them); those of the native module's own
-// functions (parseJson, Message, its faults and workers) are not run on it.
+// The suites of the scans that the WebAssembly build serves (and of the checks and the command
+// line built on them); those of the native module's own functions (parseJson, Message, its faults
+// and workers) are not run on it.
 const wasmSuites = [
   'test/napi/scan.test.js',
   'test/napi/catalog.test.js',
   'test/napi/read_file.test.js',
   'test/napi/contract.test.js',
+  'test/compare/compare.test.js',
+  'test/placeholders/syntaxes.test.js',
   'test/cli/cli.test.js',
+  'test/cli/checks.test.js',
   'test/cli/hostile.test.js',
 ];
 
