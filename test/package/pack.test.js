@@ -192,6 +192,22 @@ console.log('ok');
     assert.equal(ok(run(process.execPath, ['check.cjs', path.join(FIXTURES, 'en.json')], project), 'check.cjs'), 'ok\n');
   });
 
+  test('a copy without native binaries runs on the tarball\'s WebAssembly build, silently', () => {
+    // As on a platform with no prebuilt binary: the installed package, its prebuilds left out.
+    const copy = path.join(tmp, 'no-native', 'node_modules', 'msgscan');
+    fs.cpSync(installed, copy, { recursive: true, filter: (f) => !f.startsWith(path.join(installed, 'prebuilds')) });
+    fs.symlinkSync(path.join(project, 'node_modules', 'node-gyp-build'), path.join(tmp, 'no-native', 'node_modules', 'node-gyp-build'));
+    const check = `const m = require('msgscan');
+const [entry] = m.scanJson('{"a": "b\\\\n"}');
+if (entry.value !== 'b\\n' || entry.col !== 7) throw new Error('wrong entry');
+if (m.scanCatalog('{"a":{"b":"c"}}')[0].key !== 'a.b') throw new Error('wrong message');
+try { m.parseJson('{}'); throw new Error('parseJson ran'); } catch (error) { if (error.code !== 'ERR_MSGSCAN_NO_NATIVE') throw error; }
+console.log(Object.keys(require.cache).some((f) => f.endsWith('.node')) ? 'native' : 'wasm');`;
+    const r = run(process.execPath, ['-e', check], path.join(tmp, 'no-native'));
+    assert.equal(ok(r, 'the copy without binaries'), 'wasm\n');
+    assert.equal(r.stderr, '');
+  });
+
   test('import', () => {
     write(
       project,
