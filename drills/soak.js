@@ -34,8 +34,10 @@ const blockBound = rounds / 4 / 5;
 // Resident set: V8 sizes its heap by its own heuristics, which moves the resident set by a few
 // MiB between readings with nothing leaked; a record kept per entry would add over a GiB.
 const rssBoundMiB = 16;
-// Committed memory: mimalloc takes memory in segments; after the first quarter it must not need
-// another one.
+// Committed memory: mimalloc takes memory in segments and keeps some freed pages for a while, so
+// one reading moves by a MiB or so with the blocks in use flat (9.5 to 11.3 MiB over a parseJson
+// phase). Growth is memory that never comes back: the lowest reading of the last quarter must not
+// exceed the highest of the second.
 const committedBoundKiB = 0;
 
 if (typeof global.gc !== 'function') {
@@ -94,17 +96,19 @@ function judge(name, readings) {
   const growth = {
     blocks: last.blocks - first.blocks,
     rssMiB: last.rssMiB - first.rssMiB,
-    committedKiB: last.committedKiB - readings.find((r) => r.round >= rounds / 4).committedKiB,
+    committedKiB:
+      Math.min(...quarter.map((r) => r.committedKiB)) -
+      Math.max(...readings.filter((r) => r.round >= rounds / 4 && r.round <= rounds / 2).map((r) => r.committedKiB)),
   };
   const failures = [];
   if (growth.blocks > blockBound) failures.push(`blocks in use grew by ${growth.blocks} (bound ${blockBound})`);
   if (growth.rssMiB > rssBoundMiB) failures.push(`resident set grew by ${growth.rssMiB.toFixed(1)} MiB (bound ${rssBoundMiB})`);
   if (growth.committedKiB > committedBoundKiB) {
-    failures.push(`committed memory grew by ${growth.committedKiB} KiB after the first quarter`);
+    failures.push(`committed memory grew by ${growth.committedKiB} KiB: the last quarter never came back to the second's level`);
   }
   console.log(`${name}, last quarter: blocks ${growth.blocks >= 0 ? '+' : ''}${growth.blocks}, ` +
     `rss ${growth.rssMiB >= 0 ? '+' : ''}${growth.rssMiB.toFixed(1)} MiB; ` +
-    `committed since the first quarter ${growth.committedKiB >= 0 ? '+' : ''}${growth.committedKiB} KiB`);
+    `committed, last quarter's least over the second's most ${growth.committedKiB >= 0 ? '+' : ''}${growth.committedKiB} KiB`);
   return failures.map((f) => `${name}: ${f}`);
 }
 
