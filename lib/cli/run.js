@@ -12,11 +12,11 @@ const { painter, wantsColour } = require('./colour.js');
 const { Output, warn } = require('./output.js');
 const { expandArguments, catalogueFiles, isDirectory } = require('./walk.js');
 
-// Workers are started only for this many bytes of catalogues and more. A worker takes about
-// 90 ms to start and load the scanner (and slows the main thread's own start meanwhile), while
-// this thread lists about 30 ms' worth of catalogues a megabyte; the pool gains from about
-// 5.5 MB (bench/cli.js, "pool").
-const POOL_BYTES = 6 * 1024 * 1024;
+// Workers are started only for this many bytes of catalogues and more. On a 15-core machine
+// shared with other work, four workers cost about 100 ms of wall time to start and stop and
+// double the CPU time of the run, so the pool came out about even at 9 MB and behind at 4.5 MB
+// (generated catalogues, files of 18 kB or 450 kB; `node bench/cli.js --pool-only`).
+const POOL_BYTES = 8 * 1024 * 1024;
 const MAX_WORKERS = 4;
 const NO_BASE = -1;
 
