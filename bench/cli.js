@@ -4,7 +4,9 @@
 // output on a pipe and on a terminal (script(1) gives both a pseudo-terminal). The two run
 // alternately, one process each per round; the ratio reported is the median over rounds of the
 // script's time over msgscan's (above 1: msgscan is faster). Then what the worker pool costs and
-// gains: msgscan made to use it, and made not to, on generated sets of growing size.
+// gains: msgscan made to use it, and made not to, on generated sets of growing size. An empty
+// Node.js process runs in the same rounds: no command can be faster than it, so plain / empty is
+// the most that any ratio can reach.
 //
 //   node bench/cli.js [--rounds N] [--quick] [--json FILE] [--no-pool | --pool-only]
 
@@ -18,6 +20,7 @@ const { medianMs, roundRatio } = require('./statistics.js');
 const repoRoot = path.resolve(__dirname, '..');
 const BIN = path.join(repoRoot, 'bin', 'msgscan.js');
 const PLAIN = path.join(__dirname, 'plain-print.js');
+const EMPTY = path.join(__dirname, 'empty.js');
 const corpusDir = path.resolve(repoRoot, '..', 'shared', 'corpus');
 const workDir = path.join(repoRoot, 'build', 'bench-cli');
 
@@ -92,12 +95,15 @@ function timeProcess(script, files, { terminal, env }) {
 }
 
 // Both print one line per message; a contender that printed much less would not be comparable.
+// What each writes, in bytes: on a terminal msgscan's lines are coloured (FORCE_COLOR shows how
+// many bytes that makes).
 function checkOutputs(set, env) {
-  const lines = (script) => timeProcess(script, set.files, { terminal: false, env }).stdout.toString('utf8').split('\n').length - 1;
-  const ours = lines(BIN);
-  const theirs = lines(PLAIN);
-  if (ours < theirs * 0.5) throw new Error(`${set.name}: msgscan printed ${ours} lines, the plain script ${theirs}`);
-  return { msgscanLines: ours, plainLines: theirs };
+  const output = (script, extra = {}) => timeProcess(script, set.files, { terminal: false, env: { ...env, ...extra } }).stdout;
+  const ours = output(BIN);
+  const theirs = output(PLAIN);
+  const count = (bytes) => bytes.toString('utf8').split('\n').length - 1;
+  if (count(ours) < count(theirs) * 0.5) throw new Error(`${set.name}: msgscan printed ${count(ours)} lines, the plain script ${count(theirs)}`);
+  return { msgscanLines: count(ours), plainLines: count(theirs), msgscanBytes: ours.length, msgscanColourBytes: output(BIN, { FORCE_COLOR: '1' }).length, plainBytes: theirs.length };
 }
 
 // Interleaved rounds of the contenders; samples as statistics.js takes them.
@@ -113,27 +119,33 @@ function rounds(contenders, count) {
 function compareWithPlain(sets, count, env) {
   const rows = [];
   console.log(`msgscan against the plain JSON.parse script, whole processes (median of ${count} interleaved rounds)`);
-  console.log('input                              bytes  output     msgscan       plain  plain / msgscan');
+  console.log('input                              bytes  output     msgscan       plain   empty node  plain / msgscan  plain / empty');
+  const written = [];
   for (const set of sets) {
     const lines = checkOutputs(set, env);
+    written.push(`${set.name}: msgscan ${lines.msgscanBytes} bytes (${lines.msgscanColourBytes} coloured), plain ${lines.plainBytes}`);
     for (const terminal of [false, true]) {
       const samples = rounds(
         [
           { name: 'msgscan', run: () => timeProcess(BIN, set.files, { terminal, env }).ms },
           { name: 'plain', run: () => timeProcess(PLAIN, set.files, { terminal, env }).ms },
+          { name: 'empty', run: () => timeProcess(EMPTY, [], { terminal, env }).ms },
         ],
         count,
       );
       const row = { input: set.name, files: set.files.length, bytes: set.bytes, output: terminal ? 'terminal' : 'pipe', ...lines };
       row.msgscanMs = medianMs(samples, 'msgscan');
       row.plainMs = medianMs(samples, 'plain');
+      row.emptyMs = medianMs(samples, 'empty');
       row.plainOverMsgscan = roundRatio(samples, 'plain', 'msgscan');
+      row.plainOverEmpty = roundRatio(samples, 'plain', 'empty');
       rows.push({ ...row, samples });
       console.log(
-        `${set.name.padEnd(28)} ${String(set.bytes).padStart(11)}  ${row.output.padEnd(8)} ${row.msgscanMs.toFixed(0).padStart(8)} ms ${row.plainMs.toFixed(0).padStart(8)} ms  ${row.plainOverMsgscan.toFixed(2).padStart(8)}`,
+        `${set.name.padEnd(28)} ${String(set.bytes).padStart(11)}  ${row.output.padEnd(8)} ${row.msgscanMs.toFixed(0).padStart(8)} ms ${row.plainMs.toFixed(0).padStart(8)} ms ${row.emptyMs.toFixed(0).padStart(9)} ms  ${row.plainOverMsgscan.toFixed(2).padStart(15)}  ${row.plainOverEmpty.toFixed(2).padStart(13)}`,
       );
     }
   }
+  console.log(`output written\n  ${written.join('\n  ')}`);
   return rows;
 }
 
