@@ -13,28 +13,9 @@ const { generate } = require('../test/support/generate.js');
 const { generateCatalogue } = require('../test/support/catalogues.js');
 const { walkCatalogue, jsoncCatalogue, readAll } = require('./catalog-contenders');
 const { timeInput } = require('./timing');
+const { medianMs, roundRatio: ratio } = require('./statistics');
 
 const SIZES = [100, 2000, 10000, 200000];
-
-function median(values) {
-  const sorted = [...values].sort((a, b) => a - b);
-  return sorted[Math.floor(sorted.length / 2)];
-}
-
-// The median over rounds of (contender's time / base's time).
-function ratio(samples, contender, base) {
-  const rounds = new Map();
-  for (const s of samples) {
-    const round = rounds.get(s.round) ?? {};
-    round[s.contender] = s.perCallMs;
-    rounds.set(s.round, round);
-  }
-  return median([...rounds.values()].map((r) => r[contender] / r[base]));
-}
-
-function medianMs(samples, contender) {
-  return median(samples.filter((s) => s.contender === contender).map((s) => s.perCallMs));
-}
 
 function checkSame(name, expected, actual) {
   const plain = (list) => list.map(({ key, path, value }) => ({ key, path, value }));

@@ -11,25 +11,9 @@ const os = require('os');
 const path = require('path');
 const { generate, makeRandom } = require('../test/support/generate.js');
 const { timeInput } = require('./timing');
+const { median, medianMs, roundRatio: ratio } = require('./statistics');
 
 const MESSAGES = 10000;
-
-function median(values) {
-  const sorted = [...values].sort((a, b) => a - b);
-  return sorted[Math.floor(sorted.length / 2)];
-}
-
-function ratio(samples, contender, base) {
-  const rounds = new Map();
-  for (const s of samples) {
-    const round = rounds.get(s.round) ?? {};
-    round[s.contender] = s.perCallMs;
-    rounds.set(s.round, round);
-  }
-  return median([...rounds.values()].map((r) => r[contender] / r[base]));
-}
-
-const medianMs = (samples, contender) => median(samples.filter((s) => s.contender === contender).map((s) => s.perCallMs));
 
 const WORDS = 'the file files folder item is are you have new message messages user name search results'.split(' ');
 const PARTS = [

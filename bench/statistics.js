@@ -8,6 +8,9 @@ const median = (values) => {
   return sorted.length % 2 ? sorted[mid] : (sorted[mid - 1] + sorted[mid]) / 2;
 };
 
+// The median time of one contender over its samples.
+const medianMs = (samples, contender) => median(samples.filter((s) => s.contender === contender).map((s) => s.perCallMs));
+
 // Median over rounds of (time of a) / (time of b), both taken in the same round; b may be a list
 // of contenders whose times are added.
 function roundRatio(samples, a, b) {
@@ -42,4 +45,4 @@ function summarise(input, samples, contenders) {
   });
 }
 
-module.exports = { roundRatio, summarise };
+module.exports = { median, medianMs, roundRatio, summarise };

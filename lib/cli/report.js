@@ -25,6 +25,7 @@ function nameText(file) {
 class Pieces {
   constructor(format, colour) {
     this.format = format;
+    this.colour = colour;
     this.paint = painter(colour);
     this.names = new Map();
     this.done = [];
@@ -38,8 +39,9 @@ class Pieces {
       const more = description === undefined ? '' : `,"description":${JSON.stringify(description)}`;
       this.add(`,\n{"file":${f},"key":${JSON.stringify(key)},"value":${JSON.stringify(value)},"line":${line},"col":${col}${more}}`);
     } else if (this.format === 'text') {
-      const { position, key: paintKey } = this.paint;
-      this.add(`${f}:${position(`${line}:${col}`)}\t${paintKey(escapeText(key))}\t${escapeText(value)}\n`);
+      // The common line in one template: no painting calls, no position string of its own.
+      if (!this.colour) this.add(`${f}:${line}:${col}\t${escapeText(key)}\t${escapeText(value)}\n`);
+      else this.add(`${f}:${this.paint.position(`${line}:${col}`)}\t${this.paint.key(escapeText(key))}\t${escapeText(value)}\n`);
     }
   }
 

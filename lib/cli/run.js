@@ -3,7 +3,6 @@
 // output in argument order and works out the exit status.
 
 const fs = require('node:fs');
-const os = require('node:os');
 const { describeError } = require('./describe.js');
 const { Pieces, escapeText, nameText, readCatalogue, prepareBase, reportFile } = require('./report.js');
 const { quoted } = require('./escape.js');
@@ -12,16 +11,49 @@ const { errorCommand } = require('./github.js');
 const { painter, wantsColour } = require('./colour.js');
 const { Output, warn } = require('./output.js');
 const { expandArguments, catalogueFiles, isDirectory } = require('./walk.js');
-const { scanInOrder } = require('./pool.js');
 
-// Files beyond this count are scanned on worker threads.
-const HANDFUL = 4;
+// Workers are started only for this many bytes of catalogues and more. On a 15-core machine
+// shared with other work, four workers cost about 100 ms of wall time to start and stop and
+// double the CPU time of the run, so the pool came out about even at 9 MB and behind at 4.5 MB
+// (generated catalogues, files of 18 kB or 450 kB; `node bench/cli.js --pool-only`).
+const POOL_BYTES = 8 * 1024 * 1024;
 const MAX_WORKERS = 4;
 const NO_BASE = -1;
 
+// Tests set the threshold to reach the pool with small files.
+function poolBytes() {
+  const given = process.env.MSGSCAN_TEST_POOL_BYTES;
+  return /^[0-9]{1,15}$/.test(given ?? '') ? Number(given) : POOL_BYTES;
+}
+
+// Whether the files come to `atLeast` bytes; one that cannot be stat'ed, or a pipe, counts for
+// nothing (its scan reports why it cannot be read).
+function reaches(jobs, atLeast) {
+  let total = 0;
+  for (const { path } of jobs) {
+    if (total >= atLeast) return true;
+    total += sizeOf(path);
+  }
+  return total >= atLeast;
+}
+
+function sizeOf(path) {
+  try {
+    return fs.statSync(path).size;
+  } catch {
+    return 0;
+  }
+}
+
 function poolSize(fileCount) {
+  const os = require('node:os');
   const cores = os.availableParallelism?.() ?? os.cpus().length;
   return Math.min(fileCount, cores, MAX_WORKERS);
+}
+
+// Loaded only for a pool: worker_threads alone takes a few milliseconds to load.
+function scanOnPool(jobs, options, bases, scanHere) {
+  return require('./pool.js').scanInOrder(jobs, poolSize(jobs.length), options, bases, scanHere);
 }
 
 function* scanEach(jobs, scan) {
@@ -171,7 +203,8 @@ class Run {
     const jobs = steps.filter((step) => step.job !== undefined).map((step) => step.job);
     const prepared = this.bases.map(prepareBase);
     const scanHere = ({ path, base }) => reportFile(path, this.options, prepared[base] ?? null);
-    const results = jobs.length > HANDFUL ? scanInOrder(jobs, poolSize(jobs.length), this.options, this.bases, scanHere) : scanEach(jobs, scanHere);
+    const pooled = jobs.length > 1 && reaches(jobs, poolBytes());
+    const results = pooled ? scanOnPool(jobs, this.options, this.bases, scanHere) : scanEach(jobs, scanHere);
     try {
       for (const step of steps) {
         if (step.failure !== undefined) await this.tellFailure(step.failure);

@@ -19,7 +19,11 @@ const USAGE =
 
 // Colour is decided by the test that wants it, not by the caller's environment.
 // Node's colour depth also reads NODE_DISABLE_COLORS and CI (a CI machine gets none on a terminal).
-const { FORCE_COLOR, NO_COLOR, NODE_DISABLE_COLORS, CI, ...plainEnv } = process.env;
+const { FORCE_COLOR, NO_COLOR, NODE_DISABLE_COLORS, CI, MSGSCAN_TEST_POOL_BYTES, ...plainEnv } = process.env;
+// The worker pool starts only for megabytes of catalogues; these make it start for any two files,
+// or never.
+const onPool = { env: { ...plainEnv, MSGSCAN_TEST_POOL_BYTES: '0' } };
+const offPool = { env: { ...plainEnv, MSGSCAN_TEST_POOL_BYTES: String(Number.MAX_SAFE_INTEGER) } };
 
 function msgscan(args, cwd = FIXTURES, spawnOptions = {}) {
   const r = spawnSync(process.execPath, [BIN, ...args], { cwd, encoding: 'utf8', maxBuffer: 64 * 1024 * 1024, env: plainEnv, ...spawnOptions });
@@ -370,7 +374,7 @@ describe('--compare', () => {
 
     // Seven files: the pairs are scanned on the worker pool, each with its own base.
     test('a key or a file missing on either side is a finding; the base directory among the FILEs is passed over', () => {
-      const r = msgscan(['--compare', 'pairs/en', 'pairs/en', 'pairs/de', 'pairs/fr', 'pairs/it/'], tmp);
+      const r = msgscan(['--compare', 'pairs/en', 'pairs/en', 'pairs/de', 'pairs/fr', 'pairs/it/'], tmp, onPool);
       assert.deepEqual(r, {
         status: 1,
         signal: null,
@@ -486,13 +490,15 @@ describe('many files', { skip: noCorpus }, () => {
 
   const modes = [[], ['--json'], ['--duplicates'], ['--key', 'title'], ['--compare', 'en.json']];
   for (const mode of modes) {
-    test(`${['msgscan', ...mode].join(' ')} on ${files.length} files keeps argument order`, () => {
-      const all = msgscan([...mode, ...files]);
+    test(`${['msgscan', ...mode].join(' ')} on ${files.length} files keeps argument order, on the worker pool or not`, () => {
       const one = files.map((f) => msgscan([...mode, f]));
-      assert.equal(all.stderr, one.map((r) => r.stderr).join(''));
-      assert.equal(all.status, Math.max(...one.map((r) => r.status)));
-      if (mode[0] === '--json') assert.deepEqual(JSON.parse(all.stdout), one.flatMap((r) => JSON.parse(r.stdout)));
-      else assert.equal(all.stdout, one.map((r) => r.stdout).join(''));
+      for (const [where, spawnOptions] of [['here', offPool], ['pool', onPool]]) {
+        const all = msgscan([...mode, ...files], FIXTURES, spawnOptions);
+        assert.equal(all.stderr, one.map((r) => r.stderr).join(''), where);
+        assert.equal(all.status, Math.max(...one.map((r) => r.status)), where);
+        if (mode[0] === '--json') assert.deepEqual(JSON.parse(all.stdout), one.flatMap((r) => JSON.parse(r.stdout)), where);
+        else assert.equal(all.stdout, one.map((r) => r.stdout).join(''), where);
+      }
     });
   }
 });
@@ -501,7 +507,7 @@ describe('closed pipe', { skip: noCorpus }, () => {
   // The reader goes away after the first chunk, while msgscan has far more to write.
   function readFirstChunkAndClose(args) {
     return new Promise((resolve, reject) => {
-      const child = spawn(process.execPath, [BIN, ...args], { cwd: FIXTURES, stdio: ['ignore', 'pipe', 'pipe'] });
+      const child = spawn(process.execPath, [BIN, ...args], { cwd: FIXTURES, stdio: ['ignore', 'pipe', 'pipe'], env: onPool.env });
       let first = null;
       let stderr = '';
       child.stderr.on('data', (d) => (stderr += d));
@@ -645,8 +651,8 @@ describe('directories', () => {
     assert.equal(r.status, 0);
     const files = r.stdout.split('\n').filter(Boolean).map((row) => row.split(':')[0]);
     assert.deepEqual(files.filter((f, i) => f !== files[i - 1]), ['tree/a-b.json', 'tree/a/y.json', 'tree/a/z.json', 'tree/b.json', 'tree/c/d/app_en.arb', 'tree/c/d/e.json', path.join(FIXTURES, 'en.json'), 'tree/a/y.json', 'tree/a/z.json']);
-    // Five files and more go to the worker pool; the output is the same.
-    assert.deepEqual(msgscan(['tree'], tmp).stdout, msgscan(['tree/a-b.json', 'tree/a/y.json', 'tree/a/z.json', 'tree/b.json', 'tree/c/d/app_en.arb', 'tree/c/d/e.json'], tmp).stdout);
+    // On the worker pool the output is the same.
+    assert.deepEqual(msgscan(['tree'], tmp, onPool).stdout, msgscan(['tree/a-b.json', 'tree/a/y.json', 'tree/a/z.json', 'tree/b.json', 'tree/c/d/app_en.arb', 'tree/c/d/e.json'], tmp).stdout);
   });
 
   test('a directory without a catalogue is an error, in every format; the other files are still read', () => {
@@ -765,7 +771,7 @@ describe('faults of the command line', () => {
     fs.writeFileSync(huge, bytes.subarray(0, 90e6 + 8));
     try {
       const error = `msgscan: ${huge}: cannot show its entries: Invalid string length (RangeError)\n`;
-      const here = msgscan([huge, 'en.json']);
+      const here = msgscan([huge, 'en.json'], FIXTURES, offPool);
       assert.deepEqual([here.status, here.stderr, here.stdout.split('\n').length], [2, error, 5]);
       // (--json would show the key in 90 million units: JSON leaves DEL as it is.)
       const pool = msgscan([huge, 'en.json', 'en.json', 'en.json', 'en.json']);
@@ -778,7 +784,7 @@ describe('faults of the command line', () => {
   test('with few file descriptors the files are scanned on the main thread', () => {
     const files = ['en.json', 'de.json', 'en.json', 'de.json', 'en.json', 'de.json'];
     const repeated = 'msgscan: de.json:4:3: duplicate key "title", first at 2:12\n';
-    const r = spawnSync('bash', ['-c', 'ulimit -n 30 && exec "$0" "$@"', process.execPath, BIN, ...files], { cwd: FIXTURES, env: plainEnv, encoding: 'utf8' });
+    const r = spawnSync('bash', ['-c', 'ulimit -n 30 && exec "$0" "$@"', process.execPath, BIN, ...files], { cwd: FIXTURES, env: onPool.env, encoding: 'utf8' });
     assert.deepEqual(r.stderr, repeated.repeat(3));
     assert.deepEqual([r.status, r.stdout], [2, msgscan(files).stdout]);
   });

@@ -35,7 +35,7 @@ before(() => {
 after(() => fs.rmSync(dir, { recursive: true, force: true }));
 
 // Runs `shell` in the test's directory, with $MSGSCAN standing for the command.
-function msgscan(shell, { limits = '' } = {}) {
+function msgscan(shell, { limits = '', env = {} } = {}) {
   // The sanitizer runtime and the WebAssembly engine map more than the limit leaves.
   const memory = underSanitizer || forcedWasm ? '' : `ulimit -d ${MEMORY_KIB}; `;
   const child = spawnSync('bash', ['-c', `${memory}${limits}${shell}`], {
@@ -43,7 +43,7 @@ function msgscan(shell, { limits = '' } = {}) {
     encoding: 'latin1', // bytes as they are: a raw escape character must be seen as one
     timeout: 60_000,
     killSignal: 'SIGKILL',
-    env: { ...plainEnv, MSGSCAN: `${process.execPath} ${BIN}`, MSGSCAN_TEST_READ_LIMIT: String(LIMIT) },
+    env: { ...plainEnv, MSGSCAN: `${process.execPath} ${BIN}`, MSGSCAN_TEST_READ_LIMIT: String(LIMIT), ...env },
   });
   return { status: child.status, signal: child.signal, stdout: child.stdout, stderr: child.stderr };
 }
@@ -134,7 +134,8 @@ test('under a tight descriptor limit every file is still read', () => {
   const loaded = spawnSync(process.execPath, ['-e', probe], { encoding: 'utf8' });
   const firstFree = Number(loaded.stdout);
   assert.ok(firstFree > 2, loaded.stderr);
-  const r = msgscan(`$MSGSCAN ${files.join(' ')}`, { limits: `ulimit -n ${firstFree + 3}; ` });
+  // (The pool would start for megabytes only: it is made to start for these five small files.)
+  const r = msgscan(`$MSGSCAN ${files.join(' ')}`, { limits: `ulimit -n ${firstFree + 3}; `, env: { MSGSCAN_TEST_POOL_BYTES: '0' } });
   assert.deepEqual(r, {
     status: 0,
     signal: null,
