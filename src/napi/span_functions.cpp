@@ -13,6 +13,7 @@
 #include "napi/function_parts.h"
 #include "napi/host_api.h"
 #include "napi/module_error.h"
+#include "napi/scan_scratch.h"
 #include "parser/entry_spans.h"
 #include "parser/utf16_narrowing.h"
 #include "util/growable_buffer.h"
@@ -22,8 +23,9 @@
 namespace msgscan::napi {
 namespace {
 
-// Every block these functions hold is a GrowableBuffer, released on every way out: memory that
-// is not to be had fails the call with out_of_memory, and the process lives on.
+// Every block these functions hold is a GrowableBuffer, the large ones the call's scratch
+// (scan_scratch.h): memory that is not to be had fails the call with out_of_memory, and the
+// process lives on.
 
 // Bytes as a JavaScript string. ASCII (most decoded values: an escaped quote or line feed) goes
 // as Latin-1, which the host copies fastest; anything else as UTF-16 units written to `units`
@@ -47,7 +49,7 @@ Result<napi_value, Failure> js_string(napi_env env, std::string_view bytes, bool
 Result<napi_value, Failure> decoded_string(napi_env env, std::string_view text,
                                            GrowableBuffer<char16_t>& units) noexcept {
   const bool ascii = is_ascii(text);
-  if (!ascii && !units.try_resize(text.size())) return out_of_memory;
+  if (!ascii && units.size() < text.size() && !units.try_resize(text.size())) return out_of_memory;
   return js_string(env, text, ascii, units.data(), "Failed to create a decoded value string");
 }
 
@@ -126,10 +128,13 @@ ModuleResult<napi_value> scan_result(napi_env env, std::span<const std::uint32_t
 constexpr std::size_t reserved_text_per_entry = 24;
 
 template <class Scan>
-ModuleResult<napi_value> collect_spans(napi_env env, std::size_t text_size, Scan&& scan,
-                                       bool replaced, napi_value text = nullptr) noexcept {
-  GrowableBuffer<std::uint32_t> spans;
-  GrowableBuffer<char16_t> units;  // a decoded value's, reused
+ModuleResult<napi_value> collect_spans(napi_env env, ScanScratch& scratch, std::size_t text_size,
+                                       Scan&& scan, bool replaced,
+                                       napi_value text = nullptr) noexcept {
+  GrowableBuffer<std::uint32_t>& spans = scratch.numbers;
+  GrowableBuffer<char16_t>& units = scratch.text_units;  // a decoded value's
+  spans.clear();
+  units.clear();
   if (!spans.try_reserve((text_size / reserved_text_per_entry + 1) * span_stride)) {
     return out_of_memory;
   }
@@ -175,23 +180,23 @@ bool too_long(std::size_t size) noexcept {
 constexpr Failure text_too_long(StatusCode::generic_failure,
                                 "Text too long: offsets and columns are 32-bit numbers");
 
-ModuleResult<napi_value> scan_text(napi_env env, napi_value value) noexcept {
+ModuleResult<napi_value> scan_text(napi_env env, napi_value value, ScanScratch& scratch) noexcept {
   std::size_t size = 0;
   MSGSCAN_TRY(host<"napi_get_value_string_utf16">(env, value, nullptr, 0, &size),
               "The text to scan must be a string");
   if (too_long(size * utf8_bytes_per_unit)) return text_too_long;
-  GrowableBuffer<char16_t> copy;
-  if (!copy.try_resize(size + 1)) return out_of_memory;
+  GrowableBuffer<char16_t>& copy = scratch.units;
+  if (!fit(copy, size + 1)) return out_of_memory;
   std::size_t copied = 0;
   MSGSCAN_TRY(host<"napi_get_value_string_utf16">(env, value, copy.data(), size + 1, &copied),
               "Failed to copy the text to scan");
   const std::u16string_view units(copy.data(), std::min(copied, size));
-  GrowableBuffer<char> narrowed;
-  if (!narrowed.try_resize(units.size() + 1)) return out_of_memory;
+  GrowableBuffer<char>& narrowed = scratch.bytes;
+  if (!fit(narrowed, units.size() + 1)) return out_of_memory;
   const NarrowedUnits narrowing = narrow_utf16(units, narrowed.data());
   const bool replaced = narrowing.lone_surrogates;
   return collect_spans(
-      env, units.size(),
+      env, scratch, units.size(),
       [&](auto&& visit) {
         return for_each_entry_span(units, {narrowed.data(), units.size()}, narrowing, visit);
       },
@@ -199,15 +204,15 @@ ModuleResult<napi_value> scan_text(napi_env env, napi_value value) noexcept {
 }
 
 // The bytes' text as a JavaScript string.
-Result<napi_value, Failure> text_string(napi_env env, std::string_view bytes, bool ascii) noexcept {
+Result<napi_value, Failure> text_string(napi_env env, std::string_view bytes, bool ascii,
+                                        GrowableBuffer<char16_t>& units) noexcept {
   constexpr std::string_view reason = "Failed to create the text string";
   if (ascii) return js_string(env, bytes, true, nullptr, reason);
-  GrowableBuffer<char16_t> units;
-  if (!units.try_resize(bytes.size() + 1)) return out_of_memory;
+  if (!fit(units, bytes.size() + 1)) return out_of_memory;
   return js_string(env, bytes, false, units.data(), reason);
 }
 
-ModuleResult<napi_value> scan_bytes(napi_env env, napi_value value) noexcept {
+ModuleResult<napi_value> scan_bytes(napi_env env, napi_value value, ScanScratch& scratch) noexcept {
   napi_typedarray_type type = napi_int8_array;
   std::size_t length = 0;
   void* data = nullptr;
@@ -219,29 +224,39 @@ ModuleResult<napi_value> scan_bytes(napi_env env, napi_value value) noexcept {
   if (too_long(length)) return text_too_long;
   const std::string_view bytes(length == 0 ? "" : static_cast<const char*>(data), length);
   const ByteTally tally = tally_json_bytes(bytes);
-  Result<napi_value, Failure> text = text_string(env, bytes, tally.ascii);
+  Result<napi_value, Failure> text = text_string(env, bytes, tally.ascii, scratch.text_units);
   MSGSCAN_TRY(text);
   return collect_spans(
-      env, bytes.size(), [&](auto&& visit) { return for_each_entry_span(bytes, tally, visit); },
-      false, text.value());
+      env, scratch, bytes.size(),
+      [&](auto&& visit) { return for_each_entry_span(bytes, tally, visit); }, false, text.value());
+}
+
+}  // namespace
+
+namespace {
+
+// `scan(env, argument, scratch)` on the call's first argument and scratch; a failed call keeps no
+// scratch.
+template <class Scan>
+napi_value with_scratch(napi_env env, napi_callback_info info, Scan scan) noexcept {
+  ScratchLease scratch(env);
+  ModuleResult<napi_value> result = [&]() -> ModuleResult<napi_value> {
+    Result<napi_value, Failure> argument = first_argument(env, info);
+    MSGSCAN_TRY(argument);
+    return scan(env, argument.value(), *scratch);
+  }();
+  if (!result.ok()) scratch.release();
+  return value_or_throw(env, std::move(result));
 }
 
 }  // namespace
 
 napi_value scan_text_spans(napi_env env, napi_callback_info info) noexcept {
-  return value_or_throw(env, [&]() -> ModuleResult<napi_value> {
-    Result<napi_value, Failure> argument = first_argument(env, info);
-    MSGSCAN_TRY(argument);
-    return scan_text(env, argument.value());
-  }());
+  return with_scratch(env, info, scan_text);
 }
 
 napi_value scan_utf8_spans(napi_env env, napi_callback_info info) noexcept {
-  return value_or_throw(env, [&]() -> ModuleResult<napi_value> {
-    Result<napi_value, Failure> argument = first_argument(env, info);
-    MSGSCAN_TRY(argument);
-    return scan_bytes(env, argument.value());
-  }());
+  return with_scratch(env, info, scan_bytes);
 }
 
 ModuleResult<napi_value> create_span_layout(napi_env env) noexcept {
