@@ -2,8 +2,8 @@
 // scanJson and scanJsonFile: the entries of a catalogue as plain objects.
 //
 // The native scan hands over one Uint32Array of token ranges and positions per call (and the
-// decoded text of the few values that hold escapes); keys and values are sliced here out of the
-// caller's own string, so nothing is converted to UTF-8 and back, no string is made natively for
+// decoded text of the few values that hold escapes, as one string with where each ends); keys
+// and values are sliced here out of the caller's own string, so nothing is converted to UTF-8 and back, no string is made natively for
 // a field that is a slice of the text, and no native object outlives the call.
 
 const { isUint8Array } = require('node:util').types;
@@ -77,11 +77,13 @@ function makeEntries({ stride, keyStart: KS, keyEnd: KE, valueStart: VS, valueEn
   // than growing it with push, and it ends with no holes. Like a RegExp match array with its
   // `index`, it carries what the scan found beside the entries: `complete`, and the first
   // `problem` (where the text departs from one flat JSON object of string keys to string values).
-  return function entries(text, { spans, decoded, replaced, problem }, ranges) {
+  return function entries(text, { spans, decoded, decodedEnds: ends, replaced, problem }, ranges) {
     const source = replaced ? toWellFormed(text) : text;
     const count = spans.length / stride;
     const out = new Array(count);
+    // The next decoded value is decoded.slice(start, ends[next]).
     let next = 0;
+    let start = 0;
     if (ranges) {
       for (let k = 0, i = 0; k < count; k++, i += stride) {
         const keyStart = spans[i + KS];
@@ -90,7 +92,7 @@ function makeEntries({ stride, keyStart: KS, keyEnd: KE, valueStart: VS, valueEn
         const valueEnd = spans[i + VE];
         out[k] = {
           key: source.slice(keyStart + 1, keyEnd - 1),
-          value: spans[i + X] === 0 ? source.slice(valueStart + 1, valueEnd - 1) : decoded[next++],
+          value: spans[i + X] === 0 ? source.slice(valueStart + 1, valueEnd - 1) : decoded.slice(start, (start = ends[next++])),
           line: spans[i + L],
           col: spans[i + C],
           keyStart,
@@ -103,7 +105,8 @@ function makeEntries({ stride, keyStart: KS, keyEnd: KE, valueStart: VS, valueEn
       for (let k = 0, i = 0; k < count; k++, i += stride) {
         out[k] = {
           key: source.slice(spans[i + KS] + 1, spans[i + KE] - 1),
-          value: spans[i + X] === 0 ? source.slice(spans[i + VS] + 1, spans[i + VE] - 1) : decoded[next++],
+          value:
+            spans[i + X] === 0 ? source.slice(spans[i + VS] + 1, spans[i + VE] - 1) : decoded.slice(start, (start = ends[next++])),
           line: spans[i + L],
           col: spans[i + C],
         };

@@ -89,7 +89,7 @@ function makeWasmScan(bytes, { writeUnits = writeUnitsByLoop } = {}) {
   }
 
   // The parts of one scan export's record, copied out of the module's memory, which is then
-  // released: { numbers, arrays: [Uint32Array, Uint32Array], texts: [Array or undefined, ...] }.
+  // released: { numbers, arrays: [Uint32Array, Uint32Array], runs: [a run or undefined, ...] }.
   function readOutput(address) {
     const { memory, msgscan_release_output: release } = current();
     try {
@@ -102,28 +102,37 @@ function makeWasmScan(bytes, { writeUnits = writeUnitsByLoop } = {}) {
         const at = ARRAYS + 2 * i;
         return new Uint32Array(memory.buffer, record[at], record[at + 1]).slice();
       });
-      const texts = [0, 1].map((i) => readTexts(memory, record.subarray(TEXTS + 4 * i, TEXTS + 4 * i + 4)));
-      return { numbers: record.subarray(NUMBERS, ARRAYS), arrays, texts };
+      const runs = [0, 1].map((i) => readRun(memory, record.subarray(TEXTS + 4 * i, TEXTS + 4 * i + 4)));
+      return { numbers: record.subarray(NUMBERS, ARRAYS), arrays, runs };
     } finally {
       release(address);
     }
   }
 
-  // A run of texts, decoded once and sliced; undefined when it holds none.
-  function readTexts(memory, [bytes, size, ends, count]) {
+  // A run of texts, decoded once: { all, ends } (where each ends in `all`); undefined when it
+  // holds none.
+  function readRun(memory, [bytes, size, ends, count]) {
     if (count === 0) return undefined;
-    const all = utf8Decoder.decode(new Uint8Array(memory.buffer, bytes, size));
-    const endsView = new Uint32Array(memory.buffer, ends, count);
-    const texts = new Array(count);
-    for (let i = 0, start = 0; i < count; i++) {
-      texts[i] = all.slice(start, endsView[i]);
-      start = endsView[i];
+    return {
+      all: utf8Decoder.decode(new Uint8Array(memory.buffer, bytes, size)),
+      ends: new Uint32Array(memory.buffer, ends, count).slice(),
+    };
+  }
+
+  // A run's texts, sliced.
+  function textsOf(run) {
+    if (run === undefined) return undefined;
+    const { all, ends } = run;
+    const texts = new Array(ends.length);
+    for (let i = 0, start = 0; i < ends.length; i++) {
+      texts[i] = all.slice(start, ends[i]);
+      start = ends[i];
     }
     return texts;
   }
 
   // The native module's scan result from a span scan's record.
-  function spanResult({ numbers, arrays, texts }) {
+  function spanResult({ numbers, arrays, runs: [decoded] }) {
     const problem =
       numbers[SPAN_PROBLEM] === 0
         ? undefined
@@ -133,12 +142,20 @@ function makeWasmScan(bytes, { writeUnits = writeUnitsByLoop } = {}) {
             col: numbers[SPAN_PROBLEM_COL],
             reason: problemReasons[numbers[SPAN_PROBLEM_REASON]],
           };
-    return { spans: arrays[0], decoded: texts[0], replaced: numbers[SPAN_REPLACED] !== 0, problem, text: undefined };
+    return {
+      spans: arrays[0],
+      decoded: decoded?.all,
+      decodedEnds: decoded?.ends,
+      replaced: numbers[SPAN_REPLACED] !== 0,
+      problem,
+      text: undefined,
+    };
   }
 
   // The native module's catalogue scan result, [stream, count, decoded, replaced, problems,
   // layout, locale], from a catalogue scan's record.
-  function catalogResult({ numbers, arrays, texts }) {
+  function catalogResult({ numbers, arrays, runs }) {
+    const texts = runs.map(textsOf);
     const [stream, found] = arrays;
     const keys = texts[1] ?? [];
     const problems = [];

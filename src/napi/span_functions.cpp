@@ -17,6 +17,7 @@
 #include "parser/entry_spans.h"
 #include "parser/utf16_narrowing.h"
 #include "util/growable_buffer.h"
+#include "util/utf16_offsets.h"
 #include "util/utf16_to_utf8.h"
 #include "util/utf8_to_utf16.h"
 
@@ -28,32 +29,25 @@ namespace {
 // process lives on.
 
 // Bytes as a JavaScript string. ASCII (most decoded values: an escaped quote or line feed) goes
-// as Latin-1, which the host copies fastest; anything else as UTF-16 units written to `units`
-// (room for bytes.size()), which it copies as they are: its own UTF-8 decoding is several times
-// slower.
+// as Latin-1, which the host copies fastest; anything else as UTF-16 units made in `units`, which
+// it copies as they are: its own UTF-8 decoding is several times slower.
 Result<napi_value, Failure> js_string(napi_env env, std::string_view bytes, bool ascii,
-                                      char16_t* units, std::string_view reason) noexcept {
+                                      GrowableBuffer<char16_t>& units,
+                                      std::string_view reason) noexcept {
   napi_value string = nullptr;
   napi_status status = napi_ok;
   if (ascii) {
     status = host<"napi_create_string_latin1">(env, bytes.data(), bytes.size(), &string);
   } else {
-    const std::size_t size = utf8_to_utf16(bytes, units);
-    status = host<"napi_create_string_utf16">(env, units, size, &string);
+    if (!fit(units, bytes.size() + 1)) return out_of_memory;
+    const std::size_t size = utf8_to_utf16(bytes, units.data());
+    status = host<"napi_create_string_utf16">(env, units.data(), size, &string);
   }
   MSGSCAN_TRY(status, reason);
   return string;
 }
 
-// A decoded value as a JavaScript string, through `units`, which is kept from value to value.
-Result<napi_value, Failure> decoded_string(napi_env env, std::string_view text,
-                                           GrowableBuffer<char16_t>& units) noexcept {
-  const bool ascii = is_ascii(text);
-  if (!ascii && units.size() < text.size() && !units.try_resize(text.size())) return out_of_memory;
-  return js_string(env, text, ascii, units.data(), "Failed to create a decoded value string");
-}
-
-ModuleResult<napi_value> spans_array(napi_env env, std::span<const std::uint32_t> spans) noexcept {
+ModuleResult<napi_value> uint32_array(napi_env env, std::span<const std::uint32_t> spans) noexcept {
   void* data = nullptr;
   napi_value buffer = nullptr;
   napi_value array = nullptr;
@@ -100,26 +94,55 @@ ModuleResult<napi_value> problem_value(napi_env env, const ScanProblem& problem)
   return object_of<4>(env, {"offset", "line", "col", "reason"}, parts);
 }
 
-// {spans as a Uint32Array, decoded (or undefined), replaced, problem (or undefined), text (or
-// undefined)}.
+// The decoded values one after another, and where each ends in UTF-16 units.
+struct DecodedRun {
+  GrowableBuffer<char>& bytes;
+  GrowableBuffer<std::uint32_t>& ends;
+  std::uint64_t units = 0;
+  bool ascii = true;
+
+  [[nodiscard]] bool add(std::string_view value) noexcept {
+    const bool value_ascii = is_ascii(value);
+    ascii = ascii && value_ascii;
+    units += value_ascii ? value.size() : utf16_length(value.data(), value.data() + value.size());
+    // The run's units stay within the text's, which fit 32 bits.
+    return bytes.try_append({value.data(), value.size()}) &&
+           ends.try_push_back(static_cast<std::uint32_t>(units));
+  }
+};
+
+// {spans as a Uint32Array, decoded (one string, or undefined), decodedEnds (a Uint32Array, or
+// undefined), replaced, problem (or undefined), text (or undefined)}.
 ModuleResult<napi_value> scan_result(napi_env env, std::span<const std::uint32_t> spans,
-                                     napi_value decoded, bool replaced,
-                                     const std::optional<ScanProblem>& problem,
+                                     const DecodedRun& decoded, GrowableBuffer<char16_t>& units,
+                                     bool replaced, const std::optional<ScanProblem>& problem,
                                      napi_value text) noexcept {
-  ModuleResult<napi_value> spans_value = spans_array(env, spans);
+  ModuleResult<napi_value> spans_value = uint32_array(env, spans);
   MSGSCAN_TRY(spans_value);
   napi_value undefined = nullptr;
   MSGSCAN_TRY(host<"napi_get_undefined">(env, &undefined), "Failed to create napi undefined value");
-  std::array<napi_value, 5> parts{spans_value.value(), decoded != nullptr ? decoded : undefined,
-                                  nullptr, undefined, text != nullptr ? text : undefined};
-  MSGSCAN_TRY(host<"napi_get_boolean">(env, replaced, &parts[2]),
+  std::array<napi_value, 6> parts{spans_value.value(), undefined,
+                                  undefined,           nullptr,
+                                  undefined,           text != nullptr ? text : undefined};
+  if (!decoded.ends.empty()) {
+    Result<napi_value, Failure> run =
+        js_string(env, {decoded.bytes.data(), decoded.bytes.size()}, decoded.ascii, units,
+                  "Failed to create the decoded values string");
+    MSGSCAN_TRY(run);
+    parts[1] = run.value();
+    ModuleResult<napi_value> ends = uint32_array(env, decoded.ends.view());
+    MSGSCAN_TRY(ends);
+    parts[2] = ends.value();
+  }
+  MSGSCAN_TRY(host<"napi_get_boolean">(env, replaced, &parts[3]),
               "Failed to create napi boolean value");
   if (problem) {
     ModuleResult<napi_value> value = problem_value(env, *problem);
     MSGSCAN_TRY(value);
-    parts[3] = value.value();
+    parts[4] = value.value();
   }
-  return object_of<5>(env, {"spans", "decoded", "replaced", "problem", "text"}, parts);
+  return object_of<6>(env, {"spans", "decoded", "decodedEnds", "replaced", "problem", "text"},
+                      parts);
 }
 
 // Runs `scan(visit)` and builds the result from what it visits and how it ended.
@@ -132,44 +155,25 @@ ModuleResult<napi_value> collect_spans(napi_env env, ScanScratch& scratch, std::
                                        Scan&& scan, bool replaced,
                                        napi_value text = nullptr) noexcept {
   GrowableBuffer<std::uint32_t>& spans = scratch.numbers;
-  GrowableBuffer<char16_t>& units = scratch.text_units;  // a decoded value's
   spans.clear();
-  units.clear();
+  scratch.decoded.clear();
+  scratch.ends.clear();
+  DecodedRun decoded{scratch.decoded, scratch.ends};
   if (!spans.try_reserve((text_size / reserved_text_per_entry + 1) * span_stride)) {
     return out_of_memory;
   }
-  napi_value decoded = nullptr;
-  std::uint32_t decoded_count = 0;
-  // What stopped the scan, passed up once it has returned.
-  std::optional<Failure> failure;
+  bool exhausted = false;
   const ScanEnd end = scan([&](const EntrySpan& span, const SharedText* value) {
     // In span_fields' order.
     const std::array<std::uint32_t, span_stride> numbers{
         span.key_start, span.key_end, span.value_start,           span.value_end,
         span.line,      span.col,     value != nullptr ? 1u : 0u,
     };
-    if (!spans.try_append(numbers)) [[unlikely]] {
-      failure = out_of_memory;
-      return false;
-    }
-    if (value == nullptr) return true;
-    if (decoded == nullptr) {
-      failure = failure_of(host<"napi_create_array">(env, &decoded),
-                           "Failed to create the decoded values Array");
-      if (failure) return false;
-    }
-    Result<napi_value, Failure> string = decoded_string(env, value->view(), units);
-    if (!string.ok()) {
-      failure = string.error();
-      return false;
-    }
-    failure = failure_of(host<"napi_set_element">(env, decoded, decoded_count++, string.value()),
-                         "Failed to store a decoded value");
-    return !failure;
+    exhausted = !spans.try_append(numbers) || (value != nullptr && !decoded.add(value->view()));
+    return !exhausted;
   });
-  MSGSCAN_TRY(failure);
-  if (end.out_of_memory) return out_of_memory;
-  return scan_result(env, spans.view(), decoded, replaced, end.problem, text);
+  if (exhausted || end.out_of_memory) return out_of_memory;
+  return scan_result(env, spans.view(), decoded, scratch.text_units, replaced, end.problem, text);
 }
 
 // Offsets and columns are 32-bit numbers.
@@ -203,15 +207,6 @@ ModuleResult<napi_value> scan_text(napi_env env, napi_value value, ScanScratch& 
       replaced);
 }
 
-// The bytes' text as a JavaScript string.
-Result<napi_value, Failure> text_string(napi_env env, std::string_view bytes, bool ascii,
-                                        GrowableBuffer<char16_t>& units) noexcept {
-  constexpr std::string_view reason = "Failed to create the text string";
-  if (ascii) return js_string(env, bytes, true, nullptr, reason);
-  if (!fit(units, bytes.size() + 1)) return out_of_memory;
-  return js_string(env, bytes, false, units.data(), reason);
-}
-
 ModuleResult<napi_value> scan_bytes(napi_env env, napi_value value, ScanScratch& scratch) noexcept {
   napi_typedarray_type type = napi_int8_array;
   std::size_t length = 0;
@@ -224,7 +219,9 @@ ModuleResult<napi_value> scan_bytes(napi_env env, napi_value value, ScanScratch&
   if (too_long(length)) return text_too_long;
   const std::string_view bytes(length == 0 ? "" : static_cast<const char*>(data), length);
   const ByteTally tally = tally_json_bytes(bytes);
-  Result<napi_value, Failure> text = text_string(env, bytes, tally.ascii, scratch.text_units);
+  // The bytes' text as a JavaScript string, which the spans' offsets index.
+  Result<napi_value, Failure> text =
+      js_string(env, bytes, tally.ascii, scratch.text_units, "Failed to create the text string");
   MSGSCAN_TRY(text);
   return collect_spans(
       env, scratch, bytes.size(),

@@ -15,16 +15,18 @@ const read = (file) => fs.readFileSync(path.join(root, file), 'utf8');
 test('spanLayout names each of stride numbers once, and the scans are read by it', () => {
   const { stride, ...fields } = native.spanLayout;
   assert.deepEqual(Object.values(fields).sort((a, b) => a - b), [...Array(stride).keys()]);
-  const text = '{"k\u00e9":"a\\nb", "x" : "y"}';
-  const { spans, decoded, replaced, problem, text: none } = native.scanTextSpans(text);
-  assert.equal(spans.length, 2 * stride);
+  const text = '{"k\u00e9":"a\\nb", "x" : "y", "z": "\\u00e9\\ud83d\\ude00"}';
+  const { spans, decoded, decodedEnds, replaced, problem, text: none } = native.scanTextSpans(text);
+  assert.equal(spans.length, 3 * stride);
   const field = (entry, name) => spans[entry * stride + fields[name]];
   assert.deepEqual(
     [0, 1].map((e) => [text.slice(field(e, 'keyStart'), field(e, 'keyEnd')), text.slice(field(e, 'valueStart'), field(e, 'valueEnd'))]),
     [['"k\u00e9"', '"a\\nb"'], ['"x"', '"y"']],
   );
   assert.deepEqual([field(0, 'escaped'), field(1, 'escaped'), field(1, 'line'), field(1, 'col')], [1, 0, 1, 22]);
-  assert.deepEqual([decoded, replaced, problem, none], [['a\nb'], false, undefined, undefined]);
+  // The decoded values as one string, each ending where decodedEnds says (in UTF-16 units).
+  assert.deepEqual([decoded, [...decodedEnds], replaced, problem, none], ['a\nb\u00e9\ud83d\ude00', [3, 6], false, undefined, undefined]);
+  assert.deepEqual(native.scanTextSpans('{"a":"b"}').decoded, undefined);
   const file = native.scanUtf8Spans(Buffer.from(text));
   assert.equal(file.text, text);
   assert.deepEqual(native.scanTextSpans('{"a":1}').problem, { offset: 5, line: 1, col: 6, reason: 'not-a-string' });
