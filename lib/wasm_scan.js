@@ -27,6 +27,8 @@ const SPAN_PROBLEM_LINE = 3;
 const SPAN_PROBLEM_COL = 4;
 const SPAN_PROBLEM_REASON = 5;
 const SPAN_ASCII = 6;
+// The numbers that end the native module's span result (span_functions.h's trailer).
+const SPAN_TRAILER = 8;
 // The catalogue scans' numbers (CatalogNumber).
 const CATALOG_MESSAGES = 0;
 const CATALOG_REPLACED = 1;
@@ -131,25 +133,25 @@ function makeWasmScan(bytes, { writeUnits = writeUnitsByLoop } = {}) {
     return texts;
   }
 
-  // The native module's scan result from a span scan's record.
-  function spanResult({ numbers, arrays, runs: [decoded] }) {
-    const problem =
-      numbers[SPAN_PROBLEM] === 0
-        ? undefined
-        : {
-            offset: numbers[SPAN_PROBLEM_OFFSET],
-            line: numbers[SPAN_PROBLEM_LINE],
-            col: numbers[SPAN_PROBLEM_COL],
-            reason: problemReasons[numbers[SPAN_PROBLEM_REASON]],
-          };
-    return {
-      spans: arrays[0],
-      decoded: decoded?.all,
-      decodedEnds: decoded?.ends,
-      replaced: numbers[SPAN_REPLACED] !== 0,
-      problem,
-      text: undefined,
-    };
+  // The native module's scan result, [numbers, decoded, text], from a span scan's record: the
+  // spans, the decoded values' ends and the trailer (span_functions.h) in one Uint32Array.
+  function spanResult({ numbers, arrays: [spans], runs: [decoded] }) {
+    const ends = decoded?.ends ?? [];
+    const out = new Uint32Array(spans.length + ends.length + SPAN_TRAILER);
+    out.set(spans);
+    out.set(ends, spans.length);
+    const t = spans.length + ends.length;
+    out[t] = spans.length / spanLayout.stride;
+    out[t + 1] = ends.length;
+    out[t + 2] = numbers[SPAN_REPLACED];
+    if (numbers[SPAN_PROBLEM] !== 0) {
+      out[t + 3] = 1;
+      out[t + 4] = numbers[SPAN_PROBLEM_OFFSET];
+      out[t + 5] = numbers[SPAN_PROBLEM_LINE];
+      out[t + 6] = numbers[SPAN_PROBLEM_COL];
+      out[t + 7] = numbers[SPAN_PROBLEM_REASON];
+    }
+    return [out, decoded?.all, undefined];
   }
 
   // The native module's catalogue scan result, [stream, count, decoded, replaced, problems,
@@ -204,7 +206,7 @@ function makeWasmScan(bytes, { writeUnits = writeUnitsByLoop } = {}) {
         new Uint8Array(module.memory.buffer, address, bytes.length).set(bytes);
         const output = readOutput(module.msgscan_scan_utf8(address, bytes.length));
         const result = spanResult(output);
-        result.text = decodeText(bytes, output.numbers[SPAN_ASCII] !== 0);
+        result[2] = decodeText(bytes, output.numbers[SPAN_ASCII] !== 0);
         return result;
       } finally {
         module.msgscan_release(address);

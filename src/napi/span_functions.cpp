@@ -47,51 +47,11 @@ Result<napi_value, Failure> js_string(napi_env env, std::string_view bytes, bool
   return string;
 }
 
-ModuleResult<napi_value> uint32_array(napi_env env, std::span<const std::uint32_t> spans) noexcept {
-  void* data = nullptr;
-  napi_value buffer = nullptr;
-  napi_value array = nullptr;
-  MSGSCAN_TRY(host<"napi_create_arraybuffer">(env, spans.size_bytes(), &data, &buffer),
-              "Failed to create the spans ArrayBuffer");
-  if (!spans.empty()) std::memcpy(data, spans.data(), spans.size_bytes());
-  MSGSCAN_TRY(
-      host<"napi_create_typedarray">(env, napi_uint32_array, spans.size(), buffer, 0, &array),
-      "Failed to create the spans Uint32Array");
-  return array;
-}
-
-// A plain object with `names` set to `values`, in that order.
-template <std::size_t count>
-ModuleResult<napi_value> object_of(napi_env env, const std::array<const char*, count>& names,
-                                   const std::array<napi_value, count>& values) noexcept {
-  napi_value object = nullptr;
-  MSGSCAN_TRY(host<"napi_create_object">(env, &object), "Failed to create napi Object");
-  for (std::size_t i = 0; i < count; ++i) {
-    MSGSCAN_TRY(host<"napi_set_named_property">(env, object, names[i], values[i]),
-                "Failed to set a field of the scan result");
-  }
-  return object;
-}
-
 Result<napi_value, Failure> latin1_string(napi_env env, std::string_view text) noexcept {
   napi_value string = nullptr;
   MSGSCAN_TRY(host<"napi_create_string_latin1">(env, text.data(), text.size(), &string),
               "Failed to create a problem reason");
   return string;
-}
-
-// {offset, line, col, reason} of a departure.
-ModuleResult<napi_value> problem_value(napi_env env, const ScanProblem& problem) noexcept {
-  std::array<napi_value, 4> parts{};
-  const std::array<std::uint32_t, 3> numbers{problem.offset, problem.line, problem.col};
-  for (std::size_t i = 0; i < numbers.size(); ++i) {
-    MSGSCAN_TRY(host<"napi_create_uint32">(env, numbers[i], &parts[i]),
-                "Failed to create a problem position");
-  }
-  Result<napi_value, Failure> reason = latin1_string(env, reason_of(problem.reason));
-  MSGSCAN_TRY(reason);
-  parts[3] = reason.value();
-  return object_of<4>(env, {"offset", "line", "col", "reason"}, parts);
 }
 
 // The decoded values one after another, and where each ends in UTF-16 units.
@@ -111,38 +71,70 @@ struct DecodedRun {
   }
 };
 
-// {spans as a Uint32Array, decoded (one string, or undefined), decodedEnds (a Uint32Array, or
-// undefined), replaced, problem (or undefined), text (or undefined)}.
+// The spans, the decoded values' ends and the trailer in one Uint32Array.
+ModuleResult<napi_value> numbers_array(
+    napi_env env, std::span<const std::uint32_t> spans, std::span<const std::uint32_t> ends,
+    const std::array<std::uint32_t, span_trailer>& trailer) noexcept {
+  const std::size_t count = spans.size() + ends.size() + trailer.size();
+  void* data = nullptr;
+  napi_value buffer = nullptr;
+  napi_value array = nullptr;
+  MSGSCAN_TRY(host<"napi_create_arraybuffer">(env, count * sizeof(std::uint32_t), &data, &buffer),
+              "Failed to create the spans ArrayBuffer");
+  auto* out = static_cast<std::uint32_t*>(data);
+  for (const std::span<const std::uint32_t> part :
+       {spans, ends, std::span<const std::uint32_t>(trailer)}) {
+    if (!part.empty()) std::memcpy(out, part.data(), part.size_bytes());
+    out += part.size();
+  }
+  MSGSCAN_TRY(host<"napi_create_typedarray">(env, napi_uint32_array, count, buffer, 0, &array),
+              "Failed to create the spans Uint32Array");
+  return array;
+}
+
+// [numbers, decoded (one string; a hole if none), text (scanUtf8Spans only)]: an Array, whose
+// elements cost the host less than an object's named fields.
 ModuleResult<napi_value> scan_result(napi_env env, std::span<const std::uint32_t> spans,
                                      const DecodedRun& decoded, GrowableBuffer<char16_t>& units,
                                      bool replaced, const std::optional<ScanProblem>& problem,
                                      napi_value text) noexcept {
-  ModuleResult<napi_value> spans_value = uint32_array(env, spans);
-  MSGSCAN_TRY(spans_value);
-  napi_value undefined = nullptr;
-  MSGSCAN_TRY(host<"napi_get_undefined">(env, &undefined), "Failed to create napi undefined value");
-  std::array<napi_value, 6> parts{spans_value.value(), undefined,
-                                  undefined,           nullptr,
-                                  undefined,           text != nullptr ? text : undefined};
+  // In span_trailer_fields' order; a text without a problem has zeros for its fields.
+  std::array<std::uint32_t, span_trailer> trailer{
+      static_cast<std::uint32_t>(spans.size() / span_stride),
+      static_cast<std::uint32_t>(decoded.ends.size()), replaced ? 1u : 0u};
+  if (problem) {
+    trailer[3] = 1;
+    trailer[4] = problem->offset;
+    trailer[5] = problem->line;
+    trailer[6] = problem->col;
+    trailer[7] = static_cast<std::uint32_t>(problem->reason);
+  }
+  std::array<napi_value, 3> parts{};
+  std::size_t size = 1;
+  ModuleResult<napi_value> numbers = numbers_array(env, spans, decoded.ends.view(), trailer);
+  MSGSCAN_TRY(numbers);
+  parts[0] = numbers.value();
   if (!decoded.ends.empty()) {
     Result<napi_value, Failure> run =
         js_string(env, {decoded.bytes.data(), decoded.bytes.size()}, decoded.ascii, units,
                   "Failed to create the decoded values string");
     MSGSCAN_TRY(run);
     parts[1] = run.value();
-    ModuleResult<napi_value> ends = uint32_array(env, decoded.ends.view());
-    MSGSCAN_TRY(ends);
-    parts[2] = ends.value();
+    size = 2;
   }
-  MSGSCAN_TRY(host<"napi_get_boolean">(env, replaced, &parts[3]),
-              "Failed to create napi boolean value");
-  if (problem) {
-    ModuleResult<napi_value> value = problem_value(env, *problem);
-    MSGSCAN_TRY(value);
-    parts[4] = value.value();
+  if (text != nullptr) {
+    parts[2] = text;
+    size = 3;
   }
-  return object_of<6>(env, {"spans", "decoded", "decodedEnds", "replaced", "problem", "text"},
-                      parts);
+  napi_value result = nullptr;
+  MSGSCAN_TRY(host<"napi_create_array_with_length">(env, size, &result),
+              "Failed to create the scan result");
+  for (std::uint32_t i = 0; i < size; ++i) {
+    if (parts[i] == nullptr) continue;
+    MSGSCAN_TRY(host<"napi_set_element">(env, result, i, parts[i]),
+                "Failed to set a field of the scan result");
+  }
+  return result;
 }
 
 // Runs `scan(visit)` and builds the result from what it visits and how it ended.
