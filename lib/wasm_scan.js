@@ -154,12 +154,17 @@ function makeWasmScan(bytes, { writeUnits = writeUnitsByLoop } = {}) {
     return [out, decoded?.all, undefined];
   }
 
-  // The native module's catalogue scan result, [stream, count, decoded, replaced, problems,
-  // layout, locale], from a catalogue scan's record.
+  // The native module's catalogue scan result, [numbers, count, decoded, replaced, problems,
+  // layout, locale], from a catalogue scan's record: numbers are the decoded texts' count and
+  // ends, then the stream (catalog_functions.h).
   function catalogResult({ numbers, arrays, runs }) {
-    const texts = runs.map(textsOf);
     const [stream, found] = arrays;
-    const keys = texts[1] ?? [];
+    const ends = runs[0]?.ends ?? [];
+    const out = new Uint32Array(1 + ends.length + stream.length);
+    out[0] = ends.length;
+    out.set(ends, 1);
+    out.set(stream, 1 + ends.length);
+    const keys = textsOf(runs[1]) ?? [];
     const problems = [];
     let nextKey = 0;
     for (let i = 0; i < found.length; i += CATALOG_PROBLEM_STRIDE) {
@@ -167,7 +172,7 @@ function makeWasmScan(bytes, { writeUnits = writeUnitsByLoop } = {}) {
       problems.push([found[i], found[i + 1], found[i + 2], found[i + 3], key]);
     }
     const locale = numbers[CATALOG_HAS_LOCALE] === 1 ? keys[nextKey] : undefined;
-    return [stream, numbers[CATALOG_MESSAGES], texts[0], numbers[CATALOG_REPLACED] !== 0, problems, numbers[CATALOG_LAYOUT], locale];
+    return [out, numbers[CATALOG_MESSAGES], runs[0]?.all, numbers[CATALOG_REPLACED] !== 0, problems, numbers[CATALOG_LAYOUT], locale];
   }
 
   // Runs `scan` on a fresh view of the module; a trap drops the instance.

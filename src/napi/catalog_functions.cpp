@@ -12,6 +12,7 @@
 #include "catalog/layouts.h"
 #include "catalog/message_stream.h"
 #include "catalog/text_positions.h"
+#include "napi/decoded_run.h"
 #include "napi/function_parts.h"
 #include "napi/host_api.h"
 #include "napi/module_error.h"
@@ -50,17 +51,21 @@ Result<napi_value, Failure> js_string(napi_env env, std::string_view bytes,
   return string;
 }
 
-ModuleResult<napi_value> uint32_array(napi_env env,
-                                      std::span<const std::uint32_t> numbers) noexcept {
+// [the decoded texts' count, where each ends, the message stream...] in one Uint32Array.
+ModuleResult<napi_value> stream_array(napi_env env, std::span<const std::uint32_t> ends,
+                                      std::span<const std::uint32_t> stream) noexcept {
+  const std::size_t count = 1 + ends.size() + stream.size();
   void* data = nullptr;
   napi_value buffer = nullptr;
   napi_value array = nullptr;
-  MSGSCAN_TRY(host<"napi_create_arraybuffer">(env, numbers.size_bytes(), &data, &buffer),
+  MSGSCAN_TRY(host<"napi_create_arraybuffer">(env, count * sizeof(std::uint32_t), &data, &buffer),
               "Failed to create the catalogue ArrayBuffer");
-  if (!numbers.empty()) std::memcpy(data, numbers.data(), numbers.size_bytes());
-  MSGSCAN_TRY(
-      host<"napi_create_typedarray">(env, napi_uint32_array, numbers.size(), buffer, 0, &array),
-      "Failed to create the catalogue Uint32Array");
+  auto* out = static_cast<std::uint32_t*>(data);
+  out[0] = static_cast<std::uint32_t>(ends.size());
+  if (!ends.empty()) std::memcpy(out + 1, ends.data(), ends.size_bytes());
+  if (!stream.empty()) std::memcpy(out + 1 + ends.size(), stream.data(), stream.size_bytes());
+  MSGSCAN_TRY(host<"napi_create_typedarray">(env, napi_uint32_array, count, buffer, 0, &array),
+              "Failed to create the catalogue Uint32Array");
   return array;
 }
 
@@ -92,24 +97,16 @@ class ResultBuilder {
         scan_(scan),
         ascii_(ascii),
         stream_(scratch.numbers),
-        units_(scratch.text_units) {
+        units_(scratch.text_units),
+        decoded_(scratch.decoded, scratch.ends) {
     stream_.clear();
   }
 
   ModuleResult<napi_value> build(bool replaced, napi_value text_value) noexcept;
 
  private:
-  // A decoded text, appended to the decoded Array.
   std::optional<Failure> push_decoded(std::string_view bytes) noexcept {
-    if (decoded_ == nullptr) {
-      MSGSCAN_TRY(host<"napi_create_array">(env_, &decoded_),
-                  "Failed to create the decoded texts Array");
-    }
-    Result<napi_value, Failure> string =
-        js_string(env_, bytes, units_, "Failed to create a decoded text");
-    MSGSCAN_TRY(string);
-    MSGSCAN_TRY(host<"napi_set_element">(env_, decoded_, decoded_count_++, string.value()),
-                "Failed to store a decoded text");
+    if (!decoded_.add(bytes)) return out_of_memory;
     return std::nullopt;
   }
   ModuleResult<napi_value> problems() noexcept;
@@ -121,8 +118,7 @@ class ResultBuilder {
   bool ascii_;
   GrowableBuffer<std::uint32_t>& stream_;
   GrowableBuffer<char16_t>& units_;
-  napi_value decoded_ = nullptr;
-  std::uint32_t decoded_count_ = 0;
+  DecodedRun decoded_;
 };
 
 ModuleResult<napi_value> ResultBuilder::problems() noexcept {
@@ -173,14 +169,20 @@ ModuleResult<napi_value> ResultBuilder::build(bool replaced, napi_value text_val
   MSGSCAN_TRY(host<"napi_get_undefined">(env_, &undefined),
               "Failed to create napi undefined value");
   std::array<napi_value, 8> parts{};
-  ModuleResult<napi_value> stream = uint32_array(env_, stream_.view());
+  ModuleResult<napi_value> stream = stream_array(env_, decoded_.ends.view(), stream_.view());
   MSGSCAN_TRY(stream);
   parts[0] = stream.value();
   ModuleResult<napi_value> count =
       uint32_value(env_, static_cast<std::uint32_t>(scan_.messages.size()));
   MSGSCAN_TRY(count);
   parts[1] = count.value();
-  parts[2] = decoded_ != nullptr ? decoded_ : undefined;
+  parts[2] = undefined;
+  if (!decoded_.ends.empty()) {
+    Result<napi_value, Failure> run =
+        js_string(env_, decoded_.view(), units_, "Failed to create the decoded texts string");
+    MSGSCAN_TRY(run);
+    parts[2] = run.value();
+  }
   MSGSCAN_TRY(host<"napi_get_boolean">(env_, replaced, &parts[3]),
               "Failed to create napi boolean value");
   ModuleResult<napi_value> problem_list = problems();

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <utility>
 
+#include "napi/decoded_run.h"
 #include "napi/function_parts.h"
 #include "napi/host_api.h"
 #include "napi/module_error.h"
@@ -17,7 +18,6 @@
 #include "parser/entry_spans.h"
 #include "parser/utf16_narrowing.h"
 #include "util/growable_buffer.h"
-#include "util/utf16_offsets.h"
 #include "util/utf16_to_utf8.h"
 #include "util/utf8_to_utf16.h"
 
@@ -53,23 +53,6 @@ Result<napi_value, Failure> latin1_string(napi_env env, std::string_view text) n
               "Failed to create a problem reason");
   return string;
 }
-
-// The decoded values one after another, and where each ends in UTF-16 units.
-struct DecodedRun {
-  GrowableBuffer<char>& bytes;
-  GrowableBuffer<std::uint32_t>& ends;
-  std::uint64_t units = 0;
-  bool ascii = true;
-
-  [[nodiscard]] bool add(std::string_view value) noexcept {
-    const bool value_ascii = is_ascii(value);
-    ascii = ascii && value_ascii;
-    units += value_ascii ? value.size() : utf16_length(value.data(), value.data() + value.size());
-    // The run's units stay within the text's, which fit 32 bits.
-    return bytes.try_append({value.data(), value.size()}) &&
-           ends.try_push_back(static_cast<std::uint32_t>(units));
-  }
-};
 
 // The spans, the decoded values' ends and the trailer in one Uint32Array.
 ModuleResult<napi_value> numbers_array(
@@ -115,9 +98,8 @@ ModuleResult<napi_value> scan_result(napi_env env, std::span<const std::uint32_t
   MSGSCAN_TRY(numbers);
   parts[0] = numbers.value();
   if (!decoded.ends.empty()) {
-    Result<napi_value, Failure> run =
-        js_string(env, {decoded.bytes.data(), decoded.bytes.size()}, decoded.ascii, units,
-                  "Failed to create the decoded values string");
+    Result<napi_value, Failure> run = js_string(env, decoded.view(), decoded.ascii, units,
+                                                "Failed to create the decoded values string");
     MSGSCAN_TRY(run);
     parts[1] = run.value();
     size = 2;
@@ -148,9 +130,7 @@ ModuleResult<napi_value> collect_spans(napi_env env, ScanScratch& scratch, std::
                                        napi_value text = nullptr) noexcept {
   GrowableBuffer<std::uint32_t>& spans = scratch.numbers;
   spans.clear();
-  scratch.decoded.clear();
-  scratch.ends.clear();
-  DecodedRun decoded{scratch.decoded, scratch.ends};
+  DecodedRun decoded(scratch.decoded, scratch.ends);
   if (!spans.try_reserve((text_size / reserved_text_per_entry + 1) * span_stride)) {
     return out_of_memory;
   }
