@@ -90,9 +90,10 @@ function makeWasmScan(bytes, { writeUnits = writeUnitsByLoop } = {}) {
     return address;
   }
 
-  // The parts of one scan export's record, copied out of the module's memory, which is then
-  // released: { numbers, arrays: [Uint32Array, Uint32Array], runs: [a run or undefined, ...] }.
-  function readOutput(address) {
+  // `build(parts)` over the parts of one scan export's record, { numbers, arrays: [Uint32Array,
+  // Uint32Array], runs: [a run or undefined, ...] }, whose arrays view the module's memory until
+  // it is released on return: `build` copies what it keeps, once.
+  function readOutput(address, build) {
     const { memory, msgscan_release_output: release } = current();
     try {
       const record = new Uint32Array(memory.buffer, address, RECORD_SIZE).slice();
@@ -102,22 +103,22 @@ function makeWasmScan(bytes, { writeUnits = writeUnitsByLoop } = {}) {
       if (record[0] === STATUS_BAD_LAYOUT) throw moduleError('Unknown layout', 'InvalidArg');
       const arrays = [0, 1].map((i) => {
         const at = ARRAYS + 2 * i;
-        return new Uint32Array(memory.buffer, record[at], record[at + 1]).slice();
+        return new Uint32Array(memory.buffer, record[at], record[at + 1]);
       });
       const runs = [0, 1].map((i) => readRun(memory, record.subarray(TEXTS + 4 * i, TEXTS + 4 * i + 4)));
-      return { numbers: record.subarray(NUMBERS, ARRAYS), arrays, runs };
+      return build({ numbers: record.subarray(NUMBERS, ARRAYS), arrays, runs });
     } finally {
       release(address);
     }
   }
 
-  // A run of texts, decoded once: { all, ends } (where each ends in `all`); undefined when it
-  // holds none.
+  // A run of texts, decoded once: { all, ends } (where each ends in `all`, a view); undefined
+  // when it holds none.
   function readRun(memory, [bytes, size, ends, count]) {
     if (count === 0) return undefined;
     return {
       all: utf8Decoder.decode(new Uint8Array(memory.buffer, bytes, size)),
-      ends: new Uint32Array(memory.buffer, ends, count).slice(),
+      ends: new Uint32Array(memory.buffer, ends, count),
     };
   }
 
@@ -196,7 +197,7 @@ function makeWasmScan(bytes, { writeUnits = writeUnitsByLoop } = {}) {
       const address = allocate(text.length * 2);
       try {
         writeUnits(module.memory, address, text);
-        return spanResult(readOutput(module.msgscan_scan_utf16(address, text.length)));
+        return readOutput(module.msgscan_scan_utf16(address, text.length), spanResult);
       } finally {
         module.msgscan_release(address);
       }
@@ -209,10 +210,11 @@ function makeWasmScan(bytes, { writeUnits = writeUnitsByLoop } = {}) {
       const address = allocate(bytes.length);
       try {
         new Uint8Array(module.memory.buffer, address, bytes.length).set(bytes);
-        const output = readOutput(module.msgscan_scan_utf8(address, bytes.length));
-        const result = spanResult(output);
-        result[2] = decodeText(bytes, output.numbers[SPAN_ASCII] !== 0);
-        return result;
+        return readOutput(module.msgscan_scan_utf8(address, bytes.length), (output) => {
+          const result = spanResult(output);
+          result[2] = decodeText(bytes, output.numbers[SPAN_ASCII] !== 0);
+          return result;
+        });
       } finally {
         module.msgscan_release(address);
       }
@@ -237,7 +239,7 @@ function makeWasmScan(bytes, { writeUnits = writeUnitsByLoop } = {}) {
       try {
         writeUnits(module.memory, address, text);
         return withSeparator(module, separator, (at, size) =>
-          catalogResult(readOutput(module.msgscan_scan_catalog_utf16(address, text.length, layout, at, size))),
+          readOutput(module.msgscan_scan_catalog_utf16(address, text.length, layout, at, size), catalogResult),
         );
       } finally {
         module.msgscan_release(address);
@@ -251,12 +253,13 @@ function makeWasmScan(bytes, { writeUnits = writeUnitsByLoop } = {}) {
       const address = allocate(bytes.length);
       try {
         new Uint8Array(module.memory.buffer, address, bytes.length).set(bytes);
-        const output = withSeparator(module, separator, (at, size) =>
-          readOutput(module.msgscan_scan_catalog_utf8(address, bytes.length, layout, at, size)),
+        return withSeparator(module, separator, (at, size) =>
+          readOutput(module.msgscan_scan_catalog_utf8(address, bytes.length, layout, at, size), (output) => {
+            const result = catalogResult(output);
+            result.push(decodeText(bytes, output.numbers[CATALOG_ASCII] !== 0));
+            return result;
+          }),
         );
-        const result = catalogResult(output);
-        result.push(decodeText(bytes, output.numbers[CATALOG_ASCII] !== 0));
-        return result;
       } finally {
         module.msgscan_release(address);
       }
