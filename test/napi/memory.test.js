@@ -125,7 +125,8 @@ test('large scratch blocks serve the next scan, and a failed scan keeps none of 
       return [result, seen];
     };
     const [clean, first] = allocations();
-    assert.ok(blocks() > before, `${name}: nothing kept`);
+    // (The system allocator of a sanitizer build keeps no counts.)
+    if (before !== undefined) assert.ok(blocks() > before, `${name}: nothing kept`);
     const [same, again] = allocations();
     assert.deepEqual(same, clean, name);
     assert.ok(allKept ? again === 0 : again < first, `${name}: ${again} allocations again, ${first} the first time`);
