@@ -5,7 +5,9 @@
 //   parseJson: Message instances, with a turn of the event loop each round (their finalizers run
 //     there) and, every 1,000 rounds, a full collection before the reading;
 //   scanJson: plain entries in one synchronous loop that never yields, read every 1,000 rounds
-//     as they are: nothing native outlives a call, so this levels off without any help.
+//     as they are: nothing native outlives a call but the scan's scratch, which the next call
+//     reuses and which stays within its cap (src/napi/scan_scratch.h), so this levels off
+//     without any help.
 //
 //   node --expose-gc drills/soak.js [--rounds N] [--entries N]
 //
@@ -39,6 +41,8 @@ const rssBoundMiB = 16;
 // phase). Growth is memory that never comes back: the lowest reading of the last quarter must not
 // exceed the highest of the second.
 const committedBoundKiB = 0;
+// What the scans keep between calls: their scratch, at most scratch_cap.
+const keptBoundKiB = 128 * 1024;
 
 if (typeof global.gc !== 'function') {
   console.error('soak.js: run it with node --expose-gc');
@@ -64,6 +68,7 @@ function reading(round) {
     heapUsedMiB: memory.heapUsed / 2 ** 20,
     committedKiB: usage.committedKiB,
     blocks: usage.threadBlocks,
+    blockKiB: usage.threadBlockKiB,
   };
 }
 
@@ -150,7 +155,11 @@ function soakPlainEntries(text) {
     if (round % every === 0) readings.push(reading(round));
   }
   show('scanJson', rounds, text, Number(process.hrtime.bigint() - started) / 1e9, checksum, readings);
-  return judge('scanJson', readings);
+  const keptKiB = readings[readings.length - 1].blockKiB - readings[0].blockKiB;
+  console.log(`scanJson: ${keptKiB} KiB of blocks kept after the last call (bound ${keptBoundKiB})`);
+  const failures = judge('scanJson', readings);
+  if (keptKiB > keptBoundKiB) failures.push(`scanJson: ${keptKiB} KiB kept after a call`);
+  return failures;
 }
 
 async function main() {

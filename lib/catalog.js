@@ -4,7 +4,7 @@
 //
 // The native scan hands over one Uint32Array for all messages (token ranges, positions and the
 // path segments that each message adds to the previous one's) and the decoded text of the few
-// names and values that hold escapes. Names and values are sliced here out of the caller's own
+// names and values that hold escapes, as one string with where each ends before the stream. Names and values are sliced here out of the caller's own
 // string; keys are built from a stack of key prefixes, one per depth, so that a message deep in
 // a catalogue costs one concatenation, not one per segment.
 
@@ -65,8 +65,10 @@ function makeCatalogScanners(native) {
   const layouts = native.catalogLayouts;
 
   // The array of messages, with the scan's layout, locale, completeness and problems.
-  function messages(text, [stream, count, decoded, replaced, problems, layout, locale], { separator, ranges, placeholders }) {
+  function messages(text, [numbers, count, run, replaced, problems, layout, locale], { separator, ranges, placeholders }) {
     const source = replaced ? toWellFormed(text) : text;
+    const decoded = run === undefined ? undefined : decodedTexts(numbers, run);
+    const stream = numbers.subarray(1 + numbers[0]);
     const out = new Array(count);
     // keys[d] is the key of the current path's first d + 1 segments, path[d] its segment d;
     // both are overwritten in place (cutting an array's length is a slow path).
@@ -147,6 +149,15 @@ function makeCatalogScanners(native) {
   }
 
   return { scanCatalog, scanCatalogFile };
+}
+
+// The decoded texts, sliced out of their run at the ends that start the numbers.
+function decodedTexts(numbers, run) {
+  const texts = new Array(numbers[0]);
+  for (let i = 0, start = 0; i < texts.length; i++) {
+    texts[i] = run.slice(start, (start = numbers[1 + i]));
+  }
+  return texts;
 }
 
 // Every message's value token, [valueStarts, valueEnds], read again from the stream.

@@ -1,8 +1,9 @@
 'use strict';
 // scanJson and scanJsonFile: the entries of a catalogue as plain objects.
 //
-// The native scan hands over one Uint32Array of token ranges and positions per call (and the
-// decoded text of the few values that hold escapes); keys and values are sliced here out of the
+// The native scan hands over one Uint32Array of token ranges and positions per call, with what
+// else it found at its end, and the decoded text of the few values that hold escapes as one
+// string (each value's end among the numbers); keys and values are sliced here out of the
 // caller's own string, so nothing is converted to UTF-8 and back, no string is made natively for
 // a field that is a slice of the text, and no native object outlives the call.
 
@@ -67,9 +68,19 @@ function utf16Units(bytes) {
   return units;
 }
 
+// The numbers that end the scan's Uint32Array, in span_functions.h's span_trailer_fields order.
+const TRAILER = 8;
+const T_ENTRIES = 0;
+const T_REPLACED = 2;
+const T_PROBLEM = 3;
+const T_OFFSET = 4;
+const T_LINE = 5;
+const T_COL = 6;
+const T_REASON = 7;
+
 // Reads the native scan's results by the layout the module gives (spanLayout: the numbers per
-// entry and where each field stands among them).
-function makeEntries({ stride, keyStart: KS, keyEnd: KE, valueStart: VS, valueEnd: VE, line: L, col: C, escaped: X }) {
+// entry and where each field stands among them; problemReasons).
+function makeEntries({ stride, keyStart: KS, keyEnd: KE, valueStart: VS, valueEnd: VE, line: L, col: C, escaped: X }, reasons) {
   if (![stride, KS, KE, VS, VE, L, C, X].every((n) => Number.isInteger(n) && n >= 0)) {
     throw new Error('msgscan: the native module gives no span layout');
   }
@@ -77,11 +88,14 @@ function makeEntries({ stride, keyStart: KS, keyEnd: KE, valueStart: VS, valueEn
   // than growing it with push, and it ends with no holes. Like a RegExp match array with its
   // `index`, it carries what the scan found beside the entries: `complete`, and the first
   // `problem` (where the text departs from one flat JSON object of string keys to string values).
-  return function entries(text, { spans, decoded, replaced, problem }, ranges) {
-    const source = replaced ? toWellFormed(text) : text;
-    const count = spans.length / stride;
+  return function entries(text, [spans, decoded], ranges) {
+    const t = spans.length - TRAILER;
+    const source = spans[t + T_REPLACED] === 0 ? text : toWellFormed(text);
+    const count = spans[t + T_ENTRIES];
     const out = new Array(count);
-    let next = 0;
+    // The next decoded value is decoded.slice(start, spans[end]): the ends follow the entries.
+    let end = count * stride;
+    let start = 0;
     if (ranges) {
       for (let k = 0, i = 0; k < count; k++, i += stride) {
         const keyStart = spans[i + KS];
@@ -90,7 +104,7 @@ function makeEntries({ stride, keyStart: KS, keyEnd: KE, valueStart: VS, valueEn
         const valueEnd = spans[i + VE];
         out[k] = {
           key: source.slice(keyStart + 1, keyEnd - 1),
-          value: spans[i + X] === 0 ? source.slice(valueStart + 1, valueEnd - 1) : decoded[next++],
+          value: spans[i + X] === 0 ? source.slice(valueStart + 1, valueEnd - 1) : decoded.slice(start, (start = spans[end++])),
           line: spans[i + L],
           col: spans[i + C],
           keyStart,
@@ -103,20 +117,25 @@ function makeEntries({ stride, keyStart: KS, keyEnd: KE, valueStart: VS, valueEn
       for (let k = 0, i = 0; k < count; k++, i += stride) {
         out[k] = {
           key: source.slice(spans[i + KS] + 1, spans[i + KE] - 1),
-          value: spans[i + X] === 0 ? source.slice(spans[i + VS] + 1, spans[i + VE] - 1) : decoded[next++],
+          value:
+            spans[i + X] === 0 ? source.slice(spans[i + VS] + 1, spans[i + VE] - 1) : decoded.slice(start, (start = spans[end++])),
           line: spans[i + L],
           col: spans[i + C],
         };
       }
     }
-    out.complete = problem === undefined;
-    out.problem = problem === undefined ? undefined : problemOf(problem, ranges);
+    const complete = spans[t + T_PROBLEM] === 0;
+    out.complete = complete;
+    out.problem = complete ? undefined : problemOf(spans, t, reasons, ranges);
     return out;
   };
 }
 
-function problemOf({ offset, line, col, reason }, ranges) {
-  return ranges ? { line, col, reason, offset } : { line, col, reason };
+function problemOf(spans, t, reasons, ranges) {
+  const line = spans[t + T_LINE];
+  const col = spans[t + T_COL];
+  const reason = reasons[spans[t + T_REASON]];
+  return ranges ? { line, col, reason, offset: spans[t + T_OFFSET] } : { line, col, reason };
 }
 
 // instanceof asks a Proxy for its prototype, which a revoked one throws for.
@@ -151,7 +170,7 @@ function readCatalogBytes(path) {
 }
 
 function makeScanners(native) {
-  const entries = makeEntries(native.spanLayout ?? {});
+  const entries = makeEntries(native.spanLayout ?? {}, native.problemReasons);
   function scanJson(text, options) {
     if (typeof text !== 'string') throw invalidArgType('The "text" argument', 'of type string', text);
     const ranges = wantsRanges(options);
@@ -164,7 +183,7 @@ function makeScanners(native) {
     const bytes = readCatalogBytes(path);
     // The scan makes the text too: the host's own UTF-8 decoding is several times slower.
     const scanned = native.scanUtf8Spans(bytes);
-    return entries(scanned.text, scanned, ranges);
+    return entries(scanned[2], scanned, ranges);
   }
 
   return { scanJson, scanJsonFile };

@@ -27,6 +27,8 @@ const SPAN_PROBLEM_LINE = 3;
 const SPAN_PROBLEM_COL = 4;
 const SPAN_PROBLEM_REASON = 5;
 const SPAN_ASCII = 6;
+// The numbers that end the native module's span result (span_functions.h's trailer).
+const SPAN_TRAILER = 8;
 // The catalogue scans' numbers (CatalogNumber).
 const CATALOG_MESSAGES = 0;
 const CATALOG_REPLACED = 1;
@@ -88,9 +90,10 @@ function makeWasmScan(bytes, { writeUnits = writeUnitsByLoop } = {}) {
     return address;
   }
 
-  // The parts of one scan export's record, copied out of the module's memory, which is then
-  // released: { numbers, arrays: [Uint32Array, Uint32Array], texts: [Array or undefined, ...] }.
-  function readOutput(address) {
+  // `build(parts)` over the parts of one scan export's record, { numbers, arrays: [Uint32Array,
+  // Uint32Array], runs: [a run or undefined, ...] }, whose arrays view the module's memory until
+  // it is released on return: `build` copies what it keeps, once.
+  function readOutput(address, build) {
     const { memory, msgscan_release_output: release } = current();
     try {
       const record = new Uint32Array(memory.buffer, address, RECORD_SIZE).slice();
@@ -100,47 +103,69 @@ function makeWasmScan(bytes, { writeUnits = writeUnitsByLoop } = {}) {
       if (record[0] === STATUS_BAD_LAYOUT) throw moduleError('Unknown layout', 'InvalidArg');
       const arrays = [0, 1].map((i) => {
         const at = ARRAYS + 2 * i;
-        return new Uint32Array(memory.buffer, record[at], record[at + 1]).slice();
+        return new Uint32Array(memory.buffer, record[at], record[at + 1]);
       });
-      const texts = [0, 1].map((i) => readTexts(memory, record.subarray(TEXTS + 4 * i, TEXTS + 4 * i + 4)));
-      return { numbers: record.subarray(NUMBERS, ARRAYS), arrays, texts };
+      const runs = [0, 1].map((i) => readRun(memory, record.subarray(TEXTS + 4 * i, TEXTS + 4 * i + 4)));
+      return build({ numbers: record.subarray(NUMBERS, ARRAYS), arrays, runs });
     } finally {
       release(address);
     }
   }
 
-  // A run of texts, decoded once and sliced; undefined when it holds none.
-  function readTexts(memory, [bytes, size, ends, count]) {
+  // A run of texts, decoded once: { all, ends } (where each ends in `all`, a view); undefined
+  // when it holds none.
+  function readRun(memory, [bytes, size, ends, count]) {
     if (count === 0) return undefined;
-    const all = utf8Decoder.decode(new Uint8Array(memory.buffer, bytes, size));
-    const endsView = new Uint32Array(memory.buffer, ends, count);
-    const texts = new Array(count);
-    for (let i = 0, start = 0; i < count; i++) {
-      texts[i] = all.slice(start, endsView[i]);
-      start = endsView[i];
+    return {
+      all: utf8Decoder.decode(new Uint8Array(memory.buffer, bytes, size)),
+      ends: new Uint32Array(memory.buffer, ends, count),
+    };
+  }
+
+  // A run's texts, sliced.
+  function textsOf(run) {
+    if (run === undefined) return undefined;
+    const { all, ends } = run;
+    const texts = new Array(ends.length);
+    for (let i = 0, start = 0; i < ends.length; i++) {
+      texts[i] = all.slice(start, ends[i]);
+      start = ends[i];
     }
     return texts;
   }
 
-  // The native module's scan result from a span scan's record.
-  function spanResult({ numbers, arrays, texts }) {
-    const problem =
-      numbers[SPAN_PROBLEM] === 0
-        ? undefined
-        : {
-            offset: numbers[SPAN_PROBLEM_OFFSET],
-            line: numbers[SPAN_PROBLEM_LINE],
-            col: numbers[SPAN_PROBLEM_COL],
-            reason: problemReasons[numbers[SPAN_PROBLEM_REASON]],
-          };
-    return { spans: arrays[0], decoded: texts[0], replaced: numbers[SPAN_REPLACED] !== 0, problem, text: undefined };
+  // The native module's scan result, [numbers, decoded, text], from a span scan's record: the
+  // spans, the decoded values' ends and the trailer (span_functions.h) in one Uint32Array.
+  function spanResult({ numbers, arrays: [spans], runs: [decoded] }) {
+    const ends = decoded?.ends ?? [];
+    const out = new Uint32Array(spans.length + ends.length + SPAN_TRAILER);
+    out.set(spans);
+    out.set(ends, spans.length);
+    const t = spans.length + ends.length;
+    out[t] = spans.length / spanLayout.stride;
+    out[t + 1] = ends.length;
+    out[t + 2] = numbers[SPAN_REPLACED];
+    if (numbers[SPAN_PROBLEM] !== 0) {
+      out[t + 3] = 1;
+      out[t + 4] = numbers[SPAN_PROBLEM_OFFSET];
+      out[t + 5] = numbers[SPAN_PROBLEM_LINE];
+      out[t + 6] = numbers[SPAN_PROBLEM_COL];
+      out[t + 7] = numbers[SPAN_PROBLEM_REASON];
+    }
+    return [out, decoded?.all, undefined];
   }
 
-  // The native module's catalogue scan result, [stream, count, decoded, replaced, problems,
-  // layout, locale], from a catalogue scan's record.
-  function catalogResult({ numbers, arrays, texts }) {
+  // The native module's catalogue scan result, [numbers, count, decoded, replaced, problems,
+  // layout, locale], from a catalogue scan's record: numbers are the decoded texts' count and
+  // ends, then the stream (catalog_functions.h).
+  function catalogResult({ numbers, arrays, runs }) {
     const [stream, found] = arrays;
-    const keys = texts[1] ?? [];
+    const ends = runs[0]?.ends ?? [];
+    const out = new Uint32Array(1 + ends.length + stream.length);
+    out[0] = ends.length;
+    out.set(ends, 1);
+    out.set(stream, 1 + ends.length);
+    const keys = textsOf(runs[1]) ?? [];
     const problems = [];
     let nextKey = 0;
     for (let i = 0; i < found.length; i += CATALOG_PROBLEM_STRIDE) {
@@ -148,7 +173,7 @@ function makeWasmScan(bytes, { writeUnits = writeUnitsByLoop } = {}) {
       problems.push([found[i], found[i + 1], found[i + 2], found[i + 3], key]);
     }
     const locale = numbers[CATALOG_HAS_LOCALE] === 1 ? keys[nextKey] : undefined;
-    return [stream, numbers[CATALOG_MESSAGES], texts[0], numbers[CATALOG_REPLACED] !== 0, problems, numbers[CATALOG_LAYOUT], locale];
+    return [out, numbers[CATALOG_MESSAGES], runs[0]?.all, numbers[CATALOG_REPLACED] !== 0, problems, numbers[CATALOG_LAYOUT], locale];
   }
 
   // Runs `scan` on a fresh view of the module; a trap drops the instance.
@@ -172,7 +197,7 @@ function makeWasmScan(bytes, { writeUnits = writeUnitsByLoop } = {}) {
       const address = allocate(text.length * 2);
       try {
         writeUnits(module.memory, address, text);
-        return spanResult(readOutput(module.msgscan_scan_utf16(address, text.length)));
+        return readOutput(module.msgscan_scan_utf16(address, text.length), spanResult);
       } finally {
         module.msgscan_release(address);
       }
@@ -185,10 +210,11 @@ function makeWasmScan(bytes, { writeUnits = writeUnitsByLoop } = {}) {
       const address = allocate(bytes.length);
       try {
         new Uint8Array(module.memory.buffer, address, bytes.length).set(bytes);
-        const output = readOutput(module.msgscan_scan_utf8(address, bytes.length));
-        const result = spanResult(output);
-        result.text = decodeText(bytes, output.numbers[SPAN_ASCII] !== 0);
-        return result;
+        return readOutput(module.msgscan_scan_utf8(address, bytes.length), (output) => {
+          const result = spanResult(output);
+          result[2] = decodeText(bytes, output.numbers[SPAN_ASCII] !== 0);
+          return result;
+        });
       } finally {
         module.msgscan_release(address);
       }
@@ -213,7 +239,7 @@ function makeWasmScan(bytes, { writeUnits = writeUnitsByLoop } = {}) {
       try {
         writeUnits(module.memory, address, text);
         return withSeparator(module, separator, (at, size) =>
-          catalogResult(readOutput(module.msgscan_scan_catalog_utf16(address, text.length, layout, at, size))),
+          readOutput(module.msgscan_scan_catalog_utf16(address, text.length, layout, at, size), catalogResult),
         );
       } finally {
         module.msgscan_release(address);
@@ -227,12 +253,13 @@ function makeWasmScan(bytes, { writeUnits = writeUnitsByLoop } = {}) {
       const address = allocate(bytes.length);
       try {
         new Uint8Array(module.memory.buffer, address, bytes.length).set(bytes);
-        const output = withSeparator(module, separator, (at, size) =>
-          readOutput(module.msgscan_scan_catalog_utf8(address, bytes.length, layout, at, size)),
+        return withSeparator(module, separator, (at, size) =>
+          readOutput(module.msgscan_scan_catalog_utf8(address, bytes.length, layout, at, size), (output) => {
+            const result = catalogResult(output);
+            result.push(decodeText(bytes, output.numbers[CATALOG_ASCII] !== 0));
+            return result;
+          }),
         );
-        const result = catalogResult(output);
-        result.push(decodeText(bytes, output.numbers[CATALOG_ASCII] !== 0));
-        return result;
       } finally {
         module.msgscan_release(address);
       }

@@ -12,9 +12,11 @@
 #include "catalog/layouts.h"
 #include "catalog/message_stream.h"
 #include "catalog/text_positions.h"
+#include "napi/decoded_run.h"
 #include "napi/function_parts.h"
 #include "napi/host_api.h"
 #include "napi/module_error.h"
+#include "napi/scan_scratch.h"
 #include "util/growable_buffer.h"
 #include "util/utf16_to_utf8.h"
 #include "util/utf8_to_utf16.h"
@@ -22,9 +24,9 @@
 namespace msgscan::napi {
 namespace {
 
-// Every block these functions and the scan under them hold is a GrowableBuffer, released on
-// every way out: memory that is not to be had fails the call with out_of_memory, and the process
-// lives on.
+// Every block these functions and the scan under them hold is a GrowableBuffer, the binding's
+// large ones the call's scratch (scan_scratch.h): memory that is not to be had fails the call
+// with out_of_memory, and the process lives on.
 
 std::string_view view_of(const GrowableBuffer<char>& bytes) noexcept {
   return {bytes.data(), bytes.size()};
@@ -49,17 +51,21 @@ Result<napi_value, Failure> js_string(napi_env env, std::string_view bytes,
   return string;
 }
 
-ModuleResult<napi_value> uint32_array(napi_env env,
-                                      std::span<const std::uint32_t> numbers) noexcept {
+// [the decoded texts' count, where each ends, the message stream...] in one Uint32Array.
+ModuleResult<napi_value> stream_array(napi_env env, std::span<const std::uint32_t> ends,
+                                      std::span<const std::uint32_t> stream) noexcept {
+  const std::size_t count = 1 + ends.size() + stream.size();
   void* data = nullptr;
   napi_value buffer = nullptr;
   napi_value array = nullptr;
-  MSGSCAN_TRY(host<"napi_create_arraybuffer">(env, numbers.size_bytes(), &data, &buffer),
+  MSGSCAN_TRY(host<"napi_create_arraybuffer">(env, count * sizeof(std::uint32_t), &data, &buffer),
               "Failed to create the catalogue ArrayBuffer");
-  if (!numbers.empty()) std::memcpy(data, numbers.data(), numbers.size_bytes());
-  MSGSCAN_TRY(
-      host<"napi_create_typedarray">(env, napi_uint32_array, numbers.size(), buffer, 0, &array),
-      "Failed to create the catalogue Uint32Array");
+  auto* out = static_cast<std::uint32_t*>(data);
+  out[0] = static_cast<std::uint32_t>(ends.size());
+  if (!ends.empty()) std::memcpy(out + 1, ends.data(), ends.size_bytes());
+  if (!stream.empty()) std::memcpy(out + 1 + ends.size(), stream.data(), stream.size_bytes());
+  MSGSCAN_TRY(host<"napi_create_typedarray">(env, napi_uint32_array, count, buffer, 0, &array),
+              "Failed to create the catalogue Uint32Array");
   return array;
 }
 
@@ -84,23 +90,23 @@ ModuleResult<napi_value> uint32_value(napi_env env, std::uint32_t number) noexce
 class ResultBuilder {
  public:
   ResultBuilder(napi_env env, std::string_view text, bool ascii, std::string_view separator,
-                const CatalogScan& scan) noexcept
-      : env_(env), text_(text), separator_(separator), scan_(scan), ascii_(ascii) {}
+                const CatalogScan& scan, ScanScratch& scratch) noexcept
+      : env_(env),
+        text_(text),
+        separator_(separator),
+        scan_(scan),
+        ascii_(ascii),
+        stream_(scratch.numbers),
+        units_(scratch.text_units),
+        decoded_(scratch.decoded, scratch.ends) {
+    stream_.clear();
+  }
 
   ModuleResult<napi_value> build(bool replaced, napi_value text_value) noexcept;
 
  private:
-  // A decoded text, appended to the decoded Array.
   std::optional<Failure> push_decoded(std::string_view bytes) noexcept {
-    if (decoded_ == nullptr) {
-      MSGSCAN_TRY(host<"napi_create_array">(env_, &decoded_),
-                  "Failed to create the decoded texts Array");
-    }
-    Result<napi_value, Failure> string =
-        js_string(env_, bytes, units_, "Failed to create a decoded text");
-    MSGSCAN_TRY(string);
-    MSGSCAN_TRY(host<"napi_set_element">(env_, decoded_, decoded_count_++, string.value()),
-                "Failed to store a decoded text");
+    if (!decoded_.add(bytes)) return out_of_memory;
     return std::nullopt;
   }
   ModuleResult<napi_value> problems() noexcept;
@@ -110,10 +116,9 @@ class ResultBuilder {
   std::string_view separator_;
   const CatalogScan& scan_;
   bool ascii_;
-  GrowableBuffer<std::uint32_t> stream_;
-  GrowableBuffer<char16_t> units_;
-  napi_value decoded_ = nullptr;
-  std::uint32_t decoded_count_ = 0;
+  GrowableBuffer<std::uint32_t>& stream_;
+  GrowableBuffer<char16_t>& units_;
+  DecodedRun decoded_;
 };
 
 ModuleResult<napi_value> ResultBuilder::problems() noexcept {
@@ -164,14 +169,20 @@ ModuleResult<napi_value> ResultBuilder::build(bool replaced, napi_value text_val
   MSGSCAN_TRY(host<"napi_get_undefined">(env_, &undefined),
               "Failed to create napi undefined value");
   std::array<napi_value, 8> parts{};
-  ModuleResult<napi_value> stream = uint32_array(env_, stream_.view());
+  ModuleResult<napi_value> stream = stream_array(env_, decoded_.ends.view(), stream_.view());
   MSGSCAN_TRY(stream);
   parts[0] = stream.value();
   ModuleResult<napi_value> count =
       uint32_value(env_, static_cast<std::uint32_t>(scan_.messages.size()));
   MSGSCAN_TRY(count);
   parts[1] = count.value();
-  parts[2] = decoded_ != nullptr ? decoded_ : undefined;
+  parts[2] = undefined;
+  if (!decoded_.ends.empty()) {
+    Result<napi_value, Failure> run =
+        js_string(env_, decoded_.view(), units_, "Failed to create the decoded texts string");
+    MSGSCAN_TRY(run);
+    parts[2] = run.value();
+  }
   MSGSCAN_TRY(host<"napi_get_boolean">(env_, replaced, &parts[3]),
               "Failed to create napi boolean value");
   ModuleResult<napi_value> problem_list = problems();
@@ -232,32 +243,36 @@ bool too_long(std::size_t size) noexcept {
 constexpr Failure text_too_long(StatusCode::generic_failure,
                                 "Text too long: offsets and columns are 32-bit numbers");
 
-ModuleResult<napi_value> scan_text(napi_env env, const Arguments& args) noexcept {
+ModuleResult<napi_value> scan_text(napi_env env, const Arguments& args,
+                                   ScanScratch& scratch) noexcept {
   std::size_t size = 0;
   MSGSCAN_TRY(host<"napi_get_value_string_utf16">(env, args.subject, nullptr, 0, &size),
               "The text to scan must be a string");
   if (too_long(size * utf8_bytes_per_unit)) return text_too_long;
   // Neither block is cleared first: each is written before it is read.
-  GrowableBuffer<char16_t> units;
-  if (!units.try_resize(size + 1)) return out_of_memory;
+  GrowableBuffer<char16_t>& units = scratch.units;
+  if (!fit(units, size + 1)) return out_of_memory;
   std::size_t copied = 0;
   MSGSCAN_TRY(
       host<"napi_get_value_string_utf16">(env, args.subject, units.data(), size + 1, &copied),
       "Failed to copy the text to scan");
   copied = std::min(copied, size);
-  GrowableBuffer<char> utf8;
-  if (!utf8.try_resize(copied * utf8_bytes_per_unit + 1)) return out_of_memory;
+  GrowableBuffer<char>& utf8 = scratch.bytes;
+  if (!fit(utf8, copied * utf8_bytes_per_unit + 1)) return out_of_memory;
   const Utf8Conversion converted = utf16_to_utf8({units.data(), copied}, utf8.data());
-  // The scan reads the UTF-8 form only: the peak of a call stays lower.
+  // The scan reads the UTF-8 form only: the copy goes now, not kept for the next call, so that
+  // the call's peak stays lower (at 200,000 messages keeping it raised the peak by 32 MiB, and
+  // the scratch that stays while JavaScript builds the messages is counted in it).
   units = GrowableBuffer<char16_t>();
   const std::string_view text(utf8.data(), converted.size);
   const std::optional<CatalogScan> scan = scan_catalog(text, args.layout, view_of(args.separator));
   if (!scan) return out_of_memory;
-  return ResultBuilder(env, text, converted.ascii, view_of(args.separator), *scan)
+  return ResultBuilder(env, text, converted.ascii, view_of(args.separator), *scan, scratch)
       .build(converted.replaced, nullptr);
 }
 
-ModuleResult<napi_value> scan_bytes(napi_env env, const Arguments& args) noexcept {
+ModuleResult<napi_value> scan_bytes(napi_env env, const Arguments& args,
+                                    ScanScratch& scratch) noexcept {
   napi_typedarray_type type = napi_int8_array;
   std::size_t length = 0;
   void* data = nullptr;
@@ -269,14 +284,12 @@ ModuleResult<napi_value> scan_bytes(napi_env env, const Arguments& args) noexcep
   }
   if (too_long(length)) return text_too_long;
   const std::string_view text(length == 0 ? "" : static_cast<const char*>(data), length);
-  Result<napi_value, Failure> text_value = [&] {
-    GrowableBuffer<char16_t> units;
-    return js_string(env, text, units, "Failed to create the text string");
-  }();
+  Result<napi_value, Failure> text_value =
+      js_string(env, text, scratch.text_units, "Failed to create the text string");
   MSGSCAN_TRY(text_value);
   const std::optional<CatalogScan> scan = scan_catalog(text, args.layout, view_of(args.separator));
   if (!scan) return out_of_memory;
-  return ResultBuilder(env, text, is_ascii(text), view_of(args.separator), *scan)
+  return ResultBuilder(env, text, is_ascii(text), view_of(args.separator), *scan, scratch)
       .build(false, text_value.value());
 }
 
@@ -302,20 +315,30 @@ ModuleResult<napi_value> create_catalog_layouts(napi_env env) noexcept {
   return array_of(env, names);
 }
 
-napi_value scan_catalog_text(napi_env env, napi_callback_info info) noexcept {
-  return value_or_throw(env, [&]() -> ModuleResult<napi_value> {
+namespace {
+
+// `scan(env, arguments, scratch)` on the call's arguments and scratch; a failed call keeps no
+// scratch.
+template <class Scan>
+napi_value with_scratch(napi_env env, napi_callback_info info, Scan scan) noexcept {
+  ScratchLease scratch(env);
+  ModuleResult<napi_value> result = [&]() -> ModuleResult<napi_value> {
     Result<Arguments, Failure> args = arguments_of(env, info);
     MSGSCAN_TRY(args);
-    return scan_text(env, args.value());
-  }());
+    return scan(env, args.value(), *scratch);
+  }();
+  if (!result.ok()) scratch.release();
+  return value_or_throw(env, std::move(result));
+}
+
+}  // namespace
+
+napi_value scan_catalog_text(napi_env env, napi_callback_info info) noexcept {
+  return with_scratch(env, info, scan_text);
 }
 
 napi_value scan_catalog_utf8(napi_env env, napi_callback_info info) noexcept {
-  return value_or_throw(env, [&]() -> ModuleResult<napi_value> {
-    Result<Arguments, Failure> args = arguments_of(env, info);
-    MSGSCAN_TRY(args);
-    return scan_bytes(env, args.value());
-  }());
+  return with_scratch(env, info, scan_bytes);
 }
 
 }  // namespace msgscan::napi

@@ -5,10 +5,11 @@
 // (catalog/layouts.h); `separator` the string that joins a path into a key.
 //
 // Both return [stream, count, decoded, replaced, problems, layout, locale]:
-//   stream    a Uint32Array: the message stream of catalog/message_stream.h;
+//   stream    a Uint32Array: the count of decoded texts, where each ends in `decoded` (UTF-16
+//             units), then the message stream of catalog/message_stream.h;
 //   count     the number of messages;
 //   decoded   the decoded texts of escaped names, values and descriptions, in the order the
-//             stream names them (an Array; undefined if none);
+//             stream names them, one after another in one string (undefined if none);
 //   replaced  true when the text held a lone surrogate, read as U+FFFD;
 //   problems  an Array of [reason index (catalogProblemReasons), offset, line, col, key or
 //             undefined], in text order;

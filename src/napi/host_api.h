@@ -160,7 +160,9 @@ using HostApi = HostTable<
     HostFunction<"napi_create_array_with_length", decltype(&::napi_create_array_with_length)>,
     HostFunction<"napi_create_string_latin1", decltype(&::napi_create_string_latin1)>,
     HostFunction<"napi_create_string_utf16", decltype(&::napi_create_string_utf16)>,
-    HostFunction<"napi_get_boolean", decltype(&::napi_get_boolean)>>;
+    HostFunction<"napi_get_boolean", decltype(&::napi_get_boolean)>,
+    HostFunction<"napi_get_instance_data", decltype(&::napi_get_instance_data)>,
+    HostFunction<"napi_set_instance_data", decltype(&::napi_set_instance_data)>>;
 
 // The process-wide table; every slot starts at its substitute.
 extern constinit HostApi host_api;

@@ -10,9 +10,11 @@
 #include <string_view>
 #include <utility>
 
+#include "napi/decoded_run.h"
 #include "napi/function_parts.h"
 #include "napi/host_api.h"
 #include "napi/module_error.h"
+#include "napi/scan_scratch.h"
 #include "parser/entry_spans.h"
 #include "parser/utf16_narrowing.h"
 #include "util/growable_buffer.h"
@@ -22,59 +24,27 @@
 namespace msgscan::napi {
 namespace {
 
-// Every block these functions hold is a GrowableBuffer, released on every way out: memory that
-// is not to be had fails the call with out_of_memory, and the process lives on.
+// Every block these functions hold is a GrowableBuffer, the large ones the call's scratch
+// (scan_scratch.h): memory that is not to be had fails the call with out_of_memory, and the
+// process lives on.
 
 // Bytes as a JavaScript string. ASCII (most decoded values: an escaped quote or line feed) goes
-// as Latin-1, which the host copies fastest; anything else as UTF-16 units written to `units`
-// (room for bytes.size()), which it copies as they are: its own UTF-8 decoding is several times
-// slower.
+// as Latin-1, which the host copies fastest; anything else as UTF-16 units made in `units`, which
+// it copies as they are: its own UTF-8 decoding is several times slower.
 Result<napi_value, Failure> js_string(napi_env env, std::string_view bytes, bool ascii,
-                                      char16_t* units, std::string_view reason) noexcept {
+                                      GrowableBuffer<char16_t>& units,
+                                      std::string_view reason) noexcept {
   napi_value string = nullptr;
   napi_status status = napi_ok;
   if (ascii) {
     status = host<"napi_create_string_latin1">(env, bytes.data(), bytes.size(), &string);
   } else {
-    const std::size_t size = utf8_to_utf16(bytes, units);
-    status = host<"napi_create_string_utf16">(env, units, size, &string);
+    if (!fit(units, bytes.size() + 1)) return out_of_memory;
+    const std::size_t size = utf8_to_utf16(bytes, units.data());
+    status = host<"napi_create_string_utf16">(env, units.data(), size, &string);
   }
   MSGSCAN_TRY(status, reason);
   return string;
-}
-
-// A decoded value as a JavaScript string, through `units`, which is kept from value to value.
-Result<napi_value, Failure> decoded_string(napi_env env, std::string_view text,
-                                           GrowableBuffer<char16_t>& units) noexcept {
-  const bool ascii = is_ascii(text);
-  if (!ascii && !units.try_resize(text.size())) return out_of_memory;
-  return js_string(env, text, ascii, units.data(), "Failed to create a decoded value string");
-}
-
-ModuleResult<napi_value> spans_array(napi_env env, std::span<const std::uint32_t> spans) noexcept {
-  void* data = nullptr;
-  napi_value buffer = nullptr;
-  napi_value array = nullptr;
-  MSGSCAN_TRY(host<"napi_create_arraybuffer">(env, spans.size_bytes(), &data, &buffer),
-              "Failed to create the spans ArrayBuffer");
-  if (!spans.empty()) std::memcpy(data, spans.data(), spans.size_bytes());
-  MSGSCAN_TRY(
-      host<"napi_create_typedarray">(env, napi_uint32_array, spans.size(), buffer, 0, &array),
-      "Failed to create the spans Uint32Array");
-  return array;
-}
-
-// A plain object with `names` set to `values`, in that order.
-template <std::size_t count>
-ModuleResult<napi_value> object_of(napi_env env, const std::array<const char*, count>& names,
-                                   const std::array<napi_value, count>& values) noexcept {
-  napi_value object = nullptr;
-  MSGSCAN_TRY(host<"napi_create_object">(env, &object), "Failed to create napi Object");
-  for (std::size_t i = 0; i < count; ++i) {
-    MSGSCAN_TRY(host<"napi_set_named_property">(env, object, names[i], values[i]),
-                "Failed to set a field of the scan result");
-  }
-  return object;
 }
 
 Result<napi_value, Failure> latin1_string(napi_env env, std::string_view text) noexcept {
@@ -84,40 +54,69 @@ Result<napi_value, Failure> latin1_string(napi_env env, std::string_view text) n
   return string;
 }
 
-// {offset, line, col, reason} of a departure.
-ModuleResult<napi_value> problem_value(napi_env env, const ScanProblem& problem) noexcept {
-  std::array<napi_value, 4> parts{};
-  const std::array<std::uint32_t, 3> numbers{problem.offset, problem.line, problem.col};
-  for (std::size_t i = 0; i < numbers.size(); ++i) {
-    MSGSCAN_TRY(host<"napi_create_uint32">(env, numbers[i], &parts[i]),
-                "Failed to create a problem position");
+// The spans, the decoded values' ends and the trailer in one Uint32Array.
+ModuleResult<napi_value> numbers_array(
+    napi_env env, std::span<const std::uint32_t> spans, std::span<const std::uint32_t> ends,
+    const std::array<std::uint32_t, span_trailer>& trailer) noexcept {
+  const std::size_t count = spans.size() + ends.size() + trailer.size();
+  void* data = nullptr;
+  napi_value buffer = nullptr;
+  napi_value array = nullptr;
+  MSGSCAN_TRY(host<"napi_create_arraybuffer">(env, count * sizeof(std::uint32_t), &data, &buffer),
+              "Failed to create the spans ArrayBuffer");
+  auto* out = static_cast<std::uint32_t*>(data);
+  for (const std::span<const std::uint32_t> part :
+       {spans, ends, std::span<const std::uint32_t>(trailer)}) {
+    if (!part.empty()) std::memcpy(out, part.data(), part.size_bytes());
+    out += part.size();
   }
-  Result<napi_value, Failure> reason = latin1_string(env, reason_of(problem.reason));
-  MSGSCAN_TRY(reason);
-  parts[3] = reason.value();
-  return object_of<4>(env, {"offset", "line", "col", "reason"}, parts);
+  MSGSCAN_TRY(host<"napi_create_typedarray">(env, napi_uint32_array, count, buffer, 0, &array),
+              "Failed to create the spans Uint32Array");
+  return array;
 }
 
-// {spans as a Uint32Array, decoded (or undefined), replaced, problem (or undefined), text (or
-// undefined)}.
+// [numbers, decoded (one string; a hole if none), text (scanUtf8Spans only)]: an Array, whose
+// elements cost the host less than an object's named fields.
 ModuleResult<napi_value> scan_result(napi_env env, std::span<const std::uint32_t> spans,
-                                     napi_value decoded, bool replaced,
-                                     const std::optional<ScanProblem>& problem,
+                                     const DecodedRun& decoded, GrowableBuffer<char16_t>& units,
+                                     bool replaced, const std::optional<ScanProblem>& problem,
                                      napi_value text) noexcept {
-  ModuleResult<napi_value> spans_value = spans_array(env, spans);
-  MSGSCAN_TRY(spans_value);
-  napi_value undefined = nullptr;
-  MSGSCAN_TRY(host<"napi_get_undefined">(env, &undefined), "Failed to create napi undefined value");
-  std::array<napi_value, 5> parts{spans_value.value(), decoded != nullptr ? decoded : undefined,
-                                  nullptr, undefined, text != nullptr ? text : undefined};
-  MSGSCAN_TRY(host<"napi_get_boolean">(env, replaced, &parts[2]),
-              "Failed to create napi boolean value");
+  // In span_trailer_fields' order; a text without a problem has zeros for its fields.
+  std::array<std::uint32_t, span_trailer> trailer{
+      static_cast<std::uint32_t>(spans.size() / span_stride),
+      static_cast<std::uint32_t>(decoded.ends.size()), replaced ? 1u : 0u};
   if (problem) {
-    ModuleResult<napi_value> value = problem_value(env, *problem);
-    MSGSCAN_TRY(value);
-    parts[3] = value.value();
+    trailer[3] = 1;
+    trailer[4] = problem->offset;
+    trailer[5] = problem->line;
+    trailer[6] = problem->col;
+    trailer[7] = static_cast<std::uint32_t>(problem->reason);
   }
-  return object_of<5>(env, {"spans", "decoded", "replaced", "problem", "text"}, parts);
+  std::array<napi_value, 3> parts{};
+  std::size_t size = 1;
+  ModuleResult<napi_value> numbers = numbers_array(env, spans, decoded.ends.view(), trailer);
+  MSGSCAN_TRY(numbers);
+  parts[0] = numbers.value();
+  if (!decoded.ends.empty()) {
+    Result<napi_value, Failure> run = js_string(env, decoded.view(), decoded.ascii, units,
+                                                "Failed to create the decoded values string");
+    MSGSCAN_TRY(run);
+    parts[1] = run.value();
+    size = 2;
+  }
+  if (text != nullptr) {
+    parts[2] = text;
+    size = 3;
+  }
+  napi_value result = nullptr;
+  MSGSCAN_TRY(host<"napi_create_array_with_length">(env, size, &result),
+              "Failed to create the scan result");
+  for (std::uint32_t i = 0; i < size; ++i) {
+    if (parts[i] == nullptr) continue;
+    MSGSCAN_TRY(host<"napi_set_element">(env, result, i, parts[i]),
+                "Failed to set a field of the scan result");
+  }
+  return result;
 }
 
 // Runs `scan(visit)` and builds the result from what it visits and how it ended.
@@ -126,45 +125,27 @@ ModuleResult<napi_value> scan_result(napi_env env, std::span<const std::uint32_t
 constexpr std::size_t reserved_text_per_entry = 24;
 
 template <class Scan>
-ModuleResult<napi_value> collect_spans(napi_env env, std::size_t text_size, Scan&& scan,
-                                       bool replaced, napi_value text = nullptr) noexcept {
-  GrowableBuffer<std::uint32_t> spans;
-  GrowableBuffer<char16_t> units;  // a decoded value's, reused
+ModuleResult<napi_value> collect_spans(napi_env env, ScanScratch& scratch, std::size_t text_size,
+                                       Scan&& scan, bool replaced,
+                                       napi_value text = nullptr) noexcept {
+  GrowableBuffer<std::uint32_t>& spans = scratch.numbers;
+  spans.clear();
+  DecodedRun decoded(scratch.decoded, scratch.ends);
   if (!spans.try_reserve((text_size / reserved_text_per_entry + 1) * span_stride)) {
     return out_of_memory;
   }
-  napi_value decoded = nullptr;
-  std::uint32_t decoded_count = 0;
-  // What stopped the scan, passed up once it has returned.
-  std::optional<Failure> failure;
+  bool exhausted = false;
   const ScanEnd end = scan([&](const EntrySpan& span, const SharedText* value) {
     // In span_fields' order.
     const std::array<std::uint32_t, span_stride> numbers{
         span.key_start, span.key_end, span.value_start,           span.value_end,
         span.line,      span.col,     value != nullptr ? 1u : 0u,
     };
-    if (!spans.try_append(numbers)) [[unlikely]] {
-      failure = out_of_memory;
-      return false;
-    }
-    if (value == nullptr) return true;
-    if (decoded == nullptr) {
-      failure = failure_of(host<"napi_create_array">(env, &decoded),
-                           "Failed to create the decoded values Array");
-      if (failure) return false;
-    }
-    Result<napi_value, Failure> string = decoded_string(env, value->view(), units);
-    if (!string.ok()) {
-      failure = string.error();
-      return false;
-    }
-    failure = failure_of(host<"napi_set_element">(env, decoded, decoded_count++, string.value()),
-                         "Failed to store a decoded value");
-    return !failure;
+    exhausted = !spans.try_append(numbers) || (value != nullptr && !decoded.add(value->view()));
+    return !exhausted;
   });
-  MSGSCAN_TRY(failure);
-  if (end.out_of_memory) return out_of_memory;
-  return scan_result(env, spans.view(), decoded, replaced, end.problem, text);
+  if (exhausted || end.out_of_memory) return out_of_memory;
+  return scan_result(env, spans.view(), decoded, scratch.text_units, replaced, end.problem, text);
 }
 
 // Offsets and columns are 32-bit numbers.
@@ -175,39 +156,30 @@ bool too_long(std::size_t size) noexcept {
 constexpr Failure text_too_long(StatusCode::generic_failure,
                                 "Text too long: offsets and columns are 32-bit numbers");
 
-ModuleResult<napi_value> scan_text(napi_env env, napi_value value) noexcept {
+ModuleResult<napi_value> scan_text(napi_env env, napi_value value, ScanScratch& scratch) noexcept {
   std::size_t size = 0;
   MSGSCAN_TRY(host<"napi_get_value_string_utf16">(env, value, nullptr, 0, &size),
               "The text to scan must be a string");
   if (too_long(size * utf8_bytes_per_unit)) return text_too_long;
-  GrowableBuffer<char16_t> copy;
-  if (!copy.try_resize(size + 1)) return out_of_memory;
+  GrowableBuffer<char16_t>& copy = scratch.units;
+  if (!fit(copy, size + 1)) return out_of_memory;
   std::size_t copied = 0;
   MSGSCAN_TRY(host<"napi_get_value_string_utf16">(env, value, copy.data(), size + 1, &copied),
               "Failed to copy the text to scan");
   const std::u16string_view units(copy.data(), std::min(copied, size));
-  GrowableBuffer<char> narrowed;
-  if (!narrowed.try_resize(units.size() + 1)) return out_of_memory;
+  GrowableBuffer<char>& narrowed = scratch.bytes;
+  if (!fit(narrowed, units.size() + 1)) return out_of_memory;
   const NarrowedUnits narrowing = narrow_utf16(units, narrowed.data());
   const bool replaced = narrowing.lone_surrogates;
   return collect_spans(
-      env, units.size(),
+      env, scratch, units.size(),
       [&](auto&& visit) {
         return for_each_entry_span(units, {narrowed.data(), units.size()}, narrowing, visit);
       },
       replaced);
 }
 
-// The bytes' text as a JavaScript string.
-Result<napi_value, Failure> text_string(napi_env env, std::string_view bytes, bool ascii) noexcept {
-  constexpr std::string_view reason = "Failed to create the text string";
-  if (ascii) return js_string(env, bytes, true, nullptr, reason);
-  GrowableBuffer<char16_t> units;
-  if (!units.try_resize(bytes.size() + 1)) return out_of_memory;
-  return js_string(env, bytes, false, units.data(), reason);
-}
-
-ModuleResult<napi_value> scan_bytes(napi_env env, napi_value value) noexcept {
+ModuleResult<napi_value> scan_bytes(napi_env env, napi_value value, ScanScratch& scratch) noexcept {
   napi_typedarray_type type = napi_int8_array;
   std::size_t length = 0;
   void* data = nullptr;
@@ -219,29 +191,41 @@ ModuleResult<napi_value> scan_bytes(napi_env env, napi_value value) noexcept {
   if (too_long(length)) return text_too_long;
   const std::string_view bytes(length == 0 ? "" : static_cast<const char*>(data), length);
   const ByteTally tally = tally_json_bytes(bytes);
-  Result<napi_value, Failure> text = text_string(env, bytes, tally.ascii);
+  // The bytes' text as a JavaScript string, which the spans' offsets index.
+  Result<napi_value, Failure> text =
+      js_string(env, bytes, tally.ascii, scratch.text_units, "Failed to create the text string");
   MSGSCAN_TRY(text);
   return collect_spans(
-      env, bytes.size(), [&](auto&& visit) { return for_each_entry_span(bytes, tally, visit); },
-      false, text.value());
+      env, scratch, bytes.size(),
+      [&](auto&& visit) { return for_each_entry_span(bytes, tally, visit); }, false, text.value());
+}
+
+}  // namespace
+
+namespace {
+
+// `scan(env, argument, scratch)` on the call's first argument and scratch; a failed call keeps no
+// scratch.
+template <class Scan>
+napi_value with_scratch(napi_env env, napi_callback_info info, Scan scan) noexcept {
+  ScratchLease scratch(env);
+  ModuleResult<napi_value> result = [&]() -> ModuleResult<napi_value> {
+    Result<napi_value, Failure> argument = first_argument(env, info);
+    MSGSCAN_TRY(argument);
+    return scan(env, argument.value(), *scratch);
+  }();
+  if (!result.ok()) scratch.release();
+  return value_or_throw(env, std::move(result));
 }
 
 }  // namespace
 
 napi_value scan_text_spans(napi_env env, napi_callback_info info) noexcept {
-  return value_or_throw(env, [&]() -> ModuleResult<napi_value> {
-    Result<napi_value, Failure> argument = first_argument(env, info);
-    MSGSCAN_TRY(argument);
-    return scan_text(env, argument.value());
-  }());
+  return with_scratch(env, info, scan_text);
 }
 
 napi_value scan_utf8_spans(napi_env env, napi_callback_info info) noexcept {
-  return value_or_throw(env, [&]() -> ModuleResult<napi_value> {
-    Result<napi_value, Failure> argument = first_argument(env, info);
-    MSGSCAN_TRY(argument);
-    return scan_bytes(env, argument.value());
-  }());
+  return with_scratch(env, info, scan_bytes);
 }
 
 ModuleResult<napi_value> create_span_layout(napi_env env) noexcept {

@@ -15,19 +15,23 @@ const read = (file) => fs.readFileSync(path.join(root, file), 'utf8');
 test('spanLayout names each of stride numbers once, and the scans are read by it', () => {
   const { stride, ...fields } = native.spanLayout;
   assert.deepEqual(Object.values(fields).sort((a, b) => a - b), [...Array(stride).keys()]);
-  const text = '{"k\u00e9":"a\\nb", "x" : "y"}';
-  const { spans, decoded, replaced, problem, text: none } = native.scanTextSpans(text);
-  assert.equal(spans.length, 2 * stride);
-  const field = (entry, name) => spans[entry * stride + fields[name]];
+  const text = '{"k\u00e9":"a\\nb", "x" : "y", "z": "\\u00e9\\ud83d\\ude00"}';
+  const [numbers, decoded, none] = native.scanTextSpans(text);
+  const field = (entry, name) => numbers[entry * stride + fields[name]];
   assert.deepEqual(
     [0, 1].map((e) => [text.slice(field(e, 'keyStart'), field(e, 'keyEnd')), text.slice(field(e, 'valueStart'), field(e, 'valueEnd'))]),
     [['"k\u00e9"', '"a\\nb"'], ['"x"', '"y"']],
   );
-  assert.deepEqual([field(0, 'escaped'), field(1, 'escaped'), field(1, 'line'), field(1, 'col')], [1, 0, 1, 22]);
-  assert.deepEqual([decoded, replaced, problem, none], [['a\nb'], false, undefined, undefined]);
-  const file = native.scanUtf8Spans(Buffer.from(text));
-  assert.equal(file.text, text);
-  assert.deepEqual(native.scanTextSpans('{"a":1}').problem, { offset: 5, line: 1, col: 6, reason: 'not-a-string' });
+  assert.deepEqual([field(0, 'escaped'), field(1, 'escaped'), field(2, 'escaped'), field(1, 'line'), field(1, 'col')], [1, 0, 1, 1, 22]);
+  // Then where each decoded value ends in the one string of them (in UTF-16 units), then the
+  // trailer: entries, decoded, replaced, problem, offset, line, col, reason.
+  assert.deepEqual([...numbers.subarray(3 * stride)], [3, 6, 3, 2, 0, 0, 0, 0, 0, 0]);
+  assert.deepEqual([decoded, none], ['a\nb\u00e9\ud83d\ude00', undefined]);
+  assert.equal(native.scanTextSpans('{"a":"b"}')[1], undefined);
+  assert.equal(native.scanUtf8Spans(Buffer.from(text))[2], text);
+  const [withProblem] = native.scanTextSpans('{"a":1}');
+  assert.deepEqual([...withProblem.subarray(-5)], [1, 5, 1, 6, native.problemReasons.indexOf('not-a-string')]);
+  assert.equal(native.scanTextSpans('{"\ud800":"x"}')[0].at(-6), 1, 'replaced');
 });
 
 test('every list of the problem reasons is the native module\'s', () => {

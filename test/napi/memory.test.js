@@ -98,6 +98,46 @@ test('every fallible allocation of a scan, failed, throws ERR_MEMORY_ALLOCATION_
   }
 });
 
+// A large text's blocks (its copy, its narrowed form, the spans) stay for the next scan, which then
+// needs no new block to read a text of that size again; a scan that runs out of memory keeps none.
+test('large scratch blocks serve the next scan, and a failed scan keeps none of them', () => {
+  const text = (entries) => '{' + Array.from({ length: entries }, (_, i) => `"k${i}":"v${i}"`).join(',') + '}';
+  const large = text(20_000);
+  const larger = text(40_000);
+  const cases = [
+    ['scanTextSpans', (t) => addon.scanTextSpans(t), true],
+    ['scanUtf8Spans', (t) => addon.scanUtf8Spans(Buffer.from(t)), true],
+    // The catalogue scan's own structure is allocated by the scan itself on every call.
+    ['scanCatalogText', (t) => addon.scanCatalogText(t, AUTO, '.'), false],
+    ['scanCatalogUtf8', (t) => addon.scanCatalogUtf8(Buffer.from(t), AUTO, '.'), false],
+  ];
+  for (const [name, scan, allKept] of cases) {
+    // From nothing kept: what a failed scan leaves.
+    testing.failAllocation({ after: 0, times: ALL });
+    assert.throws(() => scan(larger), outOfMemory, name);
+    testing.reset();
+    const before = blocks();
+    const allocations = () => {
+      testing.failAllocation({ after: ALL });
+      const result = scan(large);
+      const { seen } = testing.allocationFaults();
+      testing.reset();
+      return [result, seen];
+    };
+    const [clean, first] = allocations();
+    // (The system allocator of a sanitizer build keeps no counts.)
+    if (before !== undefined) assert.ok(blocks() > before, `${name}: nothing kept`);
+    const [same, again] = allocations();
+    assert.deepEqual(same, clean, name);
+    assert.ok(allKept ? again === 0 : again < first, `${name}: ${again} allocations again, ${first} the first time`);
+    testing.failAllocation({ after: 0, times: ALL });
+    assert.throws(() => scan(larger), outOfMemory, name);
+    testing.reset();
+    assert.equal(blocks(), before, `${name}: blocks kept after a failed scan`);
+    assert.deepEqual(scan(large), clean, name);
+  }
+});
+
 // The real thing: a text the child's memory cannot scan, then a small one in the same process.
 test('scanJson, scanJsonFile and scanCatalog out of memory throw, and the process lives on', (t) => {
   if (underSanitizer) return t.skip('the sanitizer runtime reserves more address space than the limit');

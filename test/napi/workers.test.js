@@ -71,3 +71,31 @@ test('a worker cannot construct its Message either, and its parse errors carry t
     },
   ]);
 });
+
+// Each thread keeps its own scan scratch: workers scanning large texts at once (texts of
+// different sizes, so that their scratch grows and shrinks between rounds) get the main thread's
+// results, and their scratch goes with them.
+test('workers scanning large texts at once each get the main thread\'s entries', async () => {
+  const msgscan = require(root);
+  const text = (entries) =>
+    JSON.stringify(Object.fromEntries(Array.from({ length: entries }, (_, i) => [`k${i}`, i % 3 ? `v${i}` : `"\u00e9\n${i}"`])));
+  const texts = [text(20_000), text(4_000), text(30_000)];
+  const expected = texts.map((t) => [msgscan.scanJson(t, { ranges: true }), msgscan.scanCatalog(t, { ranges: true })]);
+  const source = `
+const { parentPort, workerData } = require('node:worker_threads');
+const msgscan = require(workerData.root);
+let results;
+for (let round = 0; round < 3; round++) {
+  results = workerData.texts.map((t) => [msgscan.scanJson(t, { ranges: true }), msgscan.scanCatalog(t, { ranges: true })]);
+}
+parentPort.postMessage(results.map((pair) => pair.map((list) => [...list])));
+`;
+  const reports = await Promise.all(
+    Array.from({ length: 4 }, () => new Promise((resolve, reject) => {
+      const worker = new Worker(source, { eval: true, workerData: { root, texts } });
+      worker.once('message', resolve);
+      worker.once('error', reject);
+    })),
+  );
+  for (const report of reports) assert.deepEqual(report, expected.map((pair) => pair.map((list) => [...list])));
+});

@@ -1,6 +1,7 @@
 'use strict';
 // The WebAssembly build against the native module, by their raw scans (every number of the
-// spans, the decoded values, replaced, the problem), and how the package comes to load it.
+// spans, the decoded values and their ends, replaced, the problem), and how the package comes to
+// load it.
 const assert = require('node:assert/strict');
 const { spawnSync } = require('node:child_process');
 const fs = require('node:fs');
@@ -12,8 +13,8 @@ const { hostileTexts } = require('../support/hostile-texts.js');
 const wasmFile = path.join(root, 'wasm', 'msgscan.wasm');
 const skip = !fs.existsSync(wasmFile) && `${wasmFile} is missing: node scripts/build-wasm.js builds it`;
 
-function raw({ spans, decoded, replaced, problem, text }) {
-  return { spans: [...spans], decoded, replaced, problem: problem && { ...problem }, text };
+function raw([numbers, decoded, text]) {
+  return { numbers: [...numbers], decoded, text };
 }
 
 test('the WebAssembly scan gives every number the native scan gives, over hostile texts and real catalogues', { skip }, () => {
