@@ -28,6 +28,7 @@
 
 #include "parser/control_bytes.h"
 #include "parser/entries.h"
+#include "parser/entry_spans.h"
 #include "parser/utf16_narrowing.h"
 #include "simdjson_fields.h"
 #include "util/byte_search.h"
@@ -163,6 +164,30 @@ std::uint64_t pass_utf16_to_utf8(const Input& in) {
     total += msgscan::utf16_to_utf8(units, out.data()).size + msgscan::utf8_length(units);
   }
   return total;
+}
+std::uint64_t pass_utf8_length(const Input& in) {
+  std::uint64_t total = 0;
+  for (const std::u16string& units : in.units) total += msgscan::utf8_length(units);
+  return total;
+}
+// What the binding runs over a JavaScript string's units: the narrowing, then every entry's
+// spans, byte column and decoded value.
+std::uint64_t pass_spans16(const Input& in) {
+  static std::string narrowed(largest_text(in), '\0');
+  std::uint64_t entries = 0;
+  for (const std::u16string& units : in.units) {
+    const msgscan::NarrowedUnits narrowing = msgscan::narrow_utf16(units, narrowed.data());
+    const msgscan::ScanEnd end = msgscan::for_each_entry_span(
+        units, {narrowed.data(), units.size()}, narrowing,
+        [&](const msgscan::EntrySpan& span, const msgscan::SharedText* value) {
+          benchmark::DoNotOptimize(span);
+          benchmark::DoNotOptimize(value);
+          ++entries;
+          return true;
+        });
+    benchmark::DoNotOptimize(end);
+  }
+  return entries;
 }
 std::uint64_t pass_narrow(const Input& in) {
   static std::string out(largest_text(in), '\0');
@@ -450,6 +475,8 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark(("BM_Utf16ToUtf8" + suffix).c_str(), bm_pass<pass_utf16_to_utf8>,
                                  in);
     benchmark::RegisterBenchmark(("BM_Narrow" + suffix).c_str(), bm_pass<pass_narrow>, in);
+    benchmark::RegisterBenchmark(("BM_Utf8Length" + suffix).c_str(), bm_pass<pass_utf8_length>, in);
+    benchmark::RegisterBenchmark(("BM_Spans16" + suffix).c_str(), bm_pass<pass_spans16>, in);
   }
 
   SummaryReporter reporter(make_display_reporter(format));

@@ -28,6 +28,7 @@
 #include "util/shared_text.h"
 #include "util/utf16_offsets.h"
 #include "util/utf16_to_utf8.h"
+#include "util/vector.h"
 
 namespace msgscan {
 
@@ -237,9 +238,30 @@ class Utf16Source {
       counted_to_ = line_start;
       bytes_ = 0;
     }
-    bytes_ += utf8_length({units_ + counted_to_, static_cast<std::size_t>(quote - counted_to_)});
+    // In most catalogues what stands before a value on its line (the key) is ASCII: one byte a
+    // unit, told from the narrowed bytes, which recognition has just read.
+    const auto count = static_cast<std::size_t>(quote - counted_to_);
+    bytes_ += ascii_before(counted_to_, quote) ? count : utf8_length({units_ + counted_to_, count});
     counted_to_ = quote;
     return bytes_ + 1;
+  }
+
+  // Whether the narrowed bytes in [from, to) are ASCII, a vector at a time, the last vector ending
+  // at `to`. That one may reach back before `from`, so the answer may be false for ASCII bytes
+  // (the caller then counts the units): never true for others.
+  bool ascii_before(std::uint64_t from, std::uint64_t to) const noexcept {
+    using Bytes = simd::NativeLanes::Bytes;
+    constexpr std::size_t block = Bytes::size;
+    if (to < block) {
+      for (; from < to; ++from) {
+        if (static_cast<unsigned char>(narrowed_[from]) >= 0x80) return false;
+      }
+      return true;
+    }
+    Bytes any = Bytes::splat(0);
+    for (; from + block < to; from += block) any = any | Bytes::load(narrowed_ + from);
+    any = any | Bytes::load(narrowed_ + to - block);
+    return !any.any_high_bit();
   }
 
   static bool holds_lone_surrogate(std::u16string_view units) noexcept {

@@ -60,7 +60,7 @@ TEST(EntrySpans, BothSourcesGiveTheRecordsOfReadEntry) {
   // A byte order mark, wide characters of every length, CR LF and LF.
   const std::string mixed = std::string("\xEF\xBB\xBF{\n  \"\xC3\xA9t\xC3\xA9\": ") +
                             "\"\xE4\xB8\xAD \xF0\x9F\x98\x80\",\r\n  \"k\": \"v\"\n}";
-  const std::vector<std::string> texts = {
+  std::vector<std::string> texts = {
       R"({"a":"b"})",
       mixed,
       R"({"a":"x\"y\\","b":"\u00e9\uD83D\uDE00","c":"d"})",
@@ -71,6 +71,22 @@ TEST(EntrySpans, BothSourcesGiveTheRecordsOfReadEntry) {
       R"([{"a":"b"}])",
       "",
   };
+  // Byte columns on long and short lines, before and after wide characters: keys of every length
+  // around a vector's width, ASCII or not, one entry a line and all on one line.
+  for (const char* separator : {"\n", " "}) {
+    std::string text = "{";
+    const auto entry = [&](const std::string& key, const std::string& value) {
+      text.append(separator).append("\"").append(key).append("\": \"").append(value).append("\",");
+    };
+    for (std::size_t size = 1; size < 40; size += 3) {
+      const std::string key(size, 'k');
+      const std::string wide = size % 2 ? "\xC3\xA9" : "\xE4\xB8\xAD";
+      entry(key, "v" + wide);
+      entry(wide + key, key);
+      entry(key + wide, "\xF0\x9F\x98\x80");
+    }
+    texts.push_back(text + R"("end": "x"})");
+  }
   for (const std::string& text : texts) {
     SCOPED_TRACE(text);
     std::vector<Seen> expected;
