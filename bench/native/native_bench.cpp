@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -21,6 +22,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -29,6 +31,8 @@
 #include "parser/control_bytes.h"
 #include "parser/entries.h"
 #include "parser/entry_spans.h"
+#include "parser/escape_decoding.h"
+#include "parser/unit_escape_decoding.h"
 #include "parser/utf16_narrowing.h"
 #include "simdjson_fields.h"
 #include "util/byte_search.h"
@@ -46,7 +50,10 @@ using msgscan_bench::SimdjsonFields;
 struct Input {
   std::string name;
   std::vector<std::string> texts;
-  std::vector<std::u16string> units;         // the texts as UTF-16, for the conversions
+  std::vector<std::u16string> units;  // the texts as UTF-16, for the conversions
+  std::vector<std::string> narrowed;  // the units narrowed (narrow_utf16)
+  // Every value with a backslash, as (text, first unit, units) without its quotes.
+  std::vector<std::array<std::size_t, 3>> escaped_values;
   std::unique_ptr<SimdjsonFields> simdjson;  // its own padded copies of the texts
   std::uint64_t bytes = 0;
   std::uint64_t entries = 0;  // as BM_Recognise counts them
@@ -188,6 +195,36 @@ std::uint64_t pass_spans16(const Input& in) {
     benchmark::DoNotOptimize(end);
   }
   return entries;
+}
+// Every escaped value's decoding as the binding has it done for a string: the units as UTF-8,
+// decoded, and (what the binding adds for a value that is not ASCII) back to UTF-16 units; next
+// to the decoding straight from the units.
+std::uint64_t pass_decode_through_utf8(const Input& in) {
+  static std::string utf8(largest_text(in) * msgscan::utf8_bytes_per_unit, '\0');
+  static std::u16string back(largest_text(in), u'\0');
+  std::uint64_t total = 0;
+  for (const auto& [text, first, size] : in.escaped_values) {
+    const std::span<const char16_t> value(in.units[text].data() + first, size);
+    const msgscan::Utf8Conversion converted = msgscan::utf16_to_utf8(value, utf8.data());
+    msgscan::Result<msgscan::SharedText, msgscan::DecodeFailure> decoded =
+        msgscan::try_decode_escapes({utf8.data(), converted.size});
+    if (!decoded.ok()) continue;
+    const std::string_view bytes = decoded.value().view();
+    total += msgscan::is_ascii(bytes) ? bytes.size() : msgscan::utf8_to_utf16(bytes, back.data());
+  }
+  return total;
+}
+// The texts come from UTF-8 files: no lone surrogate.
+std::uint64_t pass_decode_units(const Input& in) {
+  static std::u16string out(largest_text(in), u'\0');
+  std::uint64_t total = 0;
+  for (const auto& [text, first, size] : in.escaped_values) {
+    const std::span<const char16_t> value(in.units[text].data() + first, size);
+    total += msgscan::decode_unit_escapes(value, {in.narrowed[text].data() + first, size}, false,
+                                          out.data())
+                 .size;
+  }
+  return total;
 }
 std::uint64_t pass_narrow(const Input& in) {
   static std::string out(largest_text(in), '\0');
@@ -361,7 +398,19 @@ void check_entry_counts(Input& input) {
   for (const std::string& text : input.texts) {
     std::u16string units(text.size(), u'\0');
     units.resize(msgscan::utf8_to_utf16(text, units.data()));
+    std::string narrowed(units.size(), '\0');
+    const msgscan::NarrowedUnits narrowing = msgscan::narrow_utf16(units, narrowed.data());
+    msgscan::for_each_entry_span(
+        units, narrowed, narrowing,
+        [&](const msgscan::EntrySpan& span, const msgscan::SharedText* v) {
+          if (v != nullptr) {
+            input.escaped_values.push_back(
+                {input.units.size(), span.value_start + 1, span.value_end - span.value_start - 2});
+          }
+          return true;
+        });
     input.units.push_back(std::move(units));
+    input.narrowed.push_back(std::move(narrowed));
   }
   const std::uint64_t scan = pass_scan(input);
   const std::uint64_t recognise = pass_recognise(input);
@@ -477,6 +526,10 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark(("BM_Narrow" + suffix).c_str(), bm_pass<pass_narrow>, in);
     benchmark::RegisterBenchmark(("BM_Utf8Length" + suffix).c_str(), bm_pass<pass_utf8_length>, in);
     benchmark::RegisterBenchmark(("BM_Spans16" + suffix).c_str(), bm_pass<pass_spans16>, in);
+    benchmark::RegisterBenchmark(("BM_DecodeThroughUtf8" + suffix).c_str(),
+                                 bm_pass<pass_decode_through_utf8>, in);
+    benchmark::RegisterBenchmark(("BM_DecodeUnits" + suffix).c_str(), bm_pass<pass_decode_units>,
+                                 in);
   }
 
   SummaryReporter reporter(make_display_reporter(format));

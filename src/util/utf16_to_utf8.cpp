@@ -35,9 +35,9 @@ std::size_t ascii_run(const char16_t* at, const char16_t* end, char* out) noexce
 }
 
 // Loaded at `rest`, the last `rest` of sixteen lanes are all ones.
-constexpr std::array<char, 32> tail_lanes = {0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,
-                                             0,  0,  0,  0,  0,  -1, -1, -1, -1, -1, -1,
-                                             -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+constexpr std::array<unsigned char, 32> tail_lanes = {
+    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,
+    0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
 
 // The bytes of the units in [at, stop) one by one; a pair that starts before `stop` is taken
 // whole (so the result may lie one past it). Returns where it stopped.
@@ -108,7 +108,7 @@ std::size_t utf8_length_over(std::span<const char16_t> units) noexcept {
   // block that ends with them, its lanes before them masked off.
   const auto rest = static_cast<std::size_t>(end - at);
   if (rest != 0 && units.size() >= block) {
-    const Bytes last_lanes = Bytes::load(tail_lanes.data() + rest);
+    const Bytes last_lanes = Bytes::load(reinterpret_cast<const char*>(tail_lanes.data()) + rest);
     const Units first = Units::load(end - block);
     const Units second = Units::load(end - half);
     const Units first_wide = first & wide_bits;
