@@ -28,6 +28,7 @@
 #include <utility>
 #include <vector>
 
+#include "catalog/structure_scan.h"
 #include "parser/control_bytes.h"
 #include "parser/entries.h"
 #include "parser/entry_spans.h"
@@ -125,6 +126,14 @@ std::uint64_t pass_scan(const Input& in) {
 }
 std::uint64_t pass_recognise(const Input& in) {
   return over_texts(in, recognise_text<VectorSearch>);
+}
+// The structured catalogues' strict reading (a tape of every token), over the same flat texts:
+// how the flat recogniser compares with the other scanner of the module.
+std::uint64_t pass_structure_scan(const Input& in) {
+  return over_texts(in, [](std::string_view text) -> std::uint64_t {
+    const std::optional<msgscan::StructureScan> scan = msgscan::scan_structure(text);
+    return scan ? scan->tokens.size() / 2 : 0;
+  });
 }
 std::uint64_t pass_byte_loop(const Input& in) {
   return over_texts(in, recognise_text<ByteLoopSearch>);
@@ -319,8 +328,8 @@ class SummaryReporter : public benchmark::BenchmarkReporter {
   std::map<std::string, Sample> samples_;
 };
 
-constexpr const char* benchmark_names[] = {"BM_Scan", "BM_Recognise", "BM_ByteLoop",
-                                           "BM_MemchrQuotes", "BM_Simdjson"};
+constexpr const char* benchmark_names[] = {"BM_Scan",         "BM_Recognise", "BM_ByteLoop",
+                                           "BM_MemchrQuotes", "BM_Simdjson",  "BM_StructureScan"};
 
 struct Target {
   const char* faster;
@@ -511,6 +520,8 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark(("BM_Scan" + suffix).c_str(), bm_pass<pass_scan>, in);
     benchmark::RegisterBenchmark(("BM_Recognise" + suffix).c_str(), bm_pass<pass_recognise>, in);
     benchmark::RegisterBenchmark(("BM_ByteLoop" + suffix).c_str(), bm_pass<pass_byte_loop>, in);
+    benchmark::RegisterBenchmark(("BM_StructureScan" + suffix).c_str(),
+                                 bm_pass<pass_structure_scan>, in);
     benchmark::RegisterBenchmark(("BM_MemchrQuotes" + suffix).c_str(), bm_pass<pass_memchr>, in);
     benchmark::RegisterBenchmark(("BM_Simdjson" + suffix).c_str(), bm_simdjson, in);
     benchmark::RegisterBenchmark(("BM_Utf8IsUtf8" + suffix).c_str(), bm_pass<pass_is_utf8>, in);
