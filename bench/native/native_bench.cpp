@@ -187,15 +187,37 @@ std::uint64_t pass_utf8_length(const Input& in) {
   return total;
 }
 // What the binding runs over a JavaScript string's units: the narrowing, then every entry's
-// spans, byte column and decoded value.
+// spans, byte column and decoded value, which the binding makes UTF-16 units of unless it is
+// ASCII (for the host's string).
 std::uint64_t pass_spans16(const Input& in) {
   static std::string narrowed(largest_text(in), '\0');
+  static std::u16string back(largest_text(in), u'\0');
   std::uint64_t entries = 0;
   for (const std::u16string& units : in.units) {
     const msgscan::NarrowedUnits narrowing = msgscan::narrow_utf16(units, narrowed.data());
     const msgscan::ScanEnd end = msgscan::for_each_entry_span(
         units, {narrowed.data(), units.size()}, narrowing,
         [&](const msgscan::EntrySpan& span, const msgscan::SharedText* value) {
+          benchmark::DoNotOptimize(span);
+          if (value != nullptr && !msgscan::is_ascii(value->view())) {
+            benchmark::DoNotOptimize(msgscan::utf8_to_utf16(value->view(), back.data()));
+          }
+          ++entries;
+          return true;
+        });
+    benchmark::DoNotOptimize(end);
+  }
+  return entries;
+}
+// The same with the decoded values made straight from the units.
+std::uint64_t pass_spans16_units(const Input& in) {
+  static std::string narrowed(largest_text(in), '\0');
+  std::uint64_t entries = 0;
+  for (const std::u16string& units : in.units) {
+    const msgscan::NarrowedUnits narrowing = msgscan::narrow_utf16(units, narrowed.data());
+    const msgscan::ScanEnd end = msgscan::for_each_entry_span_utf16(
+        units, {narrowed.data(), units.size()}, narrowing,
+        [&](const msgscan::EntrySpan& span, const std::u16string_view* value) {
           benchmark::DoNotOptimize(span);
           benchmark::DoNotOptimize(value);
           ++entries;
@@ -537,6 +559,8 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark(("BM_Narrow" + suffix).c_str(), bm_pass<pass_narrow>, in);
     benchmark::RegisterBenchmark(("BM_Utf8Length" + suffix).c_str(), bm_pass<pass_utf8_length>, in);
     benchmark::RegisterBenchmark(("BM_Spans16" + suffix).c_str(), bm_pass<pass_spans16>, in);
+    benchmark::RegisterBenchmark(("BM_Spans16Units" + suffix).c_str(), bm_pass<pass_spans16_units>,
+                                 in);
     benchmark::RegisterBenchmark(("BM_DecodeThroughUtf8" + suffix).c_str(),
                                  bm_pass<pass_decode_through_utf8>, in);
     benchmark::RegisterBenchmark(("BM_DecodeUnits" + suffix).c_str(), bm_pass<pass_decode_units>,

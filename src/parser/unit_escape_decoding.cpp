@@ -57,6 +57,7 @@ UnitDecoding decode_unit_escapes(std::span<const char16_t> units, std::string_vi
   const char* const text = narrowed.data();
   const char* const end = text + narrowed.size();
   char16_t* const begin = out;
+  if (units.empty()) return {UnitDecoding::Outcome::decoded, 0};  // no pointers to pass on
   const char* at = text;
   for (;;) {
     const auto* backslash =
@@ -66,7 +67,7 @@ UnitDecoding decode_unit_escapes(std::span<const char16_t> units, std::string_vi
     const char16_t* const to = units.data() + (stop - text);
     if (lone_surrogates) [[unlikely]] {
       out = copy_text(from, to, out);
-    } else {
+    } else if (to != from) {
       std::memcpy(out, from, static_cast<std::size_t>(to - from) * sizeof(char16_t));
       out += to - from;
     }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "parser/utf16_narrowing.h"
@@ -41,14 +42,18 @@ struct Seen {
 template <class Scan>
 std::vector<Seen> rebuild(const std::u16string& units, Scan scan) {
   std::vector<Seen> seen;
-  scan([&](const EntrySpan& span, const SharedText* decoded) {
+  scan([&](const EntrySpan& span, const auto* decoded) {
     EXPECT_EQ(units[span.key_start], u'"');
     EXPECT_EQ(units[span.key_end - 1], u'"');
     EXPECT_EQ(units[span.value_start], u'"');
     EXPECT_EQ(units[span.value_end - 1], u'"');
-    std::u16string value = decoded != nullptr ? to_utf16(decoded->view())
-                                              : units.substr(span.value_start + 1,
-                                                             span.value_end - span.value_start - 2);
+    std::u16string value =
+        units.substr(span.value_start + 1, span.value_end - span.value_start - 2);
+    if constexpr (std::is_same_v<std::remove_cvref_t<decltype(*decoded)>, SharedText>) {
+      if (decoded != nullptr) value = to_utf16(decoded->view());
+    } else if (decoded != nullptr) {
+      value = *decoded;
+    }
     seen.push_back({units.substr(span.key_start + 1, span.key_end - span.key_start - 2), value,
                     span.line, span.col});
     return true;
@@ -69,6 +74,9 @@ TEST(EntrySpans, BothSourcesGiveTheRecordsOfReadEntry) {
       R"({"a\"b":"v", "k" : "w" , })",
       "{\"\xE4\xB8\xAD\":\"1\",\"\xE4\xB8\xAD\":\"2\",\"\xE4\xB8\xAD\":\"3\"}",
       R"([{"a":"b"}])",
+      // The grammar skips two bytes after a high surrogate's escape: here those of é.
+      std::string("{\"a\":\"\\uD83D\xC3\xA9") + R"(DE00", "b":"\q\)" + "\xE4\xB8\xAD" +
+          R"(\u+0e9\uD83Dxy\uDE00"})",
       "",
   };
   // Byte columns on long and short lines, before and after wide characters: keys of every length
@@ -105,6 +113,9 @@ TEST(EntrySpans, BothSourcesGiveTheRecordsOfReadEntry) {
         expected);
     EXPECT_EQ(rebuild(units, [&](auto visit) { for_each_entry_span(units, narrowed, n, visit); }),
               expected);
+    EXPECT_EQ(
+        rebuild(units, [&](auto visit) { for_each_entry_span_utf16(units, narrowed, n, visit); }),
+        expected);
   }
 }
 
