@@ -6,7 +6,8 @@
 // as many entries as read_entry gives for the UTF-8 form, each with the same key, value, line
 // and column once its units are converted as the host converts them; and where the text has no
 // lone surrogate, the scan of its UTF-8 bytes gives the very same spans and the same departure
-// from a flat catalogue; a departure at a key with a lone surrogate is at a quote.
+// from a flat catalogue; a departure at a key with a lone surrogate is at a quote. The scan that
+// decodes values straight from the units gives the same entries, values and departure.
 
 #include <cstdint>
 #include <optional>
@@ -122,6 +123,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
               view[utf16_end.problem->offset] == u'"',
           "a lone surrogate key departs at a quote of a text that has one");
   }
+
+  // The same scan with each decoded value made straight from the units.
+  std::size_t u = 0;
+  const msgscan::ScanEnd units_end = msgscan::for_each_entry_span_utf16(
+      view, {narrowed.data(), narrowed.size()}, n,
+      [&](const msgscan::EntrySpan& span, const std::u16string_view* decoded) {
+        check(u < seen.size(), "the unit decoding gives no more entries");
+        const Seen& other = seen[u++];
+        check(span.key_start == other.span.key_start && span.value_end == other.span.value_end &&
+                  span.line == other.span.line && span.col == other.span.col,
+              "the unit decoding gives the same spans");
+        check((decoded != nullptr) == other.has_decoded &&
+                  (decoded == nullptr || utf8_of(*decoded) == other.decoded),
+              "and the same decoded values, as units");
+        return true;
+      });
+  check(u == seen.size(), "the unit decoding gives as many entries");
+  check(units_end.problem.has_value() == utf16_end.problem.has_value() &&
+            (!units_end.problem || units_end.problem->offset == utf16_end.problem->offset),
+        "and the same departure");
 
   if (!n.lone_surrogates) {
     std::size_t k = 0;

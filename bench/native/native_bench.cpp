@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -21,13 +22,18 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "catalog/structure_scan.h"
 #include "parser/control_bytes.h"
 #include "parser/entries.h"
+#include "parser/entry_spans.h"
+#include "parser/escape_decoding.h"
+#include "parser/unit_escape_decoding.h"
 #include "parser/utf16_narrowing.h"
 #include "simdjson_fields.h"
 #include "util/byte_search.h"
@@ -45,7 +51,10 @@ using msgscan_bench::SimdjsonFields;
 struct Input {
   std::string name;
   std::vector<std::string> texts;
-  std::vector<std::u16string> units;         // the texts as UTF-16, for the conversions
+  std::vector<std::u16string> units;  // the texts as UTF-16, for the conversions
+  std::vector<std::string> narrowed;  // the units narrowed (narrow_utf16)
+  // Every value with a backslash, as (text, first unit, units) without its quotes.
+  std::vector<std::array<std::size_t, 3>> escaped_values;
   std::unique_ptr<SimdjsonFields> simdjson;  // its own padded copies of the texts
   std::uint64_t bytes = 0;
   std::uint64_t entries = 0;  // as BM_Recognise counts them
@@ -118,6 +127,14 @@ std::uint64_t pass_scan(const Input& in) {
 std::uint64_t pass_recognise(const Input& in) {
   return over_texts(in, recognise_text<VectorSearch>);
 }
+// The structured catalogues' strict reading (a tape of every token), over the same flat texts:
+// how the flat recogniser compares with the other scanner of the module.
+std::uint64_t pass_structure_scan(const Input& in) {
+  return over_texts(in, [](std::string_view text) -> std::uint64_t {
+    const std::optional<msgscan::StructureScan> scan = msgscan::scan_structure(text);
+    return scan ? scan->tokens.size() / 2 : 0;
+  });
+}
 std::uint64_t pass_byte_loop(const Input& in) {
   return over_texts(in, recognise_text<ByteLoopSearch>);
 }
@@ -161,6 +178,82 @@ std::uint64_t pass_utf16_to_utf8(const Input& in) {
   std::uint64_t total = 0;
   for (const std::u16string& units : in.units) {
     total += msgscan::utf16_to_utf8(units, out.data()).size + msgscan::utf8_length(units);
+  }
+  return total;
+}
+std::uint64_t pass_utf8_length(const Input& in) {
+  std::uint64_t total = 0;
+  for (const std::u16string& units : in.units) total += msgscan::utf8_length(units);
+  return total;
+}
+// What the binding runs over a JavaScript string's units: the narrowing, then every entry's
+// spans, byte column and decoded value, which the binding makes UTF-16 units of unless it is
+// ASCII (for the host's string).
+std::uint64_t pass_spans16(const Input& in) {
+  static std::string narrowed(largest_text(in), '\0');
+  static std::u16string back(largest_text(in), u'\0');
+  std::uint64_t entries = 0;
+  for (const std::u16string& units : in.units) {
+    const msgscan::NarrowedUnits narrowing = msgscan::narrow_utf16(units, narrowed.data());
+    const msgscan::ScanEnd end = msgscan::for_each_entry_span(
+        units, {narrowed.data(), units.size()}, narrowing,
+        [&](const msgscan::EntrySpan& span, const msgscan::SharedText* value) {
+          benchmark::DoNotOptimize(span);
+          if (value != nullptr && !msgscan::is_ascii(value->view())) {
+            benchmark::DoNotOptimize(msgscan::utf8_to_utf16(value->view(), back.data()));
+          }
+          ++entries;
+          return true;
+        });
+    benchmark::DoNotOptimize(end);
+  }
+  return entries;
+}
+// The same with the decoded values made straight from the units.
+std::uint64_t pass_spans16_units(const Input& in) {
+  static std::string narrowed(largest_text(in), '\0');
+  std::uint64_t entries = 0;
+  for (const std::u16string& units : in.units) {
+    const msgscan::NarrowedUnits narrowing = msgscan::narrow_utf16(units, narrowed.data());
+    const msgscan::ScanEnd end = msgscan::for_each_entry_span_utf16(
+        units, {narrowed.data(), units.size()}, narrowing,
+        [&](const msgscan::EntrySpan& span, const std::u16string_view* value) {
+          benchmark::DoNotOptimize(span);
+          benchmark::DoNotOptimize(value);
+          ++entries;
+          return true;
+        });
+    benchmark::DoNotOptimize(end);
+  }
+  return entries;
+}
+// Every escaped value's decoding as the binding has it done for a string: the units as UTF-8,
+// decoded, and (what the binding adds for a value that is not ASCII) back to UTF-16 units; next
+// to the decoding straight from the units.
+std::uint64_t pass_decode_through_utf8(const Input& in) {
+  static std::string utf8(largest_text(in) * msgscan::utf8_bytes_per_unit, '\0');
+  static std::u16string back(largest_text(in), u'\0');
+  std::uint64_t total = 0;
+  for (const auto& [text, first, size] : in.escaped_values) {
+    const std::span<const char16_t> value(in.units[text].data() + first, size);
+    const msgscan::Utf8Conversion converted = msgscan::utf16_to_utf8(value, utf8.data());
+    msgscan::Result<msgscan::SharedText, msgscan::DecodeFailure> decoded =
+        msgscan::try_decode_escapes({utf8.data(), converted.size});
+    if (!decoded.ok()) continue;
+    const std::string_view bytes = decoded.value().view();
+    total += msgscan::is_ascii(bytes) ? bytes.size() : msgscan::utf8_to_utf16(bytes, back.data());
+  }
+  return total;
+}
+// The texts come from UTF-8 files: no lone surrogate.
+std::uint64_t pass_decode_units(const Input& in) {
+  static std::u16string out(largest_text(in), u'\0');
+  std::uint64_t total = 0;
+  for (const auto& [text, first, size] : in.escaped_values) {
+    const std::span<const char16_t> value(in.units[text].data() + first, size);
+    total += msgscan::decode_unit_escapes(value, {in.narrowed[text].data() + first, size}, false,
+                                          out.data())
+                 .size;
   }
   return total;
 }
@@ -257,8 +350,8 @@ class SummaryReporter : public benchmark::BenchmarkReporter {
   std::map<std::string, Sample> samples_;
 };
 
-constexpr const char* benchmark_names[] = {"BM_Scan", "BM_Recognise", "BM_ByteLoop",
-                                           "BM_MemchrQuotes", "BM_Simdjson"};
+constexpr const char* benchmark_names[] = {"BM_Scan",         "BM_Recognise", "BM_ByteLoop",
+                                           "BM_MemchrQuotes", "BM_Simdjson",  "BM_StructureScan"};
 
 struct Target {
   const char* faster;
@@ -336,7 +429,19 @@ void check_entry_counts(Input& input) {
   for (const std::string& text : input.texts) {
     std::u16string units(text.size(), u'\0');
     units.resize(msgscan::utf8_to_utf16(text, units.data()));
+    std::string narrowed(units.size(), '\0');
+    const msgscan::NarrowedUnits narrowing = msgscan::narrow_utf16(units, narrowed.data());
+    msgscan::for_each_entry_span(
+        units, narrowed, narrowing,
+        [&](const msgscan::EntrySpan& span, const msgscan::SharedText* v) {
+          if (v != nullptr) {
+            input.escaped_values.push_back(
+                {input.units.size(), span.value_start + 1, span.value_end - span.value_start - 2});
+          }
+          return true;
+        });
     input.units.push_back(std::move(units));
+    input.narrowed.push_back(std::move(narrowed));
   }
   const std::uint64_t scan = pass_scan(input);
   const std::uint64_t recognise = pass_recognise(input);
@@ -437,6 +542,8 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark(("BM_Scan" + suffix).c_str(), bm_pass<pass_scan>, in);
     benchmark::RegisterBenchmark(("BM_Recognise" + suffix).c_str(), bm_pass<pass_recognise>, in);
     benchmark::RegisterBenchmark(("BM_ByteLoop" + suffix).c_str(), bm_pass<pass_byte_loop>, in);
+    benchmark::RegisterBenchmark(("BM_StructureScan" + suffix).c_str(),
+                                 bm_pass<pass_structure_scan>, in);
     benchmark::RegisterBenchmark(("BM_MemchrQuotes" + suffix).c_str(), bm_pass<pass_memchr>, in);
     benchmark::RegisterBenchmark(("BM_Simdjson" + suffix).c_str(), bm_simdjson, in);
     benchmark::RegisterBenchmark(("BM_Utf8IsUtf8" + suffix).c_str(), bm_pass<pass_is_utf8>, in);
@@ -450,6 +557,14 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark(("BM_Utf16ToUtf8" + suffix).c_str(), bm_pass<pass_utf16_to_utf8>,
                                  in);
     benchmark::RegisterBenchmark(("BM_Narrow" + suffix).c_str(), bm_pass<pass_narrow>, in);
+    benchmark::RegisterBenchmark(("BM_Utf8Length" + suffix).c_str(), bm_pass<pass_utf8_length>, in);
+    benchmark::RegisterBenchmark(("BM_Spans16" + suffix).c_str(), bm_pass<pass_spans16>, in);
+    benchmark::RegisterBenchmark(("BM_Spans16Units" + suffix).c_str(), bm_pass<pass_spans16_units>,
+                                 in);
+    benchmark::RegisterBenchmark(("BM_DecodeThroughUtf8" + suffix).c_str(),
+                                 bm_pass<pass_decode_through_utf8>, in);
+    benchmark::RegisterBenchmark(("BM_DecodeUnits" + suffix).c_str(), bm_pass<pass_decode_units>,
+                                 in);
   }
 
   SummaryReporter reporter(make_display_reporter(format));

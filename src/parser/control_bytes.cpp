@@ -2,6 +2,7 @@
 
 #include <cstddef>
 
+#include "parser/byte_tally_kernel.h"
 #include "util/vector.h"
 
 namespace msgscan {
@@ -14,25 +15,12 @@ template <class Lanes>
   using Bytes = typename Lanes::Bytes;
   const char* at = text.data();
   const char* const end = at + text.size();
-  // Most blocks hold no control character (a line end comes every few dozen bytes): those are
-  // passed after one test.
-  const Bytes control_max = Bytes::splat(0x1F);
-  const Bytes one = Bytes::splat(1);
-  Bytes any = Bytes::splat(0);
+  ByteTallyBlocks<Bytes> blocks;
   for (; static_cast<std::size_t>(end - at) >= Bytes::size; at += Bytes::size) {
-    const Bytes bytes = Bytes::load(at);
-    any = any | bytes;
-    // Unsigned bytes <= 0x1F are those that min(byte, 0x1F) leaves unchanged.
-    const Bytes control = Bytes::eq(Bytes::min(bytes, control_max), bytes);
-    if (!control.movemask().any()) continue;
-    tally.controls += (control & one).sum();
+    blocks.add(Bytes::load(at));
   }
-  tally.ascii = tally.ascii && !any.any_high_bit();
-  for (; at != end; ++at) {
-    const auto byte = static_cast<unsigned char>(*at);
-    tally.ascii = tally.ascii && byte < 0x80;
-    tally.controls += byte < 0x20 ? 1 : 0;
-  }
+  blocks.finish(tally);
+  for (; at != end; ++at) ByteTallyBlocks<Bytes>::add_byte(static_cast<unsigned char>(*at), tally);
 }
 
 }  // namespace

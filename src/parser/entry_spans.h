@@ -22,12 +22,15 @@
 #include "parser/entries.h"
 #include "parser/escape_decoding.h"
 #include "parser/strict_reading.h"
+#include "parser/unit_escape_decoding.h"
 #include "parser/utf16_narrowing.h"
 #include "util/growable_buffer.h"
 #include "util/result.h"
 #include "util/shared_text.h"
 #include "util/utf16_offsets.h"
 #include "util/utf16_to_utf8.h"
+#include "util/utf8_to_utf16.h"
+#include "util/vector.h"
 
 namespace msgscan {
 
@@ -91,8 +94,9 @@ inline const std::optional<DeparturePoint>& earlier(
   return b && b->offset < a->offset ? b : a;
 }
 
-// The recognition loop both sources share. Source gives span(entry), decode(entry),
-// key_departure(entry) (a key that reads as another text would) and problem(departure).
+// The recognition loop every source shares. Source gives span(entry), decode(entry) (a
+// Source::Decoded, handed to the visitor by address), key_departure(entry) (a key that reads as
+// another text would) and problem(departure).
 template <class Source, class Visit>
 ScanEnd run(std::string_view scanned, std::size_t bom, const ByteTally& tally, Source& source,
             Visit& visit) {
@@ -102,9 +106,9 @@ ScanEnd run(std::string_view scanned, std::size_t bom, const ByteTally& tally, S
   while (has_more(cursor)) {
     const std::optional<RecognisedEntry> entry = recognise_entry(cursor);
     if (!entry) break;
-    std::optional<SharedText> decoded;
+    std::optional<typename Source::Decoded> decoded;
     if (entry->has_escape) {
-      Result<SharedText, DecodeFailure> value = source.decode(*entry);
+      Result<typename Source::Decoded, DecodeFailure> value = source.decode(*entry);
       if (!value.ok()) {
         if (value.error() == DecodeFailure::out_of_memory) return {false, true, std::nullopt};
         break;
@@ -138,6 +142,8 @@ inline const char* value_close(const RecognisedEntry& e) noexcept {
 
 class Utf8Source {
  public:
+  using Decoded = SharedText;
+
   Utf8Source(std::string_view text, bool ascii) noexcept
       : text_(text), offsets_(text.data(), ascii) {}
 
@@ -175,6 +181,8 @@ class Utf8Source {
 
 class Utf16Source {
  public:
+  using Decoded = SharedText;
+
   Utf16Source(std::u16string_view units, const char* narrowed, bool ascii,
               bool lone_surrogates) noexcept
       : units_(units.data()),
@@ -226,7 +234,7 @@ class Utf16Source {
     return try_decode_escapes({utf8_.data(), converted.size});
   }
 
- private:
+ protected:
   // The 1-based byte column of the unit at `quote` on the line that starts at `line_start`.
   // Entries come in text order, so one on the same line as the last resumes where it stopped:
   // a one-line catalogue is counted once, not once per entry.
@@ -237,9 +245,30 @@ class Utf16Source {
       counted_to_ = line_start;
       bytes_ = 0;
     }
-    bytes_ += utf8_length({units_ + counted_to_, static_cast<std::size_t>(quote - counted_to_)});
+    // In most catalogues what stands before a value on its line (the key) is ASCII: one byte a
+    // unit, told from the narrowed bytes, which recognition has just read.
+    const auto count = static_cast<std::size_t>(quote - counted_to_);
+    bytes_ += ascii_before(counted_to_, quote) ? count : utf8_length({units_ + counted_to_, count});
     counted_to_ = quote;
     return bytes_ + 1;
+  }
+
+  // Whether the narrowed bytes in [from, to) are ASCII, a vector at a time, the last vector ending
+  // at `to`. That one may reach back before `from`, so the answer may be false for ASCII bytes
+  // (the caller then counts the units): never true for others.
+  bool ascii_before(std::uint64_t from, std::uint64_t to) const noexcept {
+    using Bytes = simd::NativeLanes::Bytes;
+    constexpr std::size_t block = Bytes::size;
+    if (to < block) {
+      for (; from < to; ++from) {
+        if (static_cast<unsigned char>(narrowed_[from]) >= 0x80) return false;
+      }
+      return true;
+    }
+    Bytes any = Bytes::splat(0);
+    for (; from + block < to; from += block) any = any | Bytes::load(narrowed_ + from);
+    any = any | Bytes::load(narrowed_ + to - block);
+    return !any.any_high_bit();
   }
 
   static bool holds_lone_surrogate(std::u16string_view units) noexcept {
@@ -264,6 +293,33 @@ class Utf16Source {
   std::uint64_t counted_to_ = 0;
   std::uint64_t bytes_ = 0;
   GrowableBuffer<char> utf8_;  // a decoded value's UTF-8, reused
+};
+
+// The same entries, each decoded value as UTF-16 units (decode_unit_escapes) in a buffer reused
+// from value to value: the view holds until the next entry.
+class Utf16UnitSource : public Utf16Source {
+ public:
+  using Decoded = std::u16string_view;
+  using Utf16Source::Utf16Source;
+
+  Result<std::u16string_view, DecodeFailure> decode(const RecognisedEntry& e) noexcept {
+    const auto begin = static_cast<std::size_t>(e.value.data() - narrowed_);
+    const std::span<const char16_t> value(units_ + begin, e.value.size());
+    if (!decoded_.try_resize(value.size())) return DecodeFailure::out_of_memory;
+    const UnitDecoding d = decode_unit_escapes(value, e.value, lone_surrogates_, decoded_.data());
+    if (d.outcome == UnitDecoding::Outcome::decoded) {
+      return std::u16string_view(decoded_.data(), d.size);
+    }
+    if (d.outcome == UnitDecoding::Outcome::unreadable) return DecodeFailure::unreadable;
+    // By way of UTF-8, whose text is never longer in units than the value.
+    Result<SharedText, DecodeFailure> text = Utf16Source::decode(e);
+    if (!text.ok()) return text.error();
+    return std::u16string_view(decoded_.data(),
+                               utf8_to_utf16(text.value().view(), decoded_.data()));
+  }
+
+ private:
+  GrowableBuffer<char16_t> decoded_;
 };
 
 }  // namespace entry_spans_detail
@@ -292,6 +348,18 @@ ScanEnd for_each_entry_span(std::u16string_view units, std::string_view narrowed
                             const NarrowedUnits& narrowing, Visit&& visit) {
   entry_spans_detail::Utf16Source source(units, narrowed.data(), narrowing.tally.ascii,
                                          narrowing.lone_surrogates);
+  const std::size_t bom = !units.empty() && units[0] == u'\uFEFF' ? 1 : 0;
+  return entry_spans_detail::run(narrowed, bom, narrowing.tally, source, visit);
+}
+
+// The same over UTF-16 units, for a caller that wants each decoded value as units: visit gets
+// a const std::u16string_view* (into a buffer reused from value to value, so it holds until
+// visit returns) in place of the SharedText.
+template <class Visit>
+ScanEnd for_each_entry_span_utf16(std::u16string_view units, std::string_view narrowed,
+                                  const NarrowedUnits& narrowing, Visit&& visit) {
+  entry_spans_detail::Utf16UnitSource source(units, narrowed.data(), narrowing.tally.ascii,
+                                             narrowing.lone_surrogates);
   const std::size_t bom = !units.empty() && units[0] == u'\uFEFF' ? 1 : 0;
   return entry_spans_detail::run(narrowed, bom, narrowing.tally, source, visit);
 }

@@ -1,8 +1,9 @@
 #include "parser/utf16_narrowing.h"
 
-#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 
+#include "parser/byte_tally_kernel.h"
 #include "util/surrogates.h"
 #include "util/vector.h"
 
@@ -31,23 +32,30 @@ class SurrogatePairing {
 };
 
 void narrow_one_by_one(const char16_t* at, const char16_t* end, char* out,
-                       SurrogatePairing& pairing) noexcept {
+                       SurrogatePairing& pairing, ByteTally& tally) noexcept {
   for (; at != end; ++at, ++out) {
     const char16_t unit = *at;
-    *out = static_cast<char>(unit < 0xFF ? unit : 0xFF);
+    const auto byte = static_cast<unsigned char>(unit < 0xFF ? unit : 0xFF);
+    *out = static_cast<char>(byte);
+    ByteTallyBlocks<simd::ScalarBytes>::add_byte(byte, tally);
     pairing.add(is_high_surrogate(unit) ? 1 : 0, is_low_surrogate(unit) ? 1 : 0, 1);
   }
 }
 
-// The narrowing of one piece; `pairing` carries over from the piece before. Two unit vectors
-// make one block of bytes.
+}  // namespace
+
+// One pass: each block of narrowed bytes is tallied while it is still in a register, so the
+// narrowed text is written once and never read back here. Two unit vectors make one block.
 template <class Lanes>
-void narrow_piece(std::span<const char16_t> units, char* out, SurrogatePairing& pairing) noexcept {
+NarrowedUnits narrow_utf16_over(std::span<const char16_t> units, char* out) noexcept {
   using Units = typename Lanes::Units;
   using Bytes = typename Lanes::Bytes;
   constexpr std::size_t half = Units::size;
   constexpr std::size_t block = 2 * half;
   static_assert(block == Bytes::size);
+  NarrowedUnits result;
+  SurrogatePairing pairing;
+  ByteTallyBlocks<Bytes> tally;
   const char16_t* at = units.data();
   const char16_t* const end = at + units.size();
   // A unit's top five bits tell a surrogate; its top six, which half.
@@ -59,7 +67,9 @@ void narrow_piece(std::span<const char16_t> units, char* out, SurrogatePairing& 
   for (; static_cast<std::size_t>(end - at) >= block; at += block, out += block) {
     const Units first = Units::load(at);
     const Units second = Units::load(at + half);
-    Units::narrow(Units::min(first, byte_max), Units::min(second, byte_max)).store(out);
+    const Bytes narrowed = Units::narrow(Units::min(first, byte_max), Units::min(second, byte_max));
+    narrowed.store(out);
+    tally.add(narrowed);
     const Bytes surrogates = Units::narrow_marks(Units::eq(first & surrogate_bits, high_value),
                                                  Units::eq(second & surrogate_bits, high_value));
     if (!surrogates.movemask().any()) {
@@ -73,22 +83,8 @@ void narrow_piece(std::span<const char16_t> units, char* out, SurrogatePairing& 
     };
     pairing.add(lanes_in_half(high_value), lanes_in_half(low_value), block);
   }
-  narrow_one_by_one(at, end, out, pairing);
-}
-
-}  // namespace
-
-// Piece by piece, so that the tally reads each piece while it is still in the cache.
-template <class Lanes>
-NarrowedUnits narrow_utf16_over(std::span<const char16_t> units, char* out) noexcept {
-  constexpr std::size_t piece = 4096;
-  NarrowedUnits result;
-  SurrogatePairing pairing;
-  for (std::size_t at = 0; at < units.size(); at += piece) {
-    const std::span<const char16_t> part = units.subspan(at, std::min(piece, units.size() - at));
-    narrow_piece<Lanes>(part, out + at, pairing);
-    add_json_bytes_over<Lanes>({out + at, part.size()}, result.tally);
-  }
+  tally.finish(result.tally);
+  narrow_one_by_one(at, end, out, pairing, result.tally);
   result.lone_surrogates = pairing.lone_at_end();
   return result;
 }

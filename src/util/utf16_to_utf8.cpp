@@ -1,5 +1,7 @@
 #include "util/utf16_to_utf8.h"
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -15,9 +17,9 @@ char* put(char* out, std::uint32_t byte) noexcept {
 }
 
 // Catalogues are mostly ASCII (keys always, values often): the run of ASCII units at the start of
-// [at, end) is found eight at a time (so it may stop short of the run's end) and, with `narrow`,
-// written to `out` as bytes. Returns its length.
-template <class Lanes, bool narrow>
+// [at, end) is found eight at a time (so it may stop short of the run's end) and written to `out`
+// as bytes. Returns its length.
+template <class Lanes>
 std::size_t ascii_run(const char16_t* at, const char16_t* end, char* out) noexcept {
   using Units = typename Lanes::Units;
   constexpr std::size_t size = Units::size;
@@ -26,38 +28,105 @@ std::size_t ascii_run(const char16_t* at, const char16_t* end, char* out) noexce
   while (static_cast<std::size_t>(end - (at + taken)) >= size) {
     const Units units = Units::load(at + taken);
     if ((units & non_ascii).nonzero()) break;
-    if constexpr (narrow) Units::narrow(units, units).store_low_half(out + taken);
+    Units::narrow(units, units).store_low_half(out + taken);
     taken += size;
   }
   return taken;
 }
 
+// Loaded at `rest`, the last `rest` of sixteen lanes are all ones.
+constexpr std::array<unsigned char, 32> tail_lanes = {
+    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,
+    0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+
+// The bytes of the units in [at, stop) one by one; a pair that starts before `stop` is taken
+// whole (so the result may lie one past it). Returns where it stopped.
+const char16_t* utf8_length_one_by_one(const char16_t* at, const char16_t* stop,
+                                       const char16_t* end, std::size_t& bytes) noexcept {
+  while (at < stop) {
+    const char16_t unit = *at++;
+    if (unit < 0x80) {
+      bytes += 1;
+    } else if (unit < 0x800) {
+      bytes += 2;
+    } else if (is_high_surrogate(unit) && at != end && is_low_surrogate(*at)) {
+      ++at;
+      bytes += 4;
+    } else {
+      bytes += 3;
+    }
+  }
+  return at;
+}
+
 }  // namespace
 
+// Sixteen units a block, with no branch on what they hold: every unit outside the surrogates
+// takes 3 bytes, one fewer below 0x800 and one fewer again below 0x80. The shortfalls are
+// counted in 8-bit lanes (at most 2 a block), summed every 127 blocks. A block with a surrogate
+// goes one unit at a time, since a pair's bytes depend on its neighbour.
 template <class Lanes>
 std::size_t utf8_length_over(std::span<const char16_t> units) noexcept {
+  using Units = typename Lanes::Units;
+  using Bytes = typename Lanes::Bytes;
+  constexpr std::size_t half = Units::size;
+  constexpr std::size_t block = 2 * half;
+  constexpr std::size_t blocks_per_sum = 127;
+  const Units zero = Units::splat(0);
+  const Units non_ascii_bits = Units::splat(0xFF80);
+  const Units wide_bits = Units::splat(0xF800);  // set from 0x800 up; 0xD800 marks a surrogate
+  const Units surrogate_value = Units::splat(0xD800);
   const char16_t* at = units.data();
   const char16_t* const end = at + units.size();
   std::size_t bytes = 0;
-  while (at != end) {
-    const std::size_t run = ascii_run<Lanes, false>(at, end, nullptr);
-    at += run;
-    bytes += run;
-    const char16_t* const stop = end - at > 8 ? at + 8 : end;
-    while (at < stop) {
-      const char16_t unit = *at++;
-      if (unit < 0x80) {
-        bytes += 1;
-      } else if (unit < 0x800) {
-        bytes += 2;
-      } else if (is_high_surrogate(unit) && at != end && is_low_surrogate(*at)) {
-        ++at;
-        bytes += 4;
-      } else {
-        bytes += 3;
+  while (static_cast<std::size_t>(end - at) >= block) {
+    Bytes shortfall = Bytes::splat(0);
+    std::size_t blocks = 0;
+    bool surrogate = false;
+    for (; blocks < blocks_per_sum && static_cast<std::size_t>(end - at) >= block; ++blocks) {
+      const Units first = Units::load(at);
+      const Units second = Units::load(at + half);
+      const Units first_wide = first & wide_bits;
+      const Units second_wide = second & wide_bits;
+      if (Units::narrow_marks(Units::eq(first_wide, surrogate_value),
+                              Units::eq(second_wide, surrogate_value))
+              .movemask()
+              .any()) {
+        surrogate = true;
+        break;
       }
+      shortfall = shortfall -
+                  Units::narrow_marks(Units::eq(first & non_ascii_bits, zero),
+                                      Units::eq(second & non_ascii_bits, zero)) -
+                  Units::narrow_marks(Units::eq(first_wide, zero), Units::eq(second_wide, zero));
+      at += block;
+    }
+    bytes += 3 * block * blocks - shortfall.sum();
+    if (surrogate) at = utf8_length_one_by_one(at, at + block, end, bytes);
+  }
+  // The last few units, most of a short range (a column is counted over one entry or two): the
+  // block that ends with them, its lanes before them masked off.
+  const auto rest = static_cast<std::size_t>(end - at);
+  if (rest != 0 && units.size() >= block) {
+    const Bytes last_lanes = Bytes::load(reinterpret_cast<const char*>(tail_lanes.data()) + rest);
+    const Units first = Units::load(end - block);
+    const Units second = Units::load(end - half);
+    const Units first_wide = first & wide_bits;
+    const Units second_wide = second & wide_bits;
+    const Bytes surrogates = Units::narrow_marks(Units::eq(first_wide, surrogate_value),
+                                                 Units::eq(second_wide, surrogate_value));
+    if (!(surrogates & last_lanes).movemask().any()) {
+      const Bytes shortfall =
+          Bytes::splat(0) -
+          (Units::narrow_marks(Units::eq(first & non_ascii_bits, zero),
+                               Units::eq(second & non_ascii_bits, zero)) &
+           last_lanes) -
+          (Units::narrow_marks(Units::eq(first_wide, zero), Units::eq(second_wide, zero)) &
+           last_lanes);
+      return bytes + 3 * rest - shortfall.sum();
     }
   }
+  utf8_length_one_by_one(at, end, end, bytes);
   return bytes;
 }
 
@@ -68,7 +137,7 @@ Utf8Conversion utf16_to_utf8_over(std::span<const char16_t> units, char* out) no
   const char16_t* at = units.data();
   const char16_t* const end = at + units.size();
   while (at != end) {
-    const std::size_t run = ascii_run<Lanes, true>(at, end, out);
+    const std::size_t run = ascii_run<Lanes>(at, end, out);
     at += run;
     out += run;
     // One character at a time up to the next chance of a run: at least to the end of the word.

@@ -57,6 +57,18 @@ TYPED_TEST(ByteTallyOver, MatchesAPlainLoopAtEveryAlignmentAndLength) {
   EXPECT_TRUE(tally_over<TypeParam>(std::string(100, 'a')).ascii);
 }
 
+TYPED_TEST(ByteTallyOver, CountsLongRunsOfControlsInEveryLane) {
+  // The vector loop keeps 8-bit counters per lane and sums them every so many blocks: a text of
+  // nothing but control characters, around and far past that many blocks, holds them to account.
+  for (const std::size_t size : {4079u, 4080u, 4081u, 4096u, 12245u, 70000u}) {
+    std::string text(size, '\n');
+    EXPECT_EQ(tally_over<TypeParam>(text), plain_loop(text)) << size;
+    text[size / 2] = '\x80';
+    text[1] = '\0';
+    EXPECT_EQ(tally_over<TypeParam>(text), plain_loop(text)) << size;
+  }
+}
+
 TYPED_TEST(ByteTallyOver, ReadsNothingOutsideItsInput) {
   const GuardedPage page;
   ASSERT_TRUE(page.ready());

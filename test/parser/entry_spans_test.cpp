@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "parser/utf16_narrowing.h"
@@ -41,14 +42,18 @@ struct Seen {
 template <class Scan>
 std::vector<Seen> rebuild(const std::u16string& units, Scan scan) {
   std::vector<Seen> seen;
-  scan([&](const EntrySpan& span, const SharedText* decoded) {
+  scan([&](const EntrySpan& span, const auto* decoded) {
     EXPECT_EQ(units[span.key_start], u'"');
     EXPECT_EQ(units[span.key_end - 1], u'"');
     EXPECT_EQ(units[span.value_start], u'"');
     EXPECT_EQ(units[span.value_end - 1], u'"');
-    std::u16string value = decoded != nullptr ? to_utf16(decoded->view())
-                                              : units.substr(span.value_start + 1,
-                                                             span.value_end - span.value_start - 2);
+    std::u16string value =
+        units.substr(span.value_start + 1, span.value_end - span.value_start - 2);
+    if constexpr (std::is_same_v<std::remove_cvref_t<decltype(*decoded)>, SharedText>) {
+      if (decoded != nullptr) value = to_utf16(decoded->view());
+    } else if (decoded != nullptr) {
+      value = *decoded;
+    }
     seen.push_back({units.substr(span.key_start + 1, span.key_end - span.key_start - 2), value,
                     span.line, span.col});
     return true;
@@ -60,7 +65,7 @@ TEST(EntrySpans, BothSourcesGiveTheRecordsOfReadEntry) {
   // A byte order mark, wide characters of every length, CR LF and LF.
   const std::string mixed = std::string("\xEF\xBB\xBF{\n  \"\xC3\xA9t\xC3\xA9\": ") +
                             "\"\xE4\xB8\xAD \xF0\x9F\x98\x80\",\r\n  \"k\": \"v\"\n}";
-  const std::vector<std::string> texts = {
+  std::vector<std::string> texts = {
       R"({"a":"b"})",
       mixed,
       R"({"a":"x\"y\\","b":"\u00e9\uD83D\uDE00","c":"d"})",
@@ -69,8 +74,27 @@ TEST(EntrySpans, BothSourcesGiveTheRecordsOfReadEntry) {
       R"({"a\"b":"v", "k" : "w" , })",
       "{\"\xE4\xB8\xAD\":\"1\",\"\xE4\xB8\xAD\":\"2\",\"\xE4\xB8\xAD\":\"3\"}",
       R"([{"a":"b"}])",
+      // The grammar skips two bytes after a high surrogate's escape: here those of é.
+      std::string("{\"a\":\"\\uD83D\xC3\xA9") + R"(DE00", "b":"\q\)" + "\xE4\xB8\xAD" +
+          R"(\u+0e9\uD83Dxy\uDE00"})",
       "",
   };
+  // Byte columns on long and short lines, before and after wide characters: keys of every length
+  // around a vector's width, ASCII or not, one entry a line and all on one line.
+  for (const char* separator : {"\n", " "}) {
+    std::string text = "{";
+    const auto entry = [&](const std::string& key, const std::string& value) {
+      text.append(separator).append("\"").append(key).append("\": \"").append(value).append("\",");
+    };
+    for (std::size_t size = 1; size < 40; size += 3) {
+      const std::string key(size, 'k');
+      const std::string wide = size % 2 ? "\xC3\xA9" : "\xE4\xB8\xAD";
+      entry(key, "v" + wide);
+      entry(wide + key, key);
+      entry(key + wide, "\xF0\x9F\x98\x80");
+    }
+    texts.push_back(text + R"("end": "x"})");
+  }
   for (const std::string& text : texts) {
     SCOPED_TRACE(text);
     std::vector<Seen> expected;
@@ -89,6 +113,9 @@ TEST(EntrySpans, BothSourcesGiveTheRecordsOfReadEntry) {
         expected);
     EXPECT_EQ(rebuild(units, [&](auto visit) { for_each_entry_span(units, narrowed, n, visit); }),
               expected);
+    EXPECT_EQ(
+        rebuild(units, [&](auto visit) { for_each_entry_span_utf16(units, narrowed, n, visit); }),
+        expected);
   }
 }
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <random>
 #include <string>
@@ -28,12 +29,15 @@ void expect_narrowed(std::u16string_view units) {
   std::vector<char> narrowed(units.size() + 1);
   const NarrowedUnits n = narrow_utf16_over<Lanes>({units.data(), units.size()}, narrowed.data());
   bool ascii = true;
+  std::uint64_t controls = 0;
   for (std::size_t i = 0; i < units.size(); ++i) {
     const char16_t u = units[i];
     ascii &= u < 0x80;
+    controls += u < 0x20 ? 1 : 0;
     ASSERT_EQ(static_cast<unsigned char>(narrowed[i]), u < 0xFF ? u : 0xFF) << i;
   }
   EXPECT_EQ(n.tally.ascii, ascii);
+  EXPECT_EQ(n.tally.controls, controls);
   EXPECT_EQ(n.lone_surrogates, reference_lone(units));
   EXPECT_EQ(n.tally, tally_json_bytes({narrowed.data(), units.size()}));
 }
@@ -67,7 +71,7 @@ TYPED_TEST(Utf16Narrowing, ReadsNothingOutsideItsInput) {
 }
 
 TYPED_TEST(Utf16Narrowing, PairsAcrossPiecesAndBlocks) {
-  // The narrowing works in pieces of 4,096 units and blocks of 16; a pair may straddle either.
+  // The narrowing works in blocks of 16 units; a pair may straddle two, near the start or far in.
   const auto lone = [](const std::u16string& units) {
     std::vector<char> narrowed(units.size());
     return narrow_utf16_over<TypeParam>(units, narrowed.data()).lone_surrogates;
@@ -86,6 +90,18 @@ TYPED_TEST(Utf16Narrowing, PairsAcrossPiecesAndBlocks) {
   std::u16string ends_high(100, u'a');
   ends_high.back() = u'\xd800';
   EXPECT_TRUE(lone(ends_high));
+}
+
+TYPED_TEST(Utf16Narrowing, CountsLongRunsOfControls) {
+  // Thousands of blocks of nothing but control characters, which the tally counts in 8-bit lane
+  // counters between sums.
+  for (const std::size_t size : {4080u, 8161u, 70000u}) {
+    std::u16string units(size, u'\n');
+    units[size / 3] = u'\x4e2d';
+    units[size / 2] = u'\t';
+    SCOPED_TRACE(size);
+    expect_narrowed<TypeParam>(units);
+  }
 }
 
 TEST(Utf16Narrowing, PublicEntryAgreesWithItsNativeLanes) {

@@ -62,9 +62,9 @@ inline bool reference_lone(std::u16string_view units) {
 
 // Mostly ASCII with runs of wider units, as catalogues are; `odd` adds lone surrogates.
 inline std::u16string sample(std::mt19937& random, std::size_t size, bool odd) {
-  const std::u16string kinds[] = {u"a",      u"\"",     u"\n",     u"\x7f",
-                                  u"\x80",   u"\xe9",   u"\x7ff",  u"\x800",
-                                  u"\x4e2d", u"\xfeff", u"\xffff", u"\xd83d\xde00"};
+  const std::u16string kinds[] = {
+      u"a",    u"\"",   u"\n",    u"\x1f",  u"\x20",   u"\x7f",   u"\xff",   u"\x100",
+      u"\x80", u"\xe9", u"\x7ff", u"\x800", u"\x4e2d", u"\xfeff", u"\xffff", u"\xd83d\xde00"};
   std::u16string units;
   while (units.size() < size) {
     const std::uint32_t r = random() % 16;

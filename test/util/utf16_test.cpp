@@ -110,6 +110,22 @@ TYPED_TEST(Utf16, EveryHelperMatchesAPlainLoopAtEveryAlignmentAndLength) {
   }
 }
 
+TYPED_TEST(Utf16, CountsLongTextsOfOneWidth) {
+  // Long runs of each width, past the blocks the vector count sums at a time, and a pair or a
+  // lone surrogate far into them.
+  for (const char16_t unit : {u'a', u'\xe9', u'\x4e2d'}) {
+    for (const std::size_t size : {2031u, 2032u, 2033u, 9000u}) {
+      std::u16string units(size, unit);
+      SCOPED_TRACE(testing::Message() << "unit " << static_cast<int>(unit) << " size " << size);
+      expect_helpers_agree<TypeParam>(units);
+      units[size - 40] = u'\xd83d';
+      units[size - 39] = u'\xde00';
+      units[size / 2] = u'\xdc00';
+      expect_helpers_agree<TypeParam>(units);
+    }
+  }
+}
+
 TYPED_TEST(Utf16, ReadsNothingOutsideItsInput) {
   // Units and bytes flush against an unreadable page on either side: a read past them faults.
   const GuardedPage page;
