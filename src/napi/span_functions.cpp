@@ -78,13 +78,13 @@ ModuleResult<napi_value> numbers_array(
 // [numbers, decoded (one string; a hole if none), text (scanUtf8Spans only)]: an Array, whose
 // elements cost the host less than an object's named fields.
 ModuleResult<napi_value> scan_result(napi_env env, std::span<const std::uint32_t> spans,
-                                     const DecodedRun& decoded, GrowableBuffer<char16_t>& units,
+                                     std::span<const std::uint32_t> ends, napi_value decoded,
                                      bool replaced, const std::optional<ScanProblem>& problem,
                                      napi_value text) noexcept {
   // In span_trailer_fields' order; a text without a problem has zeros for its fields.
   std::array<std::uint32_t, span_trailer> trailer{
       static_cast<std::uint32_t>(spans.size() / span_stride),
-      static_cast<std::uint32_t>(decoded.ends.size()), replaced ? 1u : 0u};
+      static_cast<std::uint32_t>(ends.size()), replaced ? 1u : 0u};
   if (problem) {
     trailer[3] = 1;
     trailer[4] = problem->offset;
@@ -94,14 +94,11 @@ ModuleResult<napi_value> scan_result(napi_env env, std::span<const std::uint32_t
   }
   std::array<napi_value, 3> parts{};
   std::size_t size = 1;
-  ModuleResult<napi_value> numbers = numbers_array(env, spans, decoded.ends.view(), trailer);
+  ModuleResult<napi_value> numbers = numbers_array(env, spans, ends, trailer);
   MSGSCAN_TRY(numbers);
   parts[0] = numbers.value();
-  if (!decoded.ends.empty()) {
-    Result<napi_value, Failure> run = js_string(env, decoded.view(), decoded.ascii, units,
-                                                "Failed to create the decoded values string");
-    MSGSCAN_TRY(run);
-    parts[1] = run.value();
+  if (decoded != nullptr) {
+    parts[1] = decoded;
     size = 2;
   }
   if (text != nullptr) {
@@ -124,28 +121,67 @@ ModuleResult<napi_value> scan_result(napi_env env, std::span<const std::uint32_t
 // spares the growth's copies of a large text, and pages never touched cost nothing.
 constexpr std::size_t reserved_text_per_entry = 24;
 
-template <class Scan>
-ModuleResult<napi_value> collect_spans(napi_env env, ScanScratch& scratch, std::size_t text_size,
-                                       Scan&& scan, bool replaced,
+std::string_view text_of(const SharedText& text) noexcept {
+  return text.view();
+}
+std::u16string_view text_of(std::u16string_view units) noexcept {
+  return units;
+}
+
+// The run as one string (Latin-1 when it can be, which the host copies fastest).
+Result<napi_value, Failure> run_string(napi_env env, const DecodedRun& run,
+                                       ScanScratch& scratch) noexcept {
+  return js_string(env, run.view(), run.ascii, scratch.text_units,
+                   "Failed to create the decoded values string");
+}
+
+Result<napi_value, Failure> run_string(napi_env env, const DecodedUnitsRun& run,
+                                       ScanScratch& scratch) noexcept {
+  const std::u16string_view units = run.view();
+  napi_value string = nullptr;
+  napi_status status = napi_ok;
+  if (run.latin1()) {
+    GrowableBuffer<char>& bytes = scratch.decoded;
+    if (!fit(bytes, units.size() + 1)) return out_of_memory;
+    std::transform(units.begin(), units.end(), bytes.data(),
+                   [](char16_t unit) { return static_cast<char>(unit); });
+    status = host<"napi_create_string_latin1">(env, bytes.data(), units.size(), &string);
+  } else {
+    status = host<"napi_create_string_utf16">(env, units.data(), units.size(), &string);
+  }
+  MSGSCAN_TRY(status, "Failed to create the decoded values string");
+  return string;
+}
+
+// `decoded` is the run that the scan's decoded values go to: a DecodedRun for values given as
+// UTF-8, a DecodedUnitsRun for values given as UTF-16 units.
+template <class Run, class Scan>
+ModuleResult<napi_value> collect_spans(napi_env env, ScanScratch& scratch, Run& decoded,
+                                       std::size_t text_size, Scan&& scan, bool replaced,
                                        napi_value text = nullptr) noexcept {
   GrowableBuffer<std::uint32_t>& spans = scratch.numbers;
   spans.clear();
-  DecodedRun decoded(scratch.decoded, scratch.ends);
   if (!spans.try_reserve((text_size / reserved_text_per_entry + 1) * span_stride)) {
     return out_of_memory;
   }
   bool exhausted = false;
-  const ScanEnd end = scan([&](const EntrySpan& span, const SharedText* value) {
+  const ScanEnd end = scan([&](const EntrySpan& span, const auto* value) {
     // In span_fields' order.
     const std::array<std::uint32_t, span_stride> numbers{
         span.key_start, span.key_end, span.value_start,           span.value_end,
         span.line,      span.col,     value != nullptr ? 1u : 0u,
     };
-    exhausted = !spans.try_append(numbers) || (value != nullptr && !decoded.add(value->view()));
+    exhausted = !spans.try_append(numbers) || (value != nullptr && !decoded.add(text_of(*value)));
     return !exhausted;
   });
   if (exhausted || end.out_of_memory) return out_of_memory;
-  return scan_result(env, spans.view(), decoded, scratch.text_units, replaced, end.problem, text);
+  napi_value run = nullptr;
+  if (!decoded.ends.empty()) {
+    Result<napi_value, Failure> string = run_string(env, decoded, scratch);
+    MSGSCAN_TRY(string);
+    run = string.value();
+  }
+  return scan_result(env, spans.view(), decoded.ends.view(), run, replaced, end.problem, text);
 }
 
 // Offsets and columns are 32-bit numbers.
@@ -171,10 +207,12 @@ ModuleResult<napi_value> scan_text(napi_env env, napi_value value, ScanScratch& 
   if (!fit(narrowed, units.size() + 1)) return out_of_memory;
   const NarrowedUnits narrowing = narrow_utf16(units, narrowed.data());
   const bool replaced = narrowing.lone_surrogates;
+  // Decoded straight from the units: the host takes them as they are.
+  DecodedUnitsRun decoded(scratch.text_units, scratch.ends);
   return collect_spans(
-      env, scratch, units.size(),
+      env, scratch, decoded, units.size(),
       [&](auto&& visit) {
-        return for_each_entry_span(units, {narrowed.data(), units.size()}, narrowing, visit);
+        return for_each_entry_span_utf16(units, {narrowed.data(), units.size()}, narrowing, visit);
       },
       replaced);
 }
@@ -195,8 +233,9 @@ ModuleResult<napi_value> scan_bytes(napi_env env, napi_value value, ScanScratch&
   Result<napi_value, Failure> text =
       js_string(env, bytes, tally.ascii, scratch.text_units, "Failed to create the text string");
   MSGSCAN_TRY(text);
+  DecodedRun decoded(scratch.decoded, scratch.ends);
   return collect_spans(
-      env, scratch, bytes.size(),
+      env, scratch, decoded, bytes.size(),
       [&](auto&& visit) { return for_each_entry_span(bytes, tally, visit); }, false, text.value());
 }
 
