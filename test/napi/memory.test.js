@@ -159,6 +159,9 @@ test('scanJson, scanJsonFile and scanCatalog out of memory throw, and the proces
 const { scanCatalog, scanJson, scanJsonFile } = require(${JSON.stringify(root)});
 const kind = process.argv[1];
 const large = kind === 'file' ? null : '{' + '"k":"v",'.repeat(${entries}) + '"z":"z"}';
+// V8 joins a string made of parts when it is first read: here, not inside the scan's first host
+// call, where V8 finding no memory for it would end the process before any scan allocation.
+large?.charCodeAt(0);
 const scan = { text: scanJson, file: () => scanJsonFile(process.argv[2]), catalog: scanCatalog }[kind];
 let outcome;
 try {
