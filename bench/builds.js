@@ -3,13 +3,15 @@
 // interleaved build by build and round by round, with its time and the minor page faults it
 // took. What a change to the binding gains is the ratio of the two medians, taken within a round.
 //
-//   node bench/builds.js --base DIR [--rounds N] [--inputs gen/100,gen/2k] [--scans scanJson,...]
+//   node bench/builds.js --base DIR [--rounds N] [--inputs gen/100,nest/2k] [--scans scanJson,...]
+//
+// The nest/ inputs (nested catalogues) are for scanCatalog only.
 //
 // DIR holds a copy of the package as it was (index.js, lib/, build/Release/msgscan.node, wasm/);
 // the other build is this checkout. MSGSCAN_FORCE_WASM=1 compares the WebAssembly builds.
 
 const path = require('node:path');
-const { listInputs, loadInput } = require('./inputs');
+const { listInputs, nestedInputs, loadInput } = require('./inputs');
 const median = (values) => {
   const sorted = [...values].sort((a, b) => a - b);
   const mid = sorted.length >> 1;
@@ -62,7 +64,7 @@ function sample(call, ms) {
 }
 
 const notes = [];
-const all = listInputs(notes);
+const all = [...listInputs(notes), ...nestedInputs()];
 console.log(`${process.version}, ${process.env.MSGSCAN_FORCE_WASM === '1' ? 'WebAssembly' : 'native'}, ${rounds} rounds`);
 console.log('input      scan          before ms  after ms  after/before  faults before  after');
 for (const name of names) {

@@ -9,6 +9,7 @@ const repoRoot = path.resolve(__dirname, '..');
 const workDir = path.join(repoRoot, 'build', 'bench-js');
 const corpusDir = path.resolve(repoRoot, '..', 'shared', 'corpus');
 const generator = require.resolve('../test/support/generate.js');
+const nestedGenerator = require.resolve('../test/support/catalogues.js');
 
 const GENERATED = [
   { name: 'gen/100', entries: 100, crlf: false },
@@ -17,14 +18,26 @@ const GENERATED = [
   { name: 'gen/200k', entries: 200000, crlf: false },
   { name: 'gen/10k-crlf', entries: 10000, crlf: true },
 ];
+// Nested catalogues as bench/catalog.js makes them (depth 2 to 5): for scanCatalog only, so
+// listed apart from the flat inputs that every scan is timed on.
+const NESTED = [
+  { name: 'nest/100', messages: 100, depth: 2, seed: 11 },
+  { name: 'nest/2k', messages: 2000, depth: 3, seed: 12 },
+  { name: 'nest/10k', messages: 10000, depth: 4, seed: 13 },
+  { name: 'nest/200k', messages: 200000, depth: 5, seed: 14 },
+];
 
-function generatedFile({ name, entries, crlf }) {
+function generatedFile({ name, entries, crlf, messages, depth, seed }) {
   const file = path.join(workDir, `${name.replace('/', '-')}.json`);
-  const fresh = fs.existsSync(file) && fs.statSync(file).mtimeMs >= fs.statSync(generator).mtimeMs;
+  const source = messages === undefined ? generator : nestedGenerator;
+  const fresh = fs.existsSync(file) && fs.statSync(file).mtimeMs >= fs.statSync(source).mtimeMs;
   if (!fresh) {
-    const { generate } = require(generator);
     fs.mkdirSync(workDir, { recursive: true });
-    fs.writeFileSync(file, generate({ entries, crlf }));
+    const text =
+      messages === undefined
+        ? require(generator).generate({ entries, crlf })
+        : require(nestedGenerator).generateCatalogue({ layout: 'nested', messages, depth, seed });
+    fs.writeFileSync(file, text);
   }
   return file;
 }
@@ -56,6 +69,8 @@ function listInputs(notes) {
   return inputs;
 }
 
+const nestedInputs = () => NESTED.map((g) => ({ name: g.name, make: () => generatedFile(g) }));
+
 // A catalogue given with --file.
 const fileInput = (file) => ({ name: `file/${path.basename(file)}`, make: () => file });
 
@@ -69,4 +84,4 @@ function loadInput({ name, make }) {
   return input;
 }
 
-module.exports = { listInputs, fileInput, loadInput };
+module.exports = { listInputs, nestedInputs, fileInput, loadInput };

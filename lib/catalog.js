@@ -96,7 +96,7 @@ function makeCatalogScanners(native) {
           path[d] = segment;
         }
         key = keys[depth - 1];
-        messagePath = path.slice(0, depth);
+        messagePath = pathCopy(path, depth);
       }
       const valueStart = stream[i + 4];
       const valueEnd = stream[i + 5];
@@ -149,6 +149,23 @@ function makeCatalogScanners(native) {
   }
 
   return { scanCatalog, scanCatalogFile };
+}
+
+// The first `depth` segments of `path` as an array of its own: literals for the usual depths,
+// which cost a fraction of a slice.
+function pathCopy(path, depth) {
+  switch (depth) {
+    case 2:
+      return [path[0], path[1]];
+    case 3:
+      return [path[0], path[1], path[2]];
+    case 4:
+      return [path[0], path[1], path[2], path[3]];
+    case 5:
+      return [path[0], path[1], path[2], path[3], path[4]];
+    default:
+      return path.slice(0, depth);
+  }
 }
 
 // The decoded texts, sliced out of their run at the ends that start the numbers.

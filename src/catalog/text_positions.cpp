@@ -1,13 +1,12 @@
 #include "catalog/text_positions.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstdint>
 #include <cstring>
 
-#if defined(__x86_64__)
-#include <emmintrin.h>
-#endif
+#include "util/vector.h"
 
 namespace msgscan {
 namespace {
@@ -25,6 +24,13 @@ std::size_t character_start(std::string_view text, std::size_t at) noexcept {
 constexpr std::uint64_t marked_bytes(std::uint64_t marks) noexcept {
   return ((marks >> 7) * 0x0101010101010101u) >> 56;
 }
+
+// Sixteen lanes kept, then sixteen dropped: the sixteen bytes from 16 - n keep the first n lanes.
+constexpr std::array<char, 32> lane_masks = [] {
+  std::array<char, 32> masks{};
+  for (std::size_t i = 0; i < 16; ++i) masks[i] = -1;
+  return masks;
+}();
 
 }  // namespace
 
@@ -46,35 +52,32 @@ void TextPositions::advance(Mark& mark, std::size_t to) const noexcept {
   }
   std::uint64_t units = mark.units;
   std::size_t i = mark.byte;
-#if defined(__x86_64__)
-  // Sixteen bytes at a time with SSE2 (every x86-64 processor has it): as signed bytes, a
-  // continuation (0x80-0xBF) is below -64 and a lead byte of four (0xF0-0xF7) between -17 and 0;
-  // their marks are summed across the lanes, and line feeds found by a mask.
-  if (to - i >= 16) {
-    const __m128i one = _mm_set1_epi8(1);
-    const __m128i zero = _mm_setzero_si128();
-    __m128i continuations = zero;
-    __m128i fours = zero;
-    const std::size_t start = i;
-    for (; i + 16 <= to; i += 16) {
-      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(base + i));
-      const __m128i continuation = _mm_cmplt_epi8(bytes, _mm_set1_epi8(-64));
-      const __m128i four =
-          _mm_and_si128(_mm_cmpgt_epi8(bytes, _mm_set1_epi8(-17)), _mm_cmplt_epi8(bytes, zero));
-      continuations =
-          _mm_add_epi64(continuations, _mm_sad_epu8(_mm_and_si128(continuation, one), zero));
-      fours = _mm_add_epi64(fours, _mm_sad_epu8(_mm_and_si128(four, one), zero));
-      auto feeds =
-          static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n'))));
-      if (feeds == 0) continue;
-      mark.line_start = i + 32 - static_cast<std::size_t>(std::countl_zero(feeds));
-      for (; feeds != 0; feeds &= feeds - 1) ++mark.line;
-    }
-    const auto lanes = [](__m128i sums) {
-      return static_cast<std::uint64_t>(_mm_cvtsi128_si64(sums)) +
-             static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(sums, sums)));
-    };
-    units += (i - start) - lanes(continuations) + lanes(fours);
+#if MSGSCAN_NATIVE_LANES
+  // Sixteen bytes at a time: as signed bytes, a continuation (0x80-0xBF) is below -64 and a lead
+  // byte of four (0xF0-0xF7) between -17 and 0, so each lane counts 1 - continuation + four
+  // units. The gaps asked for are mostly shorter than a vector: a last, partial block is read
+  // whole where the text goes on that far and its lanes past `to` masked, so that no byte loop
+  // runs after the vectors.
+  using V = simd::NativeLanes::Bytes;
+  static_assert(V::size == lane_masks.size() / 2);
+  const V one = V::splat(1);
+  const V zero = V::splat(0);
+  const auto block = [&](std::size_t at, V keep, std::uint32_t keep_bits) {
+    const V bytes = V::load(base + at);
+    const V continuation = V::greater_signed(V::splat(-64), bytes);
+    const V four = V::greater_signed(bytes, V::splat(-17)) & V::greater_signed(zero, bytes);
+    units += (((one - four) - (continuation & one)) & keep).sum();
+    std::uint32_t feeds = V::eq(bytes, V::splat('\n')).bitmask() & keep_bits;
+    if (feeds == 0) return;
+    mark.line_start = at + 32 - static_cast<std::size_t>(std::countl_zero(feeds));
+    for (; feeds != 0; feeds &= feeds - 1) ++mark.line;
+  };
+  const V all = V::splat(-1);
+  for (; i + 16 <= to; i += 16) block(i, all, 0xFFFFu);
+  if (i < to && i + 16 <= text_.size()) {
+    const std::size_t left = to - i;
+    block(i, V::load(lane_masks.data() + 16 - left), (1u << left) - 1);
+    i = to;
   }
 #endif
   // Eight bytes at a time: a continuation byte (10xxxxxx) starts no unit, a lead byte of four

@@ -193,5 +193,38 @@ TEST(TextPositions, AnyOrderGivesThePlainCount) {
   }
 }
 
+TEST(TextPositions, ShortStepsGiveThePlainCount) {
+  // Steps of every length from 1 to 35 bytes, as between a message's names and values, so that
+  // gaps end at each lane of a partial vector block, across line feeds and multibyte
+  // characters, and up to the text's very end, where no whole block is left to read.
+  std::string text;
+  for (int i = 0; i < 400; ++i) {
+    text += i % 5 == 0 ? "\n" : "";
+    text += i % 2 == 0 ? "\xC3\xA9" : "\xF0\x9F\x98\x80";
+    text += std::string(static_cast<std::size_t>(i % 7), 'a');
+    text += i % 3 == 0 ? "\xE2\x82\xAC\n" : "\"";
+  }
+  TextPositions positions(text, false);
+  TextPosition want{0, 1, 1};
+  std::size_t line_start = 0;
+  std::size_t counted = 0;
+  for (std::size_t at = 0, step = 1; at <= text.size(); at += step, step = step % 35 + 1) {
+    while (at < text.size() && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80) ++at;
+    for (; counted < at; ++counted) {
+      const auto byte = static_cast<unsigned char>(text[counted]);
+      if ((byte & 0xC0) != 0x80) want.offset += byte >= 0xF0 ? 2 : 1;
+      if (byte == '\n') {
+        ++want.line;
+        line_start = counted + 1;
+      }
+    }
+    want.col = static_cast<std::uint32_t>(at - line_start + 1);
+    const TextPosition got = positions.at(at);
+    ASSERT_EQ(got.offset, want.offset) << at;
+    ASSERT_EQ(got.line, want.line) << at;
+    ASSERT_EQ(got.col, want.col) << at;
+  }
+}
+
 }  // namespace
 }  // namespace msgscan
