@@ -10,7 +10,10 @@
 
 const { invalidArgType } = require('./invalid_arg');
 const { readCatalogBytes, toWellFormed } = require('./scan');
-const { SYNTAXES, addPlaceholders } = require('./placeholders');
+// The placeholder readers load with the first scan that asks for them: most runs never do, and
+// loading them takes some 5 ms of every process's start.
+let placeholderReaders;
+const readers = () => (placeholderReaders ??= require('./placeholders'));
 
 const HEADER = 11; // shared, added, keyStart, keyEnd, valueStart, valueEnd, line, col, flags, descStart, descEnd
 const VALUE_DECODED = 1;
@@ -47,6 +50,7 @@ function readOptions(options) {
     if (typeof placeholders !== 'string') {
       throw invalidArgType('The "options.placeholders" property', 'of type string', placeholders);
     }
+    const { SYNTAXES } = readers();
     if (!SYNTAXES.includes(placeholders)) throw invalidArgValue("The property 'options.placeholders'", SYNTAXES, placeholders);
   }
   return { layout: code, separator, ranges, placeholders };
@@ -129,7 +133,7 @@ function makeCatalogScanners(native) {
       if (ranges) problem.offset = offset;
       return problem;
     });
-    if (placeholders !== undefined) addPlaceholders(out, source, ...valueTokens(stream, count), placeholders, ranges);
+    if (placeholders !== undefined) readers().addPlaceholders(out, source, ...valueTokens(stream, count), placeholders, ranges);
     return out;
   }
 
