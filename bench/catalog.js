@@ -104,7 +104,7 @@ function printTargets({ nested, flat, memory }) {
   console.log('\nStructured catalogue targets');
   const line = (holds, text) => console.log(`  ${holds ? 'met ' : 'MISS'}  ${text}`);
   for (const row of nested) {
-    const wanted = row.messages >= 2000 ? 3 : 1;
+    const wanted = row.messages >= 2000 ? 5 : 1;
     line(row.walkRatio >= wanted, `${row.messages} messages: JSON.parse + walk / scanCatalog = ${row.walkRatio.toFixed(2)} (>= ${wanted})`);
     line(row.jsoncRatio >= 3, `${row.messages} messages: jsonc-parser / scanCatalog = ${row.jsoncRatio.toFixed(2)} (>= 3)`);
   }

@@ -31,7 +31,7 @@ function targets(results) {
   }
   // The plain-data path against what a user would pick instead, input by input.
   for (const { input } of results) {
-    const atLeast = input.name === 'gen/100' ? 1 : 3;
+    const atLeast = input.name === 'gen/100' ? 1.5 : 5;
     const pairs = [
       ['JSON.parse+entries', 'scanJson+all', atLeast],
       ['jsonc-parser visit', 'scanJson+all', 3],
@@ -41,6 +41,12 @@ function targets(results) {
       const value = ratio(input.name, peer, own);
       if (value !== undefined) add(`${input.name}: ${peer} ÷ ${own}`, value, `≥ ${limit}`, (v) => v >= limit);
     }
+  }
+  // The WebAssembly build, where no native module loads: near the native scan, ahead of JSON.parse.
+  add('gen/10k: scanJson+all (WebAssembly) ÷ scanJson+all', ratio('gen/10k', 'scanJson+all (WebAssembly)', 'scanJson+all'), '≤ 2', (v) => v <= 2);
+  for (const size of ['gen/2k', 'gen/10k', 'gen/200k']) {
+    const value = ratio(size, 'JSON.parse+entries', 'scanJson+all (WebAssembly)');
+    add(`${size}: JSON.parse+entries ÷ scanJson+all (WebAssembly)`, value, '> 1', (v) => v > 1);
   }
   add('gen/200k: readFile+JSON.parse+entries ÷ parseJsonFile+all', ratio('gen/200k', 'readFile+JSON.parse+entries', 'parseJsonFile+all'), '≥ 1.3', (v) => v >= 1.3);
   return out;
