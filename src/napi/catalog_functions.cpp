@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstring>
 #include <limits>
 #include <optional>
 #include <span>
@@ -17,9 +16,9 @@
 #include "napi/host_api.h"
 #include "napi/module_error.h"
 #include "napi/scan_scratch.h"
+#include "napi/scan_values.h"
 #include "util/growable_buffer.h"
 #include "util/utf16_to_utf8.h"
-#include "util/utf8_to_utf16.h"
 
 namespace msgscan::napi {
 namespace {
@@ -30,43 +29,6 @@ namespace {
 
 std::string_view view_of(const GrowableBuffer<char>& bytes) noexcept {
   return {bytes.data(), bytes.size()};
-}
-
-// Bytes as a JavaScript string: Latin-1 when ASCII, which the host copies fastest; otherwise
-// UTF-16 units converted here (the host's own UTF-8 decoding is several times slower).
-Result<napi_value, Failure> js_string(napi_env env, std::string_view bytes,
-                                      GrowableBuffer<char16_t>& units,
-                                      std::string_view reason) noexcept {
-  napi_value string = nullptr;
-  napi_status status = napi_ok;
-  if (is_ascii(bytes)) {
-    status = host<"napi_create_string_latin1">(env, bytes.data(), bytes.size(), &string);
-  } else {
-    // Grown only, and only here: the scratch is written before it is read.
-    if (units.size() < bytes.size() && !units.try_resize(bytes.size())) return out_of_memory;
-    const std::size_t size = utf8_to_utf16(bytes, units.data());
-    status = host<"napi_create_string_utf16">(env, units.data(), size, &string);
-  }
-  MSGSCAN_TRY(status, reason);
-  return string;
-}
-
-// [the decoded texts' count, where each ends, the message stream...] in one Uint32Array.
-ModuleResult<napi_value> stream_array(napi_env env, std::span<const std::uint32_t> ends,
-                                      std::span<const std::uint32_t> stream) noexcept {
-  const std::size_t count = 1 + ends.size() + stream.size();
-  void* data = nullptr;
-  napi_value buffer = nullptr;
-  napi_value array = nullptr;
-  MSGSCAN_TRY(host<"napi_create_arraybuffer">(env, count * sizeof(std::uint32_t), &data, &buffer),
-              "Failed to create the catalogue ArrayBuffer");
-  auto* out = static_cast<std::uint32_t*>(data);
-  out[0] = static_cast<std::uint32_t>(ends.size());
-  if (!ends.empty()) std::memcpy(out + 1, ends.data(), ends.size_bytes());
-  if (!stream.empty()) std::memcpy(out + 1 + ends.size(), stream.data(), stream.size_bytes());
-  MSGSCAN_TRY(host<"napi_create_typedarray">(env, napi_uint32_array, count, buffer, 0, &array),
-              "Failed to create the catalogue Uint32Array");
-  return array;
 }
 
 ModuleResult<napi_value> array_of(napi_env env, std::span<const napi_value> values) noexcept {
@@ -147,8 +109,8 @@ ModuleResult<napi_value> ResultBuilder::problems() noexcept {
     if (problem.path != no_token) {
       key.clear();
       if (!append_key(scan_, text_, problem.path, separator_, key)) return out_of_memory;
-      Result<napi_value, Failure> string =
-          js_string(env_, view_of(key), units_, "Failed to create a problem key");
+      Result<napi_value, Failure> string = string_from_utf8(
+          env_, view_of(key), is_ascii(view_of(key)), units_, "Failed to create a problem key");
       MSGSCAN_TRY(string);
       parts[4] = string.value();
     }
@@ -169,7 +131,12 @@ ModuleResult<napi_value> ResultBuilder::build(bool replaced, napi_value text_val
   MSGSCAN_TRY(host<"napi_get_undefined">(env_, &undefined),
               "Failed to create napi undefined value");
   std::array<napi_value, 8> parts{};
-  ModuleResult<napi_value> stream = stream_array(env_, decoded_.ends.view(), stream_.view());
+  // [the decoded texts' count, where each ends, the message stream...] in one Uint32Array.
+  const auto decoded_count = static_cast<std::uint32_t>(decoded_.ends.size());
+  ModuleResult<napi_value> stream = uint32_array(
+      env_,
+      {std::span<const std::uint32_t>(&decoded_count, 1), decoded_.ends.view(), stream_.view()},
+      "Failed to create the catalogue numbers");
   MSGSCAN_TRY(stream);
   parts[0] = stream.value();
   ModuleResult<napi_value> count =
@@ -178,8 +145,8 @@ ModuleResult<napi_value> ResultBuilder::build(bool replaced, napi_value text_val
   parts[1] = count.value();
   parts[2] = undefined;
   if (!decoded_.ends.empty()) {
-    Result<napi_value, Failure> run =
-        js_string(env_, decoded_.view(), units_, "Failed to create the decoded texts string");
+    Result<napi_value, Failure> run = string_from_utf8(
+        env_, decoded_.view(), decoded_.ascii, units_, "Failed to create the decoded texts string");
     MSGSCAN_TRY(run);
     parts[2] = run.value();
   }
@@ -193,9 +160,9 @@ ModuleResult<napi_value> ResultBuilder::build(bool replaced, napi_value text_val
   parts[5] = layout.value();
   parts[6] = undefined;
   if (scan_.locale_token != no_token) {
-    Result<napi_value, Failure> locale =
-        js_string(env_, scan_.structure.string(text_, scan_.locale_token), units_,
-                  "Failed to create the locale string");
+    const std::string_view locale_text = scan_.structure.string(text_, scan_.locale_token);
+    Result<napi_value, Failure> locale = string_from_utf8(
+        env_, locale_text, is_ascii(locale_text), units_, "Failed to create the locale string");
     MSGSCAN_TRY(locale);
     parts[6] = locale.value();
   }
@@ -284,12 +251,13 @@ ModuleResult<napi_value> scan_bytes(napi_env env, const Arguments& args,
   }
   if (too_long(length)) return text_too_long;
   const std::string_view text(length == 0 ? "" : static_cast<const char*>(data), length);
+  const bool ascii = is_ascii(text);
   Result<napi_value, Failure> text_value =
-      js_string(env, text, scratch.text_units, "Failed to create the text string");
+      string_from_utf8(env, text, ascii, scratch.text_units, "Failed to create the text string");
   MSGSCAN_TRY(text_value);
   const std::optional<CatalogScan> scan = scan_catalog(text, args.layout, view_of(args.separator));
   if (!scan) return out_of_memory;
-  return ResultBuilder(env, text, is_ascii(text), view_of(args.separator), *scan, scratch)
+  return ResultBuilder(env, text, ascii, view_of(args.separator), *scan, scratch)
       .build(false, text_value.value());
 }
 
@@ -315,30 +283,12 @@ ModuleResult<napi_value> create_catalog_layouts(napi_env env) noexcept {
   return array_of(env, names);
 }
 
-namespace {
-
-// `scan(env, arguments, scratch)` on the call's arguments and scratch; a failed call keeps no
-// scratch.
-template <class Scan>
-napi_value with_scratch(napi_env env, napi_callback_info info, Scan scan) noexcept {
-  ScratchLease scratch(env);
-  ModuleResult<napi_value> result = [&]() -> ModuleResult<napi_value> {
-    Result<Arguments, Failure> args = arguments_of(env, info);
-    MSGSCAN_TRY(args);
-    return scan(env, args.value(), *scratch);
-  }();
-  if (!result.ok()) scratch.release();
-  return value_or_throw(env, std::move(result));
-}
-
-}  // namespace
-
 napi_value scan_catalog_text(napi_env env, napi_callback_info info) noexcept {
-  return with_scratch(env, info, scan_text);
+  return with_scratch(env, info, arguments_of, scan_text);
 }
 
 napi_value scan_catalog_utf8(napi_env env, napi_callback_info info) noexcept {
-  return with_scratch(env, info, scan_bytes);
+  return with_scratch(env, info, arguments_of, scan_bytes);
 }
 
 }  // namespace msgscan::napi

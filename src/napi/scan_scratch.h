@@ -18,7 +18,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 
+#include "napi/module_error.h"
 #include "util/growable_buffer.h"
 
 namespace msgscan::napi {
@@ -70,5 +72,19 @@ class ScratchLease {
   ScanScratch own_;
   ScanScratch* scratch_;
 };
+
+// `scan(env, arguments, scratch)` on what `read(env, info)` makes of the call's arguments, with
+// a lease of the environment's scratch; a failed call keeps none of it.
+template <class Read, class Scan>
+napi_value with_scratch(napi_env env, napi_callback_info info, Read read, Scan scan) noexcept {
+  ScratchLease scratch(env);
+  ModuleResult<napi_value> result = [&]() -> ModuleResult<napi_value> {
+    auto arguments = read(env, info);
+    MSGSCAN_TRY(arguments);
+    return scan(env, arguments.value(), *scratch);
+  }();
+  if (!result.ok()) scratch.release();
+  return value_or_throw(env, std::move(result));
+}
 
 }  // namespace msgscan::napi

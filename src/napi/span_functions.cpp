@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <cstring>
 #include <limits>
 #include <optional>
 #include <span>
@@ -15,11 +14,11 @@
 #include "napi/host_api.h"
 #include "napi/module_error.h"
 #include "napi/scan_scratch.h"
+#include "napi/scan_values.h"
 #include "parser/entry_spans.h"
 #include "parser/utf16_narrowing.h"
 #include "util/growable_buffer.h"
 #include "util/utf16_to_utf8.h"
-#include "util/utf8_to_utf16.h"
 
 namespace msgscan::napi {
 namespace {
@@ -28,51 +27,11 @@ namespace {
 // (scan_scratch.h): memory that is not to be had fails the call with out_of_memory, and the
 // process lives on.
 
-// Bytes as a JavaScript string. ASCII (most decoded values: an escaped quote or line feed) goes
-// as Latin-1, which the host copies fastest; anything else as UTF-16 units made in `units`, which
-// it copies as they are: its own UTF-8 decoding is several times slower.
-Result<napi_value, Failure> js_string(napi_env env, std::string_view bytes, bool ascii,
-                                      GrowableBuffer<char16_t>& units,
-                                      std::string_view reason) noexcept {
-  napi_value string = nullptr;
-  napi_status status = napi_ok;
-  if (ascii) {
-    status = host<"napi_create_string_latin1">(env, bytes.data(), bytes.size(), &string);
-  } else {
-    if (!fit(units, bytes.size() + 1)) return out_of_memory;
-    const std::size_t size = utf8_to_utf16(bytes, units.data());
-    status = host<"napi_create_string_utf16">(env, units.data(), size, &string);
-  }
-  MSGSCAN_TRY(status, reason);
-  return string;
-}
-
 Result<napi_value, Failure> latin1_string(napi_env env, std::string_view text) noexcept {
   napi_value string = nullptr;
   MSGSCAN_TRY(host<"napi_create_string_latin1">(env, text.data(), text.size(), &string),
               "Failed to create a problem reason");
   return string;
-}
-
-// The spans, the decoded values' ends and the trailer in one Uint32Array.
-ModuleResult<napi_value> numbers_array(
-    napi_env env, std::span<const std::uint32_t> spans, std::span<const std::uint32_t> ends,
-    const std::array<std::uint32_t, span_trailer>& trailer) noexcept {
-  const std::size_t count = spans.size() + ends.size() + trailer.size();
-  void* data = nullptr;
-  napi_value buffer = nullptr;
-  napi_value array = nullptr;
-  MSGSCAN_TRY(host<"napi_create_arraybuffer">(env, count * sizeof(std::uint32_t), &data, &buffer),
-              "Failed to create the spans ArrayBuffer");
-  auto* out = static_cast<std::uint32_t*>(data);
-  for (const std::span<const std::uint32_t> part :
-       {spans, ends, std::span<const std::uint32_t>(trailer)}) {
-    if (!part.empty()) std::memcpy(out, part.data(), part.size_bytes());
-    out += part.size();
-  }
-  MSGSCAN_TRY(host<"napi_create_typedarray">(env, napi_uint32_array, count, buffer, 0, &array),
-              "Failed to create the spans Uint32Array");
-  return array;
 }
 
 // [numbers, decoded (one string; a hole if none), text (scanUtf8Spans only)]: an Array, whose
@@ -94,7 +53,9 @@ ModuleResult<napi_value> scan_result(napi_env env, std::span<const std::uint32_t
   }
   std::array<napi_value, 3> parts{};
   std::size_t size = 1;
-  ModuleResult<napi_value> numbers = numbers_array(env, spans, ends, trailer);
+  // The spans, the decoded values' ends and the trailer in one Uint32Array.
+  ModuleResult<napi_value> numbers = uint32_array(
+      env, {spans, ends, std::span<const std::uint32_t>(trailer)}, "Failed to create the spans");
   MSGSCAN_TRY(numbers);
   parts[0] = numbers.value();
   if (decoded != nullptr) {
@@ -131,8 +92,8 @@ std::u16string_view text_of(std::u16string_view units) noexcept {
 // The run as one string (Latin-1 when it can be, which the host copies fastest).
 Result<napi_value, Failure> run_string(napi_env env, const DecodedRun& run,
                                        ScanScratch& scratch) noexcept {
-  return js_string(env, run.view(), run.ascii, scratch.text_units,
-                   "Failed to create the decoded values string");
+  return string_from_utf8(env, run.view(), run.ascii, scratch.text_units,
+                          "Failed to create the decoded values string");
 }
 
 Result<napi_value, Failure> run_string(napi_env env, const DecodedUnitsRun& run,
@@ -230,8 +191,8 @@ ModuleResult<napi_value> scan_bytes(napi_env env, napi_value value, ScanScratch&
   const std::string_view bytes(length == 0 ? "" : static_cast<const char*>(data), length);
   const ByteTally tally = tally_json_bytes(bytes);
   // The bytes' text as a JavaScript string, which the spans' offsets index.
-  Result<napi_value, Failure> text =
-      js_string(env, bytes, tally.ascii, scratch.text_units, "Failed to create the text string");
+  Result<napi_value, Failure> text = string_from_utf8(env, bytes, tally.ascii, scratch.text_units,
+                                                      "Failed to create the text string");
   MSGSCAN_TRY(text);
   DecodedRun decoded(scratch.decoded, scratch.ends);
   return collect_spans(
@@ -241,30 +202,12 @@ ModuleResult<napi_value> scan_bytes(napi_env env, napi_value value, ScanScratch&
 
 }  // namespace
 
-namespace {
-
-// `scan(env, argument, scratch)` on the call's first argument and scratch; a failed call keeps no
-// scratch.
-template <class Scan>
-napi_value with_scratch(napi_env env, napi_callback_info info, Scan scan) noexcept {
-  ScratchLease scratch(env);
-  ModuleResult<napi_value> result = [&]() -> ModuleResult<napi_value> {
-    Result<napi_value, Failure> argument = first_argument(env, info);
-    MSGSCAN_TRY(argument);
-    return scan(env, argument.value(), *scratch);
-  }();
-  if (!result.ok()) scratch.release();
-  return value_or_throw(env, std::move(result));
-}
-
-}  // namespace
-
 napi_value scan_text_spans(napi_env env, napi_callback_info info) noexcept {
-  return with_scratch(env, info, scan_text);
+  return with_scratch(env, info, first_argument, scan_text);
 }
 
 napi_value scan_utf8_spans(napi_env env, napi_callback_info info) noexcept {
-  return with_scratch(env, info, scan_bytes);
+  return with_scratch(env, info, first_argument, scan_bytes);
 }
 
 ModuleResult<napi_value> create_span_layout(napi_env env) noexcept {
