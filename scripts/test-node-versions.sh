@@ -57,7 +57,7 @@ for version in "${versions[@]}"; do
     failed=1
     tail -n 60 "$log"
   fi
-  # The runner's closing counts (TAP's "# pass 3", the spec reporter's "ℹ pass 3").
+  # The runner's closing counts (TAP's "# pass 3", the default reporter's "ℹ pass 3").
   counts=$(grep -E '^(#|ℹ) (pass|fail|skipped) [0-9]+$' "$log" | sed -E 's/^(#|ℹ) //' | paste -sd ' ' -)
   results+=("Node.js $version: $outcome ($counts) in $((SECONDS - started)) s; log $log")
 done

@@ -306,24 +306,24 @@ void line;
 const MANAGERS = [
   {
     name: 'pnpm',
-    spec: 'pnpm@12.4.2',
+    pkg: 'pnpm@12.4.2',
     binary: 'node_modules/@pnpm/exe.linux-x64/pnpm',
     add: (home) => ['add', '--store-dir', path.join(home, 'store'), tarball],
   },
-  { name: 'yarn', spec: '@yarnpkg/cli-dist@4.18.1', binary: 'node_modules/@yarnpkg/cli-dist/bin/yarn.js', add: () => ['add', `msgscan@file:${tarball}`] },
+  { name: 'yarn', pkg: '@yarnpkg/cli-dist@4.18.1', binary: 'node_modules/@yarnpkg/cli-dist/bin/yarn.js', add: () => ['add', `msgscan@file:${tarball}`] },
   // The binary that the `bun` package carries for this platform.
-  { name: 'bun', spec: '@oven/bun-linux-x64@1.5.0', binary: 'node_modules/@oven/bun-linux-x64/bin/bun', add: () => ['add', tarball] },
+  { name: 'bun', pkg: '@oven/bun-linux-x64@1.5.0', binary: 'node_modules/@oven/bun-linux-x64/bin/bun', add: () => ['add', tarball] },
 ];
 
-function installManager({ spec, binary }) {
-  const prefix = path.join(repoRoot, 'build', 'package-managers', spec.replace(/[/@]/g, '_'));
+function installManager({ pkg, binary }) {
+  const prefix = path.join(repoRoot, 'build', 'package-managers', pkg.replace(/[/@]/g, '_'));
   const file = path.join(prefix, binary);
   if (!fs.existsSync(file)) {
-    const r = spawnSync('npm', ['install', '--no-save', '--no-package-lock', '--ignore-scripts', '--no-audit', '--no-fund', '--prefix', prefix, spec], {
+    const r = spawnSync('npm', ['install', '--no-save', '--no-package-lock', '--ignore-scripts', '--no-audit', '--no-fund', '--prefix', prefix, pkg], {
       encoding: 'utf8',
       env: { ...process.env, npm_config_update_notifier: 'false' },
     });
-    if (r.status !== 0 || !fs.existsSync(file)) return { why: `${spec} could not be installed (${(r.error?.message ?? r.stderr).trim().split('\n').pop()})` };
+    if (r.status !== 0 || !fs.existsSync(file)) return { why: `${pkg} could not be installed (${(r.error?.message ?? r.stderr).trim().split('\n').pop()})` };
   }
   return { file };
 }
