@@ -1,7 +1,7 @@
 'use strict';
 // msgscan given hostile files and names, as a child process under a memory and time limit, so
 // that a read without end or a crash fails its case: each must end in the findings and the exit
-// status that the README gives. The read limit is lowered (MSGSCAN_TEST_READ_LIMIT) so that
+// status that docs/cli.md gives. The read limit is lowered (MSGSCAN_TEST_READ_LIMIT) so that
 // no case allocates much.
 const { test, before, after } = require('node:test');
 const assert = require('node:assert/strict');

@@ -1,6 +1,6 @@
 'use strict';
 // The native module's contract exports are the one source of the spans' layout and the problem
-// reasons: every list of the reasons elsewhere (the TypeScript union and its notes, the README,
+// reasons: every list of the reasons elsewhere (the TypeScript union and its notes, docs/api.md,
 // the command line's words for the catalogue scan's) must name exactly the module's, in its order.
 const assert = require('node:assert/strict');
 const fs = require('node:fs');
@@ -44,10 +44,10 @@ test('every list of the problem reasons is the native module\'s', () => {
   const notes = /\/\*\*\n \* Why a text is not one complete flat JSON catalogue[\s\S]*?\*\//.exec(types)[0];
   assert.deepEqual([...notes.matchAll(/^ \* - `([a-z-]+)`:/gm)].map((m) => m[1]), reasons, 'its notes');
 
-  const readme = read('README.md');
-  const table = readme.slice(readme.indexOf('| `reason` | the text'));
+  const api = read('docs/api.md');
+  const table = api.slice(api.indexOf('| `reason` | the text'));
   const rows = table.slice(table.indexOf('|---'), table.indexOf('\n\n'));
-  assert.deepEqual([...rows.matchAll(/^\| `([a-z-]+)` \|/gm)].map((m) => m[1]), reasons, 'the README table');
+  assert.deepEqual([...rows.matchAll(/^\| `([a-z-]+)` \|/gm)].map((m) => m[1]), reasons, 'the table of docs/api.md');
 
 });
 
