@@ -7,8 +7,10 @@
 //   npm run build                                 in a clone (npm test and npm run bench run it too)
 //   node node_modules/msgscan/scripts/build.js    in a project that has msgscan installed
 // A source build needs CMake 3.20 or later, make and a C and C++20 compiler; when one of them is
-// missing it fails with one line that names what is missing. scripts/prebuild.js builds the
-// shipped binaries with buildAddon() below.
+// missing it fails with one line that names what is missing. The Node-API headers come from the
+// node-api-headers package where it resolves (a clone's devDependency), else from the running
+// Node.js's include/node, as official binaries ship it. scripts/prebuild.js builds the shipped
+// binaries with buildAddon() below.
 
 const { spawnSync } = require('node:child_process');
 const fs = require('node:fs');
@@ -47,12 +49,32 @@ function missingTools() {
   return missing;
 }
 
-function nodeApiHeaders() {
-  try {
-    return require(require.resolve('node-api-headers', { paths: [root] })).include_dir;
-  } catch {
-    return fail('the package node-api-headers is missing; install the dependencies first.');
+// Where official Node.js binaries ship the Node-API headers: include/node beside bin/.
+const ownHeaders = (execPath) => path.resolve(path.dirname(execPath), '..', 'include', 'node');
+
+// The directory holding node_api.h, or null: the node-api-headers package where it resolves from
+// one of `paths` (a clone has it as a devDependency; a project may add it), else the running
+// Node.js's own headers.
+function findNodeApiHeaders({ paths = [root, process.cwd()], execPath = process.execPath } = {}) {
+  for (const from of paths) {
+    try {
+      return require(require.resolve('node-api-headers', { paths: [from] })).include_dir;
+    } catch (error) {
+      if (error.code !== 'MODULE_NOT_FOUND') throw error;
+    }
   }
+  const own = ownHeaders(execPath);
+  return fs.existsSync(path.join(own, 'node_api.h')) ? own : null;
+}
+
+function nodeApiHeaders() {
+  return (
+    findNodeApiHeaders() ??
+    fail(
+      `building msgscan from source needs the Node-API headers, and this Node.js has none in ${ownHeaders(process.execPath)}; ` +
+        'install them with `npm install --no-save node-api-headers` in this project and run the build again.',
+    )
+  );
 }
 
 // A build directory configured from another checkout cannot be reused: CMake refuses it.
@@ -103,4 +125,4 @@ if (require.main === module) {
   console.log(`msgscan: built ${path.relative(process.cwd(), output) || output}`);
 }
 
-module.exports = { buildAddon };
+module.exports = { buildAddon, findNodeApiHeaders };

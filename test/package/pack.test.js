@@ -155,6 +155,11 @@ describe('the packed and installed package', () => {
     assert.doesNotMatch(`${npmInstall.stdout}${npmInstall.stderr}`, SCRIPT_NOTICE);
   });
 
+  test('a user gets msgscan and its loader alone: the build\'s headers are no dependency', () => {
+    const names = fs.readdirSync(path.join(project, 'node_modules')).filter((name) => !name.startsWith('.'));
+    assert.deepEqual(names.sort(), ['msgscan', 'node-gyp-build']);
+  });
+
   test('the source build, run by hand where nothing can build, fails with one line naming what is missing', () => {
     const r = spawnSync(process.execPath, [path.join(installed, 'scripts', 'build.js')], { cwd: project, env, encoding: 'utf8' });
     assert.equal(r.status, 1);
