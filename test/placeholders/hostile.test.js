@@ -13,7 +13,8 @@ const path = require('node:path');
 const ROOT = path.resolve(__dirname, '..', '..');
 const BOUND_MS = 20_000;
 
-// Scans {"k": value} with `syntax` in a child; what it found, or a note of the time it ran out.
+// Scans {"k": value} with `syntax` in a child: how many placeholders, the first two (names cut
+// to 12 units) and the problems; or a note of the time it ran out.
 function scanInChild(valueSource, syntax) {
   const script = `
     const { scanCatalog } = require(${JSON.stringify(ROOT)});
@@ -22,7 +23,7 @@ function scanInChild(valueSource, syntax) {
     const found = result[0].placeholders;
     console.log(JSON.stringify({
       placeholders: found.length,
-      first: found.slice(0, 2).map((p) => [p.name, p.type]),
+      first: found.slice(0, 2).map((p) => [p.name.slice(0, 12), p.type]),
       problems: result.problems.map((p) => [p.reason, p.detail]),
     }));`;
   const child = spawnSync(process.execPath, ['-e', script], { encoding: 'utf8', timeout: BOUND_MS, killSignal: 'SIGKILL' });
@@ -57,4 +58,15 @@ test('msgscan --compare reads a long ICU skeleton in linear time', (t) => {
   assert.equal(child.signal, null, `killed after ${BOUND_MS} ms`);
   assert.equal(child.status, 1, child.stderr);
   assert.match(child.stdout, /unknown-placeholder: placeholder "e" is not in the base message/);
+});
+
+test('vue values of many linked messages are read in linear time', () => {
+  const cases = [
+    // `@:(` never closed: text, each without a search for ')' to the end of the value.
+    [`'@:('.repeat(160000)`, { placeholders: 0, first: [], problems: [] }],
+    [`'@:('.repeat(160000) + ')'`, { placeholders: 1, first: [['@:('.repeat(4), 'linked']], problems: [] }],
+    [`'@:a '.repeat(100000)`, { placeholders: 100000, first: [['a', 'linked'], ['a', 'linked']], problems: [] }],
+    [`"{'{'} ".repeat(100000)`, { placeholders: 0, first: [], problems: [] }],
+  ];
+  for (const [value, expected] of cases) assert.deepEqual(scanInChild(value, 'vue'), expected, value);
 });
