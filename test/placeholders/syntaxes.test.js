@@ -4,7 +4,7 @@
 // the values that the syntax cannot read.
 const assert = require('node:assert/strict');
 const { test } = require('node:test');
-const { scanCatalog } = require('../..');
+const { scanCatalog, compareCatalogs } = require('../..');
 
 // [written value, [[name, type, text at start..end]] or the bad-message's column in the value]
 function check(syntax, cases, layout = 'flat') {
@@ -54,10 +54,27 @@ test('i18next placeholders', () => {
     ['{{ n, number }} \\u00b7 {{d, datetime}} {{- html}}', [['n', 'number', '{{ n, number }}'], ['d', 'date', '{{d, datetime}}'], ['html', 'argument', '{{- html}}']]],
     ['See $t(common.more) and $t(a, { \\"count\\": 2 })', [['common.more', 'nesting', '$t(common.more)'], ['a', 'nesting', '$t(a, { \\"count\\": 2 })']]],
     ['single {brace} is text', []],
+    // i18next interpolates before it nests: the options' interpolations are the value's own.
+    [
+      '$t(girls, {\\"count\\": {{girls}} }) and {{count}} boy',
+      [['girls', 'nesting', '$t(girls, {\\"count\\": {{girls}} })'], ['girls', 'argument', '{{girls}}'], ['count', 'argument', '{{count}}']],
+    ],
+    ['$t(a, {{b}}) $t(c, { \\"n\\": {{n, number}}, \\"m\\": {{- m}} })', [['a', 'nesting', '$t(a, {{b}})'], ['b', 'argument', '{{b}}'], ['c', 'nesting', '$t(c, { \\"n\\": {{n, number}}, \\"m\\": {{- m}} })'], ['n', 'number', '{{n, number}}'], ['m', 'argument', '{{- m}}']]],
+    ['$t(a, { \\"n\\": {{ }} })', 16],
     ['\\u00e9 {{x}', 8],
     ['{{ }}', 1],
     ['$t(open', 1],
   ]);
+});
+
+test('a renamed interpolation in nesting options is a finding of compareCatalogs', () => {
+  const scan = (value) => scanCatalog(JSON.stringify({ k: value }), { placeholders: 'i18next' });
+  const base = scan('$t(girls, {"count": {{girls}} }) and {{count}} boy');
+  const renamed = scan('$t(girls, {"count": {{madchen}} }) und {{count}} Junge');
+  assert.deepEqual(
+    compareCatalogs(base, renamed, { locale: 'de' }).map((f) => [f.reason, f.name]),
+    [['unknown-placeholder', 'madchen']],
+  );
 });
 
 test('vue placeholders', () => {
