@@ -128,6 +128,59 @@ test("auto reads ARB as icu, messages.json as messages, and i18next where the te
   assert.deepEqual(syntaxOf('{"a": {"b": "{y, number}"}}'), ['number:y']);
 });
 
+test("auto reads a FormatJS file's defaultMessage entries as icu, a browser extension's as messages", () => {
+  const read = (text) => {
+    const result = scanCatalog(text, { placeholders: 'auto' });
+    return [result.map((m) => [m.declared, m.placeholders.map((p) => `${p.type}:${p.name}`)]), result.problems.map((p) => p.reason)];
+  };
+  const cases = [
+    ['{"a": {"defaultMessage": "Costs $5 or {amount, number}", "description": "x"}}', [[[undefined, ['number:amount']]], []]],
+    ['{"a": {"description": "x", "defaultMessage": "{n, plural, one {# $file$} other {#}}"}}', [[[undefined, ['plural:n']]], []]],
+    ['{"a": {\n  "defaultMessage" :\t"{n}"}, "b": {"defaultMessage": "{m"}}', [[[undefined, ['argument:n']], [undefined, []]], ['bad-message']]],
+    // `message` is the value where both are given, and a browser extension's.
+    ['{"a": {"defaultMessage": "{n}", "message": "$n$ {m}", "placeholders": {"n": {}}}}', [[[['n'], ['argument:n']]], []]],
+    ['{"a": {"message": "$x$ {y}", "note": {"defaultMessage": "z"}, "placeholders": {"x": {}}}}', [[[['x'], ['argument:x']]], []]],
+  ];
+  for (const [text, expected] of cases) assert.deepEqual(read(text), expected, text);
+});
+
+test('compareCatalogs checks FormatJS defaultMessage files as ICU under auto', () => {
+  const scan = (entries) =>
+    scanCatalog(JSON.stringify(Object.fromEntries(Object.entries(entries).map(([k, v]) => [k, { defaultMessage: v, description: 'd' }]))), {
+      placeholders: 'auto',
+    });
+  const base = scan({ price: 'Costs $5 or {amount}', files: '{n, plural, one {# file} other {# files}}' });
+  const de = scan({ price: 'Kostet $5 oder {betrag}', files: '{n, plural, other {# Dateien}}' });
+  assert.deepEqual(
+    compareCatalogs(base, de, { locale: 'de' }).map((f) => [f.reason, f.key]),
+    [['missing-placeholder', 'price'], ['unknown-placeholder', 'price'], ['missing-plural-form', 'files']],
+  );
+});
+
+test('a messages.json entry declares its own placeholders, whatever the rest of the file', () => {
+  const entry = (message, names) => `{"message": "${message}", "placeholders": {${names.map((n) => `"${n}": {"content": "$1"}`).join(', ')}}}`;
+  const cases = [
+    ['a byte order mark', `\ufeff{"a": ${entry('$x$', ['x'])}}`],
+    ['a trailing comma', `{"a": ${entry('$x$', ['x'])},}`],
+    ['a syntax fault in a later entry', `{"a": ${entry('$x$', ['x'])}, "b": {"message": "y" "placeholders": {"q": }}}`],
+    ['an unclosed later entry', `{"a": ${entry('$x$', ['x'])}, "b": {"message": "y", "placeholders": {"x": {}`],
+    ['another entry that is not an object', `{"a": ${entry('$x$', ['x'])}, "c": 1}`],
+    ['a later entry of the same name', `{"a": ${entry('$x$', ['x'])}, "a": ${entry('$y$', ['y'])}}`],
+    ['an escaped name and a second placeholders member', `{"a": {"placeholders": {"z": {}}, "message": "$x$", "placeholders": {"\\u0058": {}}}}`],
+    ['a placeholders member deeper in the entry', `{"a": {"message": "$x$", "placeholders": {"x": {"example": {"placeholders": {"w": 1}}}}}}`],
+  ];
+  for (const [what, text] of cases) {
+    const result = scanCatalog(text, { placeholders: 'auto', layout: 'messages' });
+    const a = result.find((m) => m.key === 'a');
+    assert.deepEqual(a.declared, ['x'], what);
+    assert.deepEqual(a.placeholders.map((p) => p.name), ['x'], what);
+    assert.deepEqual(result.problems.filter((p) => p.reason === 'bad-message'), [], what);
+  }
+  // The second of two entries of the same name keeps its own.
+  const [, second] = scanCatalog(cases.find(([what]) => what.includes('same name'))[1], { placeholders: 'messages' });
+  assert.deepEqual(second.declared, ['y']);
+});
+
 test('placeholders is one of the syntaxes', () => {
   assert.throws(() => scanCatalog('{}', { placeholders: 'fluent' }), { code: 'ERR_INVALID_ARG_VALUE' });
   assert.throws(() => scanCatalog('{}', { placeholders: true }), { code: 'ERR_INVALID_ARG_TYPE' });
