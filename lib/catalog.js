@@ -181,15 +181,18 @@ function decodedTexts(numbers, run) {
   return texts;
 }
 
-// Every message's value token, [valueStarts, valueEnds], read again from the stream.
+// Every message's value token and the end of its key's, [valueStarts, valueEnds, keyEnds], read
+// again from the stream.
 function valueTokens(stream, count) {
   const starts = new Uint32Array(count);
   const ends = new Uint32Array(count);
+  const keyEnds = new Uint32Array(count);
   for (let k = 0, i = 0; k < count; k++, i += HEADER + 3 * stream[i + 1]) {
     starts[k] = stream[i + 4];
     ends[k] = stream[i + 5];
+    keyEnds[k] = stream[i + 3];
   }
-  return [starts, ends];
+  return [starts, ends, keyEnds];
 }
 
 function pathName(path) {

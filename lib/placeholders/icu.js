@@ -397,10 +397,15 @@ function numberSkeletonFault(skeleton) {
 
 function dateSkeletonFault(skeleton) {
   if (skeleton === '') return 'empty date skeleton';
+  // A field is one only outside quotes: an even number of apostrophes follows it. The
+  // apostrophes are counted once and passed one by one, so that a long skeleton is read in one
+  // pass (a field holds no apostrophe).
+  let after = 0;
+  for (let i = skeleton.indexOf("'"); i >= 0; i = skeleton.indexOf("'", i + 1)) after++;
+  let quote = skeleton.indexOf("'");
   for (const match of skeleton.matchAll(DATE_FIELD)) {
-    // A field is one only outside quotes: an even number of apostrophes follows it.
-    const rest = skeleton.slice(match.index + match[0].length);
-    if ((rest.split("'").length - 1) % 2 !== 0) continue;
+    for (; quote >= 0 && quote < match.index; quote = skeleton.indexOf("'", quote + 1)) after--;
+    if (after % 2 !== 0) continue;
     const field = match[0];
     if (UNSUPPORTED_DATE_FIELD.test(field)) return `unsupported date field '${field}'`;
     if ((field[0] === 'e' || field[0] === 'c') && field.length < 4) return `unsupported date field '${field}'`;
@@ -408,15 +413,18 @@ function dateSkeletonFault(skeleton) {
   return undefined;
 }
 
-// Catalogues repeat the same few skeletons: each is judged once.
+// Catalogues repeat the same few short skeletons: each is judged once. A long one is judged
+// each time rather than kept, so that the cache holds no more than a few hundred kilobytes.
 const skeletonFaults = new Map();
+const CACHED_SKELETON = 200;
 
 function checkSkeleton(type, skeleton, start) {
-  const key = `${type}:${skeleton}`;
-  let fault = skeletonFaults.get(key);
+  const cached = skeleton.length <= CACHED_SKELETON;
+  const key = cached ? `${type}:${skeleton}` : undefined;
+  let fault = cached ? skeletonFaults.get(key) : undefined;
   if (fault === undefined) {
     fault = (type === 'number' ? numberSkeletonFault(skeleton) : dateSkeletonFault(skeleton)) ?? null;
-    if (skeletonFaults.size < 1000) skeletonFaults.set(key, fault);
+    if (cached && skeletonFaults.size < 1000) skeletonFaults.set(key, fault);
   }
   if (fault !== null) throw new BadMessage(start, fault);
 }

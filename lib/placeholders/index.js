@@ -28,22 +28,109 @@ function chooseSyntax(syntax, layout, text) {
   return text.includes('{{') ? 'i18next' : 'icu';
 }
 
-// The names each entry of a messages.json declares in its `placeholders` object, lower-cased as
-// the browser compares them; read with JSON.parse, since the scan keeps only message texts.
-function declaredNames(text) {
-  let parsed;
-  try {
-    parsed = JSON.parse(text);
-  } catch {
-    return new Map();
+const QUOTE = 0x22;
+const COLON = 0x3a;
+const BACKSLASH = 0x5c;
+
+function isJsonSpace(c) {
+  return c === 0x20 || c === 0x09 || c === 0x0a || c === 0x0d;
+}
+
+function skipSpaceBack(text, at) {
+  while (at >= 0 && isJsonSpace(text.charCodeAt(at))) at--;
+  return at;
+}
+
+// Under `auto`, a `messages` layout holds a browser extension's entries (`message`, in its `$name$`
+// syntax) or FormatJS's extracted ones (`defaultMessage`, ICU): an entry is read in the syntax of
+// the member that its value was taken from, the name written just before the value's token.
+function entrySyntax(text, valueStart) {
+  let at = skipSpaceBack(text, valueStart - 1);
+  if (text.charCodeAt(at) !== COLON) return 'messages';
+  at = skipSpaceBack(text, at - 1);
+  const name = '"defaultMessage"';
+  const nameStart = at + 1 - name.length;
+  if (nameStart < 0 || !text.startsWith(name, nameStart)) return 'messages';
+  // The name is a whole member name only after the brace or comma before a member.
+  const before = text.charCodeAt(skipSpaceBack(text, nameStart - 1));
+  return before === 0x7b || before === 0x2c ? 'icu' : 'messages';
+}
+
+// The offset of the quote that closes the string opening at `quote`, or -1 when it is not closed
+// before `limit` or a line end.
+function stringEnd(text, quote, limit) {
+  for (let i = quote + 1; i < limit; i++) {
+    const c = text.charCodeAt(i);
+    if (c === QUOTE) return i;
+    if (c === BACKSLASH) i++;
+    else if (c === 0x0a || c === 0x0d) return -1;
   }
-  const names = new Map();
-  if (parsed === null || typeof parsed !== 'object') return names;
-  for (const [key, entry] of Object.entries(parsed)) {
-    const declared = entry?.placeholders;
-    if (declared !== null && typeof declared === 'object') names.set(key, Object.keys(declared).map((n) => n.toLowerCase()));
+  return -1;
+}
+
+function memberName(raw) {
+  if (!raw.includes('\\')) return raw;
+  try {
+    return JSON.parse(`"${raw}"`);
+  } catch {
+    return raw;
+  }
+}
+
+// The names that one entry of a messages.json declares in its `placeholders` object, lower-cased
+// as the browser compares them (of the last such member, as JSON.parse keeps it). The entry is
+// read from its own text, the object opening at `open`, and no further than `limit` (the next
+// entry): a byte order mark, a syntax fault elsewhere in the file or a second entry of the same
+// name does not change what this one declares.
+function entryDeclared(text, open, limit) {
+  let names = [];
+  let depth = 0;
+  let member = null; // the entry's member whose value is being read
+  let inPlaceholders = false;
+  for (let i = open; i < limit; i++) {
+    const c = text.charCodeAt(i);
+    if (c === QUOTE) {
+      const end = stringEnd(text, i, limit);
+      if (end < 0) break;
+      let next = end + 1;
+      while (next < limit && isJsonSpace(text.charCodeAt(next))) next++;
+      if (text.charCodeAt(next) === COLON) {
+        if (depth === 1) member = text.slice(i + 1, end);
+        else if (depth === 2 && inPlaceholders) names.push(memberName(text.slice(i + 1, end)).toLowerCase());
+      }
+      i = end;
+    } else if (c === 0x7b || c === 0x5b) {
+      depth++;
+      if (depth === 2 && c === 0x7b && member === 'placeholders') {
+        inPlaceholders = true;
+        names = [];
+      }
+    } else if (c === 0x7d || c === 0x5d) {
+      depth--;
+      if (depth <= 1) inPlaceholders = false;
+      if (depth <= 0) break;
+    }
   }
   return names;
+}
+
+// The declared names of every entry, each read from its own object: the one after its name's
+// token (keyEnds[k]), up to the next entry's name. An entry whose text does not name
+// `placeholders` is not read at all.
+function makeDeclared(text, keyEnds) {
+  let mention = text.indexOf('"placeholders"');
+  return (k) => {
+    let open = keyEnds[k];
+    while (open < text.length && isJsonSpace(text.charCodeAt(open))) open++;
+    if (text.charCodeAt(open) !== COLON) return [];
+    open++;
+    while (open < text.length && isJsonSpace(text.charCodeAt(open))) open++;
+    if (text.charCodeAt(open) !== 0x7b) return [];
+    const limit = k + 1 < keyEnds.length ? keyEnds[k + 1] : text.length;
+    if (mention >= 0 && mention < open) mention = text.indexOf('"placeholders"', open);
+    if (mention < 0 || mention >= limit) return [];
+    return entryDeclared(text, open, limit);
+  };
 }
 
 // The raw offset, in the text, of each decoded offset of a value whose token holds escapes:
@@ -74,21 +161,24 @@ function columnAt(text, valueStart, col, offset) {
   return col;
 }
 
-// Adds `placeholders` (and, for a messages.json, `declared`) to every message of a scan result and
-// its `bad-message` problems to result.problems, in text order. `valueStarts` and `valueEnds`
-// hold each message's value token.
-function addPlaceholders(result, text, valueStarts, valueEnds, syntax, ranges) {
+// Adds `placeholders` (and, to a message read in the `messages` syntax, `declared`) to every
+// message of a scan result and its `bad-message` problems to result.problems, in text order.
+// `valueStarts` and `valueEnds` hold each message's value token, `keyEnds` the end of its key's
+// token (for a messages.json, the entry's name).
+function addPlaceholders(result, text, valueStarts, valueEnds, keyEnds, syntax, ranges) {
   const chosen = chooseSyntax(syntax, result.layout, text);
-  const read = READERS[chosen];
-  const plain = PLAIN[chosen];
-  const declared = chosen === 'messages' ? declaredNames(text) : undefined;
+  const perEntry = syntax === 'auto' && result.layout === 'messages';
+  const declaredOf = chosen === 'messages' ? makeDeclared(text, keyEnds) : undefined;
   const bad = [];
   for (let k = 0; k < result.length; k++) {
     const message = result[k];
     const { value } = message;
+    const syntaxHere = perEntry ? entrySyntax(text, valueStarts[k]) : chosen;
+    const read = READERS[syntaxHere];
+    const plain = PLAIN[syntaxHere];
     let names;
-    if (declared !== undefined) {
-      names = declared.get(message.key) ?? [];
+    if (syntaxHere === 'messages') {
+      names = declaredOf(k);
       message.declared = names;
     }
     if (plain(value)) {

@@ -72,6 +72,8 @@ const STYLES = [
   ', ::.##/@@r', ', ::.0/@@/x', ', ::integer-width/*000', ', ::integer-width/#00', ', ::integer-width',
   ', ::EUR', ', ::E0', ', ::EE+!00', ', ::/x', ', ::+!', ', ::currency/EUR  unit-width-narrow',
   ", ::hh 'o''clock' c", ', ::cccc', ', ::yQQQ', ', ::jmm',
+  // Fields between quotes are text: an odd number of apostrophes after a field quotes it.
+  ", ::d'x'", ", ::'Y'd", ", ::d'Y'MMM'x'", ", ::Y'd'", ", ::'d'Y", ", ::yyyy'", ", ::'Q'''Q", ", ::d''Y",
 ];
 const DAMAGE = ['{', '}', '<', '>', "'", '#', ',', '</b>', '<b>', '{n}', '=', '\u2028', ' '];
 

@@ -4,7 +4,7 @@
 // the values that the syntax cannot read.
 const assert = require('node:assert/strict');
 const { test } = require('node:test');
-const { scanCatalog } = require('../..');
+const { scanCatalog, compareCatalogs } = require('../..');
 
 // [written value, [[name, type, text at start..end]] or the bad-message's column in the value]
 function check(syntax, cases, layout = 'flat') {
@@ -54,10 +54,27 @@ test('i18next placeholders', () => {
     ['{{ n, number }} \\u00b7 {{d, datetime}} {{- html}}', [['n', 'number', '{{ n, number }}'], ['d', 'date', '{{d, datetime}}'], ['html', 'argument', '{{- html}}']]],
     ['See $t(common.more) and $t(a, { \\"count\\": 2 })', [['common.more', 'nesting', '$t(common.more)'], ['a', 'nesting', '$t(a, { \\"count\\": 2 })']]],
     ['single {brace} is text', []],
+    // i18next interpolates before it nests: the options' interpolations are the value's own.
+    [
+      '$t(girls, {\\"count\\": {{girls}} }) and {{count}} boy',
+      [['girls', 'nesting', '$t(girls, {\\"count\\": {{girls}} })'], ['girls', 'argument', '{{girls}}'], ['count', 'argument', '{{count}}']],
+    ],
+    ['$t(a, {{b}}) $t(c, { \\"n\\": {{n, number}}, \\"m\\": {{- m}} })', [['a', 'nesting', '$t(a, {{b}})'], ['b', 'argument', '{{b}}'], ['c', 'nesting', '$t(c, { \\"n\\": {{n, number}}, \\"m\\": {{- m}} })'], ['n', 'number', '{{n, number}}'], ['m', 'argument', '{{- m}}']]],
+    ['$t(a, { \\"n\\": {{ }} })', 16],
     ['\\u00e9 {{x}', 8],
     ['{{ }}', 1],
     ['$t(open', 1],
   ]);
+});
+
+test('a renamed interpolation in nesting options is a finding of compareCatalogs', () => {
+  const scan = (value) => scanCatalog(JSON.stringify({ k: value }), { placeholders: 'i18next' });
+  const base = scan('$t(girls, {"count": {{girls}} }) and {{count}} boy');
+  const renamed = scan('$t(girls, {"count": {{madchen}} }) und {{count}} Junge');
+  assert.deepEqual(
+    compareCatalogs(base, renamed, { locale: 'de' }).map((f) => [f.reason, f.name]),
+    [['unknown-placeholder', 'madchen']],
+  );
 });
 
 test('vue placeholders', () => {
@@ -67,6 +84,15 @@ test('vue placeholders', () => {
     ["@:common.save \\u2014 @.upper:title {'@'} mail", [['common.save', 'linked', '@:common.save'], ['title', 'linked', '@.upper:title']]],
     ['@:(a.b) no car | {n} cars', [['a.b', 'linked', '@:(a.b)'], ['n', 'argument', '{n}']]],
     ['user@example.com', []],
+    // Literals: vue-i18n's way to write its syntax characters as text.
+    ["{'{'}x{'}'} {'@'}{'|'}{ '$' } {n}", [['n', 'argument', '{n}']]],
+    ["{'it\\\\'s'} {'\\\\\\\\'} {'\\\\u00e9\\\\U01F600'} {''}", []],
+    ["@:{'a b.c'} @.upper:{'x'}", [['a b.c', 'linked', "@:{'a b.c'}"], ['x', 'linked', "@.upper:{'x'}"]]],
+    ["{'open}", 2],
+    ["ok {'a' b}", 4],
+    ["{'\\\\x'}", 3],
+    ["{'\\\\u12'}", 3],
+    ["{'a\\nb'}", 2],
     ['{{tool}}', 2],
     ['\\t{open', 3],
     ['{}', 1],
@@ -100,6 +126,59 @@ test("auto reads ARB as icu, messages.json as messages, and i18next where the te
   assert.deepEqual(syntaxOf('{"a": {"message": "$x$ {y}", "placeholders": {"x": {}}}}'), ['argument:x']);
   assert.deepEqual(syntaxOf('{"a": "{y} {{x}}"}'), ['argument:x']);
   assert.deepEqual(syntaxOf('{"a": {"b": "{y, number}"}}'), ['number:y']);
+});
+
+test("auto reads a FormatJS file's defaultMessage entries as icu, a browser extension's as messages", () => {
+  const read = (text) => {
+    const result = scanCatalog(text, { placeholders: 'auto' });
+    return [result.map((m) => [m.declared, m.placeholders.map((p) => `${p.type}:${p.name}`)]), result.problems.map((p) => p.reason)];
+  };
+  const cases = [
+    ['{"a": {"defaultMessage": "Costs $5 or {amount, number}", "description": "x"}}', [[[undefined, ['number:amount']]], []]],
+    ['{"a": {"description": "x", "defaultMessage": "{n, plural, one {# $file$} other {#}}"}}', [[[undefined, ['plural:n']]], []]],
+    ['{"a": {\n  "defaultMessage" :\t"{n}"}, "b": {"defaultMessage": "{m"}}', [[[undefined, ['argument:n']], [undefined, []]], ['bad-message']]],
+    // `message` is the value where both are given, and a browser extension's.
+    ['{"a": {"defaultMessage": "{n}", "message": "$n$ {m}", "placeholders": {"n": {}}}}', [[[['n'], ['argument:n']]], []]],
+    ['{"a": {"message": "$x$ {y}", "note": {"defaultMessage": "z"}, "placeholders": {"x": {}}}}', [[[['x'], ['argument:x']]], []]],
+  ];
+  for (const [text, expected] of cases) assert.deepEqual(read(text), expected, text);
+});
+
+test('compareCatalogs checks FormatJS defaultMessage files as ICU under auto', () => {
+  const scan = (entries) =>
+    scanCatalog(JSON.stringify(Object.fromEntries(Object.entries(entries).map(([k, v]) => [k, { defaultMessage: v, description: 'd' }]))), {
+      placeholders: 'auto',
+    });
+  const base = scan({ price: 'Costs $5 or {amount}', files: '{n, plural, one {# file} other {# files}}' });
+  const de = scan({ price: 'Kostet $5 oder {betrag}', files: '{n, plural, other {# Dateien}}' });
+  assert.deepEqual(
+    compareCatalogs(base, de, { locale: 'de' }).map((f) => [f.reason, f.key]),
+    [['missing-placeholder', 'price'], ['unknown-placeholder', 'price'], ['missing-plural-form', 'files']],
+  );
+});
+
+test('a messages.json entry declares its own placeholders, whatever the rest of the file', () => {
+  const entry = (message, names) => `{"message": "${message}", "placeholders": {${names.map((n) => `"${n}": {"content": "$1"}`).join(', ')}}}`;
+  const cases = [
+    ['a byte order mark', `\ufeff{"a": ${entry('$x$', ['x'])}}`],
+    ['a trailing comma', `{"a": ${entry('$x$', ['x'])},}`],
+    ['a syntax fault in a later entry', `{"a": ${entry('$x$', ['x'])}, "b": {"message": "y" "placeholders": {"q": }}}`],
+    ['an unclosed later entry', `{"a": ${entry('$x$', ['x'])}, "b": {"message": "y", "placeholders": {"x": {}`],
+    ['another entry that is not an object', `{"a": ${entry('$x$', ['x'])}, "c": 1}`],
+    ['a later entry of the same name', `{"a": ${entry('$x$', ['x'])}, "a": ${entry('$y$', ['y'])}}`],
+    ['an escaped name and a second placeholders member', `{"a": {"placeholders": {"z": {}}, "message": "$x$", "placeholders": {"\\u0058": {}}}}`],
+    ['a placeholders member deeper in the entry', `{"a": {"message": "$x$", "placeholders": {"x": {"example": {"placeholders": {"w": 1}}}}}}`],
+  ];
+  for (const [what, text] of cases) {
+    const result = scanCatalog(text, { placeholders: 'auto', layout: 'messages' });
+    const a = result.find((m) => m.key === 'a');
+    assert.deepEqual(a.declared, ['x'], what);
+    assert.deepEqual(a.placeholders.map((p) => p.name), ['x'], what);
+    assert.deepEqual(result.problems.filter((p) => p.reason === 'bad-message'), [], what);
+  }
+  // The second of two entries of the same name keeps its own.
+  const [, second] = scanCatalog(cases.find(([what]) => what.includes('same name'))[1], { placeholders: 'messages' });
+  assert.deepEqual(second.declared, ['y']);
 });
 
 test('placeholders is one of the syntaxes', () => {
