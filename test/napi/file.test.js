@@ -4,7 +4,9 @@ const { spawnSync } = require('node:child_process');
 const fs = require('node:fs');
 const path = require('node:path');
 const { test } = require('node:test');
-const { parseJson, parseJsonFile } = require('../..');
+const { pathToFileURL } = require('node:url');
+const vm = require('node:vm');
+const { parseJson, parseJsonFile, scanCatalogFile } = require('../..');
 const { addonPath, plain, tempDir, underSanitizer } = require('../support/common.js');
 
 const dir = tempDir();
@@ -118,4 +120,31 @@ test('the path argument is checked like parseJson checks its text', () => {
     message:
       'Failed to convert JavaScript value `Number 42 ` into native UTF-8 text `msgscan::napi::OwnedText`',
   });
+});
+
+test('scanCatalogFile reads a file named *.arb as ARB, whatever form its path is given in', () => {
+  // Members that read as a flat catalogue unless the name says ARB.
+  const text = '{"title": "Hi"}';
+  const arb = write('app_en.arb', text);
+  const spaced = write('app en.ARB', text);
+  const json = write('app.arb.json', text);
+  const bytesOf = (file) => new Uint8Array(Buffer.from(file));
+  const cases = [
+    ['a string', arb, 'arb'],
+    ['a string, the suffix in capitals', spaced, 'arb'],
+    ['a Buffer', Buffer.from(arb), 'arb'],
+    ['a Uint8Array', bytesOf(arb), 'arb'],
+    ['a Uint8Array of another realm', vm.runInNewContext('Uint8Array.from(bytes)', { bytes: [...Buffer.from(arb)] }), 'arb'],
+    ['a URL', pathToFileURL(arb), 'arb'],
+    ['a URL with the dot percent-encoded', new URL(`${pathToFileURL(dir).href}/app_en%2Earb`), 'arb'],
+    ['a URL with a letter of the suffix percent-encoded', new URL(`${pathToFileURL(dir).href}/app_en.ar%62`), 'arb'],
+    ['a URL with a space in the name', pathToFileURL(spaced), 'arb'],
+    ['a name that ends otherwise', json, 'flat'],
+    ['a URL that ends otherwise', pathToFileURL(json), 'flat'],
+    ['a Uint8Array that ends otherwise', bytesOf(json), 'flat'],
+  ];
+  for (const [name, file, layout] of cases) {
+    assert.equal(scanCatalogFile(file).layout, layout, name);
+    assert.equal(scanCatalogFile(file, { layout: 'nested' }).layout, 'nested', name);
+  }
 });
