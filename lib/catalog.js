@@ -9,8 +9,7 @@
 // string; keys are built from a stack of key prefixes, one per depth, so that a message deep in
 // a catalogue costs one concatenation, not one per segment.
 
-const { showPrimitive } = require('./core/show_value');
-const { invalidArgType } = require('./invalid_arg');
+const { invalidArgType, show } = require('./invalid_arg');
 const { toWellFormed } = require('./scan');
 // The placeholder readers load with the first scan that asks for them: most runs never do, and
 // loading them takes some 5 ms of every process's start.
@@ -29,7 +28,7 @@ const LAYOUTS = ['auto', 'flat', 'nested', 'messages', 'arb'];
 // `value` is a string: util.inspect's text for it.
 function invalidArgValue(what, allowed, value) {
   const error = new TypeError(
-    `${what} must be one of: ${allowed.map((name) => `'${name}'`).join(', ')}. Received ${showPrimitive(value)}`,
+    `${what} must be one of: ${allowed.map((name) => `'${name}'`).join(', ')}. Received ${show().showPrimitive(value)}`,
   );
   error.code = 'ERR_INVALID_ARG_VALUE';
   return error;

@@ -7,10 +7,12 @@
 const { constants: { MAX_STRING_LENGTH }, isUtf8: nodeIsUtf8 } = require('node:buffer');
 const { fileURLToPath } = require('node:url');
 const { LAYOUTS, makeCatalogScanners, readOptions } = require('../catalog');
-const { isUint8Array } = require('../core/is_uint8array');
 const { invalidArgType } = require('../invalid_arg');
 const { makeScanners, wantsRanges } = require('../scan');
-const { readFileBounded } = require('./read_file');
+// The bounded read loads with the first file scan: a process that scans only texts never needs
+// it, and each module loaded adds to every process's start.
+let boundedRead;
+const readFileBounded = (path) => (boundedRead ??= require('./read_file').readFileBounded)(path);
 
 const AUTO = LAYOUTS.indexOf('auto');
 const ARB = LAYOUTS.indexOf('arb');
@@ -49,6 +51,16 @@ function utf16Units(bytes) {
     if ((byte & 0xc0) !== 0x80) units += byte >= 0xf0 ? 2 : 1;
   }
   return units;
+}
+
+// Whether value is a Uint8Array (a Buffer too) of any realm, as util.types.isUint8Array
+// answers: instanceof answers for this realm's only, while the typed arrays' own
+// Symbol.toStringTag getter reads the kind from the value itself, and gives undefined for
+// anything that is no typed array (a Proxy of one, an object that claims the tag).
+const typedArrayKind = Object.getOwnPropertyDescriptor(Object.getPrototypeOf(Uint8Array.prototype), Symbol.toStringTag).get;
+
+function isUint8Array(value) {
+  return ArrayBuffer.isView(value) && typedArrayKind.call(value) === 'Uint8Array';
 }
 
 // instanceof asks a Proxy for its prototype, which a revoked one throws for.

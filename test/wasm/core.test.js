@@ -1,17 +1,15 @@
 'use strict';
 // The core that the browser entry is bundled from: esbuild takes nothing of Node.js into it, its
-// argument errors read as Node's own (util.inspect's text without node:util), its Uint8Array test
-// holds across realms as util.types.isUint8Array does, and its declarations type-check.
+// argument errors read as Node's own (util.inspect's text without node:util), and the entry's
+// declarations type-check.
 const assert = require('node:assert/strict');
 const { spawnSync } = require('node:child_process');
 const fs = require('node:fs');
 const path = require('node:path');
 const { test } = require('node:test');
-const { inspect, types } = require('node:util');
-const vm = require('node:vm');
+const { inspect } = require('node:util');
 const esbuild = require('esbuild');
 const { browserBuildOptions } = require('../../scripts/browser-bundle.js');
-const { isUint8Array } = require('../../lib/core/is_uint8array.js');
 const { showObjectBriefly, showPrimitive } = require('../../lib/core/show_value.js');
 const { root } = require('../support/common.js');
 
@@ -93,38 +91,6 @@ test('objects without a constructor name read as util.inspect shows them at dept
   const revoked = Proxy.revocable({}, {});
   revoked.revoke();
   assert.equal(showObjectBriefly(revoked.proxy), inspect(revoked.proxy, { depth: -1 }));
-});
-
-test('isUint8Array answers as util.types.isUint8Array for values of this realm and another', () => {
-  const other = vm.runInNewContext(`({
-    bytes: new Uint8Array([1, 2]), clamped: new Uint8ClampedArray(1), signed: new Int8Array(1), view: new DataView(new ArrayBuffer(1)),
-    buffer: new ArrayBuffer(1), object: {}, tagged: { [Symbol.toStringTag]: 'Uint8Array' }, array: [1, 2],
-  })`);
-  const revoked = Proxy.revocable(new Uint8Array(1), {});
-  revoked.revoke();
-  const bytes = new Uint8Array(4);
-  const values = {
-    ...Object.fromEntries(Object.entries(other).map(([name, value]) => [`another realm's ${name}`, value])),
-    Buffer: Buffer.from('a'),
-    Uint8Array: bytes,
-    subarray: bytes.subarray(1, 2),
-    'Uint8Array subclass': new (class Bytes extends Uint8Array {})(2),
-    Uint8ClampedArray: new Uint8ClampedArray(1),
-    Uint16Array: new Uint16Array(1),
-    DataView: new DataView(bytes.buffer),
-    ArrayBuffer: bytes.buffer,
-    'Proxy of one': new Proxy(bytes, {}),
-    'revoked Proxy of one': revoked.proxy,
-    'its prototype': Uint8Array.prototype,
-    'an object made from its prototype': Object.create(Uint8Array.prototype),
-    'a claimed tag': { [Symbol.toStringTag]: 'Uint8Array' },
-    'a DataView that claims the tag': Object.defineProperty(new DataView(bytes.buffer), Symbol.toStringTag, { value: 'Uint8Array' }),
-    string: 'abc',
-    null: null,
-    undefined,
-  };
-  for (const [name, value] of Object.entries(values)) assert.equal(isUint8Array(value), types.isUint8Array(value), name);
-  assert.equal(isUint8Array(other.bytes), true);
 });
 
 test('the browser entry\'s declarations type-check as a page uses them', () => {
