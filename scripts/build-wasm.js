@@ -129,7 +129,11 @@ async function main() {
 // wasm/browser.mjs, the package's "browser" entry (scripts/browser-bundle.js).
 async function writeBrowserEntry() {
   const outfile = path.join(root, 'wasm', 'browser.mjs');
-  await require('./browser-bundle.js').bundleBrowserEntry(outfile);
+  try {
+    await require('./browser-bundle.js').bundleBrowserEntry(outfile);
+  } catch (error) {
+    fail(`${path.relative(root, outfile)}: ${error.message}`);
+  }
   console.error(`build-wasm: ${path.relative(root, outfile)}: ${fs.statSync(outfile).size} bytes`);
 }
 
