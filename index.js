@@ -19,11 +19,10 @@ Object.defineProperty(native.Message.prototype, inspect.custom, {
   configurable: true,
 });
 
-const { makeScanners } = require('./lib/scan');
-const { makeCatalogScanners } = require('./lib/catalog');
+const { makeNodeScanners } = require('./lib/node/files');
 const { compareCatalogs } = require('./lib/compare');
 
 // The library's first three exports as they are, then the plain-data scanners built on its scan,
 // then the structured catalogue scanners and the checks of a translation against its base.
 const { parseJson, parseJsonFile, Message } = native;
-module.exports = { parseJson, parseJsonFile, Message, ...makeScanners(native), ...makeCatalogScanners(native), compareCatalogs };
+module.exports = { parseJson, parseJsonFile, Message, ...makeNodeScanners(native), compareCatalogs };

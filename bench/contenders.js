@@ -117,8 +117,8 @@ const asRows = (list) => list.map((m) => [m.key, m.value, m.line, m.col]);
 function wasmScanners() {
   const path = require('path');
   if (!fs.existsSync(path.join(__dirname, '..', 'wasm', 'msgscan.wasm'))) return null;
-  const { makeScanners } = require('../lib/scan');
-  return makeScanners(require('../lib/wasm'));
+  const { makeNodeScanners } = require('../lib/node/files');
+  return makeNodeScanners(require('../lib/wasm'));
 }
 
 // msgscan: the module's exports, or null when it isn't built; floors: { design, gc } addons or

@@ -1,6 +1,7 @@
 'use strict';
-// scanCatalog and scanCatalogFile: the messages of a structured catalogue (flat, nested, a
-// WebExtension messages.json, a Flutter ARB file) as plain objects with their key paths.
+// scanCatalog: the messages of a structured catalogue (flat, nested, a WebExtension
+// messages.json, a Flutter ARB file) as plain objects with their key paths; the messages of a
+// file's bytes for lib/node/files.js, which reads them (no node:* module here).
 //
 // The native scan hands over one Uint32Array for all messages (token ranges, positions and the
 // path segments that each message adds to the previous one's) and the decoded text of the few
@@ -8,8 +9,8 @@
 // string; keys are built from a stack of key prefixes, one per depth, so that a message deep in
 // a catalogue costs one concatenation, not one per segment.
 
-const { invalidArgType } = require('./invalid_arg');
-const { readCatalogBytes, toWellFormed } = require('./scan');
+const { invalidArgType, show } = require('./invalid_arg');
+const { toWellFormed } = require('./scan');
 // The placeholder readers load with the first scan that asks for them: most runs never do, and
 // loading them takes some 5 ms of every process's start.
 let placeholderReaders;
@@ -24,10 +25,10 @@ const SEGMENT_DECODED = 1;
 
 const LAYOUTS = ['auto', 'flat', 'nested', 'messages', 'arb'];
 
+// `value` is a string: util.inspect's text for it.
 function invalidArgValue(what, allowed, value) {
-  const { inspect } = require('node:util');
   const error = new TypeError(
-    `${what} must be one of: ${allowed.map((name) => `'${name}'`).join(', ')}. Received ${inspect(value)}`,
+    `${what} must be one of: ${allowed.map((name) => `'${name}'`).join(', ')}. Received ${show().showPrimitive(value)}`,
   );
   error.code = 'ERR_INVALID_ARG_VALUE';
   return error;
@@ -143,16 +144,13 @@ function makeCatalogScanners(native) {
     return messages(text, native.scanCatalogText(text, chosen.layout, chosen.separator), chosen);
   }
 
-  function scanCatalogFile(path, options) {
-    const chosen = readOptions(options);
-    const bytes = readCatalogBytes(path);
-    // An ARB file is read as one whatever its members.
-    if (chosen.layout === 0 && pathName(path).toLowerCase().endsWith('.arb')) chosen.layout = LAYOUTS.indexOf('arb');
+  // The messages of well-formed UTF-8 bytes; `chosen` as readOptions reads the options.
+  function scanCatalogUtf8(bytes, chosen) {
     const scanned = native.scanCatalogUtf8(bytes, chosen.layout, chosen.separator);
     return messages(scanned[7], scanned, chosen);
   }
 
-  return { scanCatalog, scanCatalogFile };
+  return { scanCatalog, scanCatalogUtf8 };
 }
 
 // The first `depth` segments of `path` as an array of its own: literals for the usual depths,
@@ -195,11 +193,4 @@ function valueTokens(stream, count) {
   return [starts, ends, keyEnds];
 }
 
-function pathName(path) {
-  if (typeof path === 'string') return path;
-  if (path instanceof URL) return path.pathname;
-  if (Buffer.isBuffer(path)) return path.toString();
-  return '';
-}
-
-module.exports = { makeCatalogScanners };
+module.exports = { LAYOUTS, makeCatalogScanners, readOptions };

@@ -2,7 +2,10 @@
 // TypeErrors in the words and with the code that Node.js's own functions use for an argument of
 // the wrong type (ERR_INVALID_ARG_TYPE), so that callers can handle ours as they handle Node's.
 
-const { inspect } = require('node:util');
+// util.inspect's text of a value, without node:util; loaded with the first error, as it is
+// needed for nothing else.
+let showValue;
+const show = () => (showValue ??= require('./core/show_value'));
 
 // Never throws, whatever the value: a revoked Proxy throws when it is asked for anything, and
 // a constructor's name may be any value.
@@ -11,9 +14,9 @@ function received(value) {
   if (typeof value === 'function') return ` Received function ${nameOf(value) || '<anonymous>'}`;
   if (typeof value === 'object') {
     const name = nameOf(safely(() => value.constructor));
-    return name ? ` Received an instance of ${name}` : ` Received ${shown(value, { depth: -1 })}`;
+    return name ? ` Received an instance of ${name}` : ` Received ${shown(show().showObjectBriefly, value)}`;
   }
-  let text = shown(value, { colors: false });
+  let text = shown(show().showPrimitive, value);
   if (text.length > 28) text = `${text.slice(0, 25)}...`;
   return ` Received type ${typeof value} (${text})`;
 }
@@ -32,8 +35,8 @@ function nameOf(fn) {
   return typeof name === 'string' ? name : '';
 }
 
-function shown(value, options) {
-  return safely(() => inspect(value, options)) ?? `a value of type ${typeof value}`;
+function shown(showAs, value) {
+  return safely(() => showAs(value)) ?? `a value of type ${typeof value}`;
 }
 
 // `what` names the argument as Node does: 'The "text" argument', 'The "options.ranges" property'.
@@ -43,4 +46,4 @@ function invalidArgType(what, expected, value) {
   return error;
 }
 
-module.exports = { invalidArgType };
+module.exports = { invalidArgType, show };

@@ -1,5 +1,7 @@
 'use strict';
-// scanJson and scanJsonFile: the entries of a catalogue as plain objects.
+// scanJson: the entries of a catalogue as plain objects; the entries of a file's bytes for
+// lib/node/files.js, which reads them (this module imports no node:* module, so the browser
+// entry is built from it as it stands).
 //
 // The native scan hands over one Uint32Array of token ranges and positions per call, with what
 // else it found at its end, and the decoded text of the few values that hold escapes as one
@@ -7,22 +9,7 @@
 // caller's own string, so nothing is converted to UTF-8 and back, no string is made natively for
 // a field that is a slice of the text, and no native object outlives the call.
 
-const { isUint8Array } = require('node:util').types;
 const { invalidArgType } = require('./invalid_arg');
-const { readFileBounded } = require('./read_file');
-
-const { constants: { MAX_STRING_LENGTH }, isUtf8: nodeIsUtf8 } = require('node:buffer');
-
-const isUtf8 = nodeIsUtf8 ?? utf8CheckByDecoding;
-
-function utf8CheckByDecoding(bytes) {
-  try {
-    new TextDecoder('utf-8', { fatal: true }).decode(bytes);
-    return true;
-  } catch {
-    return false;
-  }
-}
 
 // The native scan reads a lone surrogate as U+FFFD, as parseJson does; slices of the text must
 // then read the same. The replacement keeps every offset, one unit for one.
@@ -42,30 +29,6 @@ function wantsRanges(options) {
     throw invalidArgType('The "options.ranges" property', 'of type boolean', ranges);
   }
   return ranges === true;
-}
-
-// What Buffer#toString throws for a text longer than a string can be.
-function stringTooLong() {
-  const error = new Error(`Cannot create a string longer than 0x${MAX_STRING_LENGTH.toString(16)} characters`);
-  error.code = 'ERR_STRING_TOO_LONG';
-  return error;
-}
-
-function invalidUtf8(path) {
-  const error = new TypeError('The encoded data was not valid for encoding utf-8');
-  error.code = 'ERR_ENCODING_INVALID_ENCODED_DATA';
-  error.path = path;
-  return error;
-}
-
-// UTF-16 units of valid UTF-8: one for each byte that starts a character, two for a 4-byte one.
-function utf16Units(bytes) {
-  let units = 0;
-  for (let i = 0; i < bytes.length; i++) {
-    const byte = bytes[i];
-    if ((byte & 0xc0) !== 0x80) units += byte >= 0xf0 ? 2 : 1;
-  }
-  return units;
 }
 
 // The numbers that end the scan's Uint32Array, in span_functions.h's span_trailer_fields order.
@@ -138,37 +101,6 @@ function problemOf(spans, t, reasons, ranges) {
   return ranges ? { line, col, reason, offset: spans[t + T_OFFSET] } : { line, col, reason };
 }
 
-// instanceof asks a Proxy for its prototype, which a revoked one throws for.
-function isUrl(value) {
-  try {
-    return value instanceof URL;
-  } catch {
-    return false;
-  }
-}
-
-// Only paths are taken: fs reads a number as a file descriptor, and some other values
-// (a BigInt, a Symbol, an object without a prototype) fail inside fs without a code.
-function checkPath(path) {
-  if (typeof path !== 'string' && !isUint8Array(path) && !isUrl(path)) {
-    throw invalidArgType('The "path" argument', 'of type string or an instance of Buffer or URL', path);
-  }
-}
-
-// A catalogue file's bytes, read within bounds, checked to be UTF-8 and to fit in a string; the
-// errors as fs throws them. scanJsonFile and scanCatalogFile read through here.
-function readCatalogBytes(path) {
-  checkPath(path);
-  const bytes = readFileBounded(path);
-  if (!isUtf8(bytes)) throw invalidUtf8(path);
-  // A text of more units than a string can hold cannot be made (UTF-8 has at least one byte a
-  // unit, so a shorter file always fits).
-  if (bytes.length > MAX_STRING_LENGTH && utf16Units(bytes) > MAX_STRING_LENGTH) {
-    throw stringTooLong();
-  }
-  return bytes;
-}
-
 function makeScanners(native) {
   const entries = makeEntries(native.spanLayout ?? {}, native.problemReasons);
   function scanJson(text, options) {
@@ -177,16 +109,14 @@ function makeScanners(native) {
     return entries(text, native.scanTextSpans(text), ranges);
   }
 
-  function scanJsonFile(path, options) {
-    checkPath(path);
-    const ranges = wantsRanges(options);
-    const bytes = readCatalogBytes(path);
-    // The scan makes the text too: the host's own UTF-8 decoding is several times slower.
+  // The entries of well-formed UTF-8 bytes; `ranges` as wantsRanges reads it. The scan makes the
+  // text too: the host's own UTF-8 decoding is several times slower.
+  function scanUtf8(bytes, ranges) {
     const scanned = native.scanUtf8Spans(bytes);
     return entries(scanned[2], scanned, ranges);
   }
 
-  return { scanJson, scanJsonFile };
+  return { scanJson, scanUtf8 };
 }
 
-module.exports = { makeScanners, readCatalogBytes, toWellFormed };
+module.exports = { makeScanners, toWellFormed, wantsRanges };

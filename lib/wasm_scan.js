@@ -39,6 +39,9 @@ const CATALOG_PROBLEM_STRIDE = 5;
 const STATUS_TOO_LONG = 1;
 const STATUS_BAD_LAYOUT = 2;
 
+// What the native module says where memory runs out (src/napi/failure.h), as documented.
+const NO_MEMORY = 'Failed to allocate memory';
+
 // A byte order mark at the start of a decoded value is part of it.
 const utf8Decoder = new TextDecoder('utf-8', { ignoreBOM: true });
 
@@ -85,7 +88,7 @@ function makeWasmScan(bytes, { writeUnits = writeUnitsByLoop } = {}) {
   function allocate(size) {
     const address = current().msgscan_allocate(size);
     if (address === 0) {
-      throw moduleError('msgscan: the WebAssembly module has no memory left for the text', 'ERR_MEMORY_ALLOCATION_FAILED');
+      throw moduleError(NO_MEMORY, 'ERR_MEMORY_ALLOCATION_FAILED');
     }
     return address;
   }
@@ -187,8 +190,8 @@ function makeWasmScan(bytes, { writeUnits = writeUnitsByLoop } = {}) {
         reason = cString(exports.msgscan_fatal_message()) || reason;
       } catch {}
       exports = null;
-      const code = reason === 'out of memory' ? 'ERR_MEMORY_ALLOCATION_FAILED' : 'ERR_MSGSCAN_WASM_FAULT';
-      throw moduleError(`msgscan: the WebAssembly module stopped: ${reason}`, code, error);
+      if (reason === 'out of memory') throw moduleError(NO_MEMORY, 'ERR_MEMORY_ALLOCATION_FAILED', error);
+      throw moduleError(`msgscan: the WebAssembly module stopped: ${reason}`, 'ERR_MSGSCAN_WASM_FAULT', error);
     }
   }
 

@@ -3,7 +3,7 @@
 // catalogue scan finds.
 
 const fs = require('node:fs');
-const { readFileBounded } = require('../read_file.js');
+const { readFileBounded } = require('../node/read_file.js');
 const { syntaxAt, tokenAt } = require('./syntax.js');
 const { quoted } = require('./escape.js');
 

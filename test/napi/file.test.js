@@ -4,7 +4,10 @@ const { spawnSync } = require('node:child_process');
 const fs = require('node:fs');
 const path = require('node:path');
 const { test } = require('node:test');
-const { parseJson, parseJsonFile } = require('../..');
+const { pathToFileURL } = require('node:url');
+const vm = require('node:vm');
+const { types } = require('node:util');
+const { parseJson, parseJsonFile, scanCatalogFile, scanJsonFile } = require('../..');
 const { addonPath, plain, tempDir, underSanitizer } = require('../support/common.js');
 
 const dir = tempDir();
@@ -118,4 +121,62 @@ test('the path argument is checked like parseJson checks its text', () => {
     message:
       'Failed to convert JavaScript value `Number 42 ` into native UTF-8 text `msgscan::napi::OwnedText`',
   });
+});
+
+test('scanCatalogFile reads a file named *.arb as ARB, whatever form its path is given in', () => {
+  // Members that read as a flat catalogue unless the name says ARB.
+  const text = '{"title": "Hi"}';
+  const arb = write('app_en.arb', text);
+  const spaced = write('app en.ARB', text);
+  const json = write('app.arb.json', text);
+  const bytesOf = (file) => new Uint8Array(Buffer.from(file));
+  const cases = [
+    ['a string', arb, 'arb'],
+    ['a string, the suffix in capitals', spaced, 'arb'],
+    ['a Buffer', Buffer.from(arb), 'arb'],
+    ['a Uint8Array', bytesOf(arb), 'arb'],
+    ['a Uint8Array of another realm', vm.runInNewContext('Uint8Array.from(bytes)', { bytes: [...Buffer.from(arb)] }), 'arb'],
+    ['a URL', pathToFileURL(arb), 'arb'],
+    ['a URL with the dot percent-encoded', new URL(`${pathToFileURL(dir).href}/app_en%2Earb`), 'arb'],
+    ['a URL with a letter of the suffix percent-encoded', new URL(`${pathToFileURL(dir).href}/app_en.ar%62`), 'arb'],
+    ['a URL with a space in the name', pathToFileURL(spaced), 'arb'],
+    ['a name that ends otherwise', json, 'flat'],
+    ['a URL that ends otherwise', pathToFileURL(json), 'flat'],
+    ['a Uint8Array that ends otherwise', bytesOf(json), 'flat'],
+  ];
+  for (const [name, file, layout] of cases) {
+    assert.equal(scanCatalogFile(file).layout, layout, name);
+    assert.equal(scanCatalogFile(file, { layout: 'nested' }).layout, 'nested', name);
+  }
+});
+
+test('a path of bytes is taken where util.types.isUint8Array says it is one, of any realm', () => {
+  const file = write('bytes.json', '{"a":"b"}');
+  const bytes = [...Buffer.from(file)];
+  const other = vm.runInNewContext(`({
+    Uint8Array: Uint8Array.from(bytes), Uint8ClampedArray: Uint8ClampedArray.from(bytes), DataView: new DataView(Uint8Array.from(bytes).buffer),
+    'a claimed tag': { [Symbol.toStringTag]: 'Uint8Array', length: bytes.length },
+  })`, { bytes });
+  const own = Uint8Array.from(bytes);
+  const revoked = Proxy.revocable(own, {});
+  revoked.revoke();
+  const paths = {
+    ...Object.fromEntries(Object.entries(other).map(([name, value]) => [`another realm's ${name}`, value])),
+    Buffer: Buffer.from(file),
+    Uint8Array: own,
+    subarray: Uint8Array.from([0x2f, ...bytes]).subarray(1),
+    'a subclass': new (class Bytes extends Uint8Array {})(bytes),
+    Uint8ClampedArray: Uint8ClampedArray.from(bytes),
+    Int8Array: Int8Array.from(bytes),
+    DataView: new DataView(own.buffer),
+    'a DataView that claims the tag': Object.defineProperty(new DataView(own.buffer), Symbol.toStringTag, { value: 'Uint8Array' }),
+    'a Proxy of one': new Proxy(own, {}),
+    'a revoked Proxy of one': revoked.proxy,
+    'an object made from its prototype': Object.create(Uint8Array.prototype),
+  };
+  for (const [name, path] of Object.entries(paths)) {
+    if (types.isUint8Array(path)) assert.deepEqual(plain(scanJsonFile(path)), [{ key: 'a', value: 'b', line: 1, col: 6 }], name);
+    else assert.throws(() => scanJsonFile(path), { code: 'ERR_INVALID_ARG_TYPE' }, name);
+  }
+  assert.ok(types.isUint8Array(other.Uint8Array) && !(other.Uint8Array instanceof Uint8Array));
 });

@@ -1,14 +1,19 @@
 'use strict';
 // The browser entry (wasm/browser.mjs) in headless Chromium: a page served from 127.0.0.1 scans
-// texts with it and writes what it got into the DOM, which --dump-dom hands back; every result
-// must be what scanJson and scanCatalog give here on the native module.
+// texts with it, compares catalogue pairs and reads placeholders, and writes what it got into the
+// DOM, which --dump-dom hands back; every result must be what the same functions give here on the
+// native module.
 const assert = require('node:assert/strict');
 const { spawn, spawnSync } = require('node:child_process');
 const fs = require('node:fs');
 const http = require('node:http');
 const path = require('node:path');
 const { test } = require('node:test');
-const { scanCatalog, scanJson } = require('../..');
+const { compareCatalogs, scanCatalog, scanJson } = require('../..');
+const { readI18next } = require('../../lib/placeholders/i18next.js');
+const { readIcu } = require('../../lib/placeholders/icu.js');
+const { readMessages } = require('../../lib/placeholders/messages.js');
+const { readVue } = require('../../lib/placeholders/vue.js');
 const { corpusFiles, root, tempDir } = require('../support/common.js');
 const { hostileTexts } = require('../support/hostile-texts.js');
 
@@ -24,13 +29,27 @@ function chromium() {
 const browser = chromium();
 const skip = !browser ? 'no chromium on PATH (apt-get install chromium)' : !fs.existsSync(entry) && `${entry} is missing: node scripts/build-wasm.js writes it`;
 
+// Calls whose errors must read the same in the page as here, inspect's text of the value too.
+const badCalls = `[
+  (m) => m.scanJson(42),
+  (m) => m.scanJson('{}', { ranges: Symbol('a\\nb') }),
+  (m) => m.scanCatalog('{}', { ranges: "it's a \\"text\\" of more than twenty-eight units" }),
+  (m) => m.scanCatalog('{}', { layout: "it's" }),
+  (m) => m.scanCatalog('{}', { placeholders: 'x\\u0085'.repeat(50) + '\\n' + 'y'.repeat(80) }),
+  (m) => m.scanCatalog('{}', Object.create(null, { separator: { value: Object.create(null), enumerable: true } })),
+  (m) => m.compareCatalogs([], [], { locale: 5n }),
+]`;
+
 // The page writes its results as base64 of their UTF-8 JSON, which no HTML escaping touches.
 const page = `<!doctype html><meta charset="utf-8"><body><pre id="out">running</pre>
 <script type="module">
-import msgscan, { scanCatalog, scanJson } from '/wasm/browser.mjs';
+import msgscan, * as named from '/wasm/browser.mjs';
+const { compareCatalogs, readI18next, readIcu, readMessages, readVue, scanCatalog, scanJson } = named;
 const out = document.getElementById('out');
 try {
   const texts = await (await fetch('/texts.json')).json();
+  const pairs = await (await fetch('/pairs.json')).json();
+  const values = await (await fetch('/values.json')).json();
   const results = texts.map((text) => {
     const entries = scanJson(text, { ranges: true });
     const messages = scanCatalog(text, { ranges: true });
@@ -39,9 +58,16 @@ try {
       messages: [...messages], layout: messages.layout, locale: messages.locale ?? null, problems: messages.problems,
     };
   });
-  let errorCode = null;
-  try { scanJson(42); } catch (error) { errorCode = error.code; }
-  const json = JSON.stringify({ results, errorCode, sameDefault: msgscan.scanJson === scanJson && msgscan.scanCatalog === scanCatalog });
+  const findings = pairs.map(({ base, translation, options }) =>
+    compareCatalogs(scanCatalog(base, { placeholders: 'auto' }), scanCatalog(translation, { placeholders: 'auto', ranges: true }), options));
+  const readings = values.map((value) => [readIcu(value), readI18next(value), readVue(value), readMessages(value, ['count'])]);
+  const errors = ${badCalls}.map((call) => {
+    try { call(named); } catch (error) { return [error.name, error.code, error.message]; }
+    return null;
+  });
+  const exported = Object.keys(named).sort();
+  const sameDefault = Object.keys(msgscan).length === exported.length - 1 && Object.entries(msgscan).every(([name, f]) => named[name] === f);
+  const json = JSON.stringify({ results, findings, readings, errors, exported, sameDefault });
   const bytes = new TextEncoder().encode(json);
   let binary = '';
   for (let i = 0; i < bytes.length; i += 0x8000) binary += String.fromCharCode(...bytes.subarray(i, i + 0x8000));
@@ -51,10 +77,12 @@ try {
 }
 </script>`;
 
-function serve(texts) {
+function serve(texts, pairs, values) {
   const files = {
     '/': ['text/html; charset=utf-8', page],
     '/texts.json': ['application/json', JSON.stringify(texts)],
+    '/pairs.json': ['application/json', JSON.stringify(pairs)],
+    '/values.json': ['application/json', JSON.stringify(values)],
     '/wasm/browser.mjs': ['text/javascript', fs.readFileSync(entry)],
   };
   const server = http.createServer((request, response) => {
@@ -87,12 +115,38 @@ function dumpDom(url, userDataDir) {
   });
 }
 
-test('the browser entry scans in headless Chromium as scanJson and scanCatalog do on the native module', { skip, timeout: 120_000 }, async (t) => {
+// Catalogue pairs whose comparison finds something of each kind: plural forms of Polish and Czech
+// (the locale from the directory's name, through the stand-in for node:path), placeholders of
+// ICU, i18next and a browser extension, keys missing and extra.
+const examples = path.join(root, 'examples');
+const pairFiles = [
+  ['checks/l10n/app_en.arb', 'checks/l10n/app_pl.arb'],
+  ['checks/i18next/en/app.json', 'checks/i18next/cs/app.json'],
+  ['checks/i18next/en/app.json', 'checks/i18next/ja/app.json'],
+  ['extension/_locales/en/messages.json', 'extension/_locales/de/messages.json'],
+  ['l10n/app_en.arb', 'l10n/app_de.arb'],
+  ['en.json', 'de.json'],
+];
+const pairs = [
+  ...pairFiles.map(([base, translation]) => ({
+    base: fs.readFileSync(path.join(examples, base), 'utf8'),
+    translation: fs.readFileSync(path.join(examples, translation), 'utf8'),
+    options: { translationPath: `examples/${translation}`, untranslated: true },
+  })),
+  { base: '{"n":"{n, plural, one {#} other {#}}"}', translation: '{"n":"{n, plural, other {#}}"}', options: { translationPath: '/srv/locales/ru/app.json' } },
+  { base: '{"n":"{n, plural, one {#} other {#}}"}', translation: '{"n":"{count, plural, other {#}}"}', options: { locale: 'fr' } },
+];
+const values = [
+  '', 'plain', '{n, plural, one {# <b>file</b>} other {# files}}', '{a, select, x {1}}', '{{count}} in $t(folder, {"a": 1})',
+  '{{ open', '@:common.hello {name} | {0} items', "{'{'} {x", '$count$ files, $$5, $1', '$other$', '{d, date, ::yyyyMMdd}', '<b>{x</b>',
+];
+
+test('the browser entry scans, compares and reads placeholders in headless Chromium as the native module does', { skip, timeout: 120_000 }, async (t) => {
   const texts = [...hostileTexts({ count: 300, seed: 11 })].map(({ text }) => text);
   texts.push('{"@@locale":"de","a":{"b":"c\\n"},"@a":{"description":"d"},"a":"dup"}');
   const corpus = corpusFiles();
   if (corpus.length > 0) texts.push(fs.readFileSync(corpus[0], 'utf8'));
-  const server = await serve(texts);
+  const server = await serve(texts, pairs, values);
   t.after(() => server.close());
   const { port } = server.address();
   const run = await dumpDom(`http://127.0.0.1:${port}/`, path.join(tempDir(t), 'profile'));
@@ -100,9 +154,28 @@ test('the browser entry scans in headless Chromium as scanJson and scanCatalog d
   assert.ok(found, `no result in the page (status ${run.status}, signal ${run.signal}): ${run.stdout.slice(0, 500)} ${run.stderr.slice(-2000)}`);
   const body = Buffer.from(found[2], 'base64').toString('utf8');
   assert.equal(found[1], 'result', body);
-  const { results, errorCode, sameDefault } = JSON.parse(body);
-  assert.equal(errorCode, 'ERR_INVALID_ARG_TYPE');
+  const { results, findings, readings, errors, exported, sameDefault } = JSON.parse(body);
+  const expectedErrors = eval(badCalls).map((call) => {
+    try {
+      call(require('../..'));
+    } catch (error) {
+      return [error.name, error.code, error.message];
+    }
+    return null;
+  });
+  assert.ok(expectedErrors.every((error) => error !== null && error[1].startsWith('ERR_INVALID_ARG_')), JSON.stringify(expectedErrors));
+  assert.deepEqual(errors, expectedErrors);
+  assert.deepEqual(exported, ['compareCatalogs', 'default', 'readI18next', 'readIcu', 'readMessages', 'readVue', 'scanCatalog', 'scanJson']);
   assert.equal(sameDefault, true);
+  const expectedFindings = pairs.map(({ base, translation, options }) =>
+    compareCatalogs(scanCatalog(base, { placeholders: 'auto' }), scanCatalog(translation, { placeholders: 'auto', ranges: true }), options));
+  const reasons = new Set(expectedFindings.flat().map((finding) => finding.reason));
+  for (const reason of ['missing-key', 'extra-key', 'missing-placeholder', 'unknown-placeholder', 'missing-plural-form', 'untranslated', 'bad-message']) {
+    assert.ok(reasons.has(reason), reason);
+  }
+  assert.deepEqual(findings, JSON.parse(JSON.stringify(expectedFindings)));
+  const expectedReadings = values.map((value) => [readIcu(value), readI18next(value), readVue(value), readMessages(value, ['count'])]);
+  assert.deepEqual(readings, JSON.parse(JSON.stringify(expectedReadings)));
   assert.equal(results.length, texts.length);
   texts.forEach((text, i) => {
     const expected = scanJson(text, { ranges: true });

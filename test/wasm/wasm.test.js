@@ -102,23 +102,26 @@ test('where no native module loads, and under MSGSCAN_FORCE_WASM=1, the package 
 // build/wasm/checks.wasm has the shipped module's exports in a memory of 64 MiB.
 const checksFile = path.join(root, 'build', 'wasm', 'checks.wasm');
 
-test('a text the module\'s memory cannot hold throws ERR_MEMORY_ALLOCATION_FAILED, and the next scan runs', { skip: !fs.existsSync(checksFile) && `${checksFile} is missing` }, () => {
+test('a text the module\'s memory cannot hold throws ERR_MEMORY_ALLOCATION_FAILED as the native module does, and the next scan runs', { skip: !fs.existsSync(checksFile) && `${checksFile} is missing` }, () => {
   const { makeWasmScan } = require('../../lib/wasm_scan.js');
   const scan = makeWasmScan(fs.readFileSync(checksFile));
   const small = '{"a":"b\\n"}';
   const expected = raw(scan.scanTextSpans(small));
+  const text = (units) => `{"a":"${'x'.repeat(units)}"}`;
   // 40 M units need 80 MB for the copy alone; 20 M units fit, but the scan's own memory does not
-  // (the module traps, and its instance is dropped).
-  for (const [units, message] of [
-    [40e6, 'msgscan: the WebAssembly module has no memory left for the text'],
-    [20e6, 'msgscan: the WebAssembly module stopped: out of memory'],
-  ]) {
-    const text = `{"a":"${'x'.repeat(units)}"}`;
-    assert.throws(() => scan.scanTextSpans(text), { code: 'ERR_MEMORY_ALLOCATION_FAILED', message }, String(units));
-    assert.deepEqual(raw(scan.scanTextSpans(small)), expected);
+  // (the module traps, and its instance is dropped). A file's bytes: 40 MB fit, the room the scan
+  // reserves for their spans does not. Each fails in the native module's words.
+  const cases = [
+    ['no room for the text', () => scan.scanTextSpans(text(40e6))],
+    ['no room for the scan', () => scan.scanTextSpans(text(20e6))],
+    ['no room for the catalogue scan', () => scan.scanCatalogText(text(20e6), 0, '.')],
+    ['no room for the spans of bytes', () => scan.scanUtf8Spans(Buffer.from(text(40e6)), () => '')],
+  ];
+  for (const [name, call] of cases) {
+    assert.throws(call, (error) => {
+      assert.deepEqual([error.constructor, error.code, error.message], [Error, 'ERR_MEMORY_ALLOCATION_FAILED', 'Failed to allocate memory'], name);
+      return true;
+    });
+    assert.deepEqual(raw(scan.scanTextSpans(small)), expected, name);
   }
-  // A file's bytes: 40 MB fit, the room the scan reserves for their spans does not.
-  const bytes = Buffer.from(`{"a":"${'x'.repeat(40e6)}"}`);
-  assert.throws(() => scan.scanUtf8Spans(bytes, () => ''), { code: 'ERR_MEMORY_ALLOCATION_FAILED' });
-  assert.deepEqual(raw(scan.scanTextSpans(small)), expected);
 });
