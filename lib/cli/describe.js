@@ -35,15 +35,21 @@ const PLAIN = {
 const NEEDS_TEXT = new Set(['not-an-object', 'unexpected-end', 'bad-escape', 'control-character', 'skipped-text', 'not-a-string']);
 
 // The scan counts lines by line feeds only and columns in bytes; the text before a problem is
-// JSON, so no line feed inside a string can shift the count.
-function byteOffset(bytes, line, col) {
+// JSON, so no line feed inside a string can shift the count. Problems come in text order, so the
+// start of the last line found is kept and the search goes on from there: one pass over the file
+// for all of them, where counting from the start for each was quadratic.
+function lineStarts(bytes) {
+  let line = 1;
   let at = 0;
-  for (let n = 1; n < line; n++) {
-    const feed = bytes.indexOf(0x0a, at);
-    if (feed === -1) return bytes.length;
-    at = feed + 1;
-  }
-  return Math.min(at + col - 1, bytes.length);
+  return function byteOffset(wanted, col) {
+    if (wanted < line) [line, at] = [1, 0];
+    for (; line < wanted; line++) {
+      const feed = bytes.indexOf(0x0a, at);
+      if (feed === -1) return bytes.length;
+      at = feed + 1;
+    }
+    return Math.min(at + col - 1, bytes.length);
+  };
 }
 
 const CONTROL_NAMES = { 0x09: ['tab', '\\t'], 0x0a: ['line feed', '\\n'], 0x0d: ['carriage return', '\\r'] };
@@ -94,8 +100,8 @@ function badEscapeWords(bytes, at) {
   return `invalid escape \`${shown}\` (JSON has \\" \\\\ \\/ \\b \\f \\n \\r \\t \\uXXXX)`;
 }
 
-function textWords(problem, bytes) {
-  const at = byteOffset(bytes, problem.line, problem.col);
+function textWords(problem, bytes, byteOffset) {
+  const at = byteOffset(problem.line, problem.col);
   switch (problem.reason) {
     case 'not-an-object':
       return notAnObjectWords(bytes, at);
@@ -165,6 +171,7 @@ function describeProblems(path, scanned) {
   const { problems } = scanned;
   if (problems.length === 0) return [];
   const bytes = problems.some((p) => NEEDS_TEXT.has(p.reason)) ? bytesAgain(path) : null;
+  const byteOffset = bytes === null ? null : lineStarts(bytes);
   // The first message of each key, for where a duplicate or a colliding key was first given.
   let firstOf = null;
   const earlierMessage = (problem) => {
@@ -178,7 +185,7 @@ function describeProblems(path, scanned) {
     return before ? m : null;
   };
   return problems.map((problem) => {
-    const words = (bytes !== null && NEEDS_TEXT.has(problem.reason) && textWords(problem, bytes)) || catalogueWords(problem, earlierMessage(problem));
+    const words = (bytes !== null && NEEDS_TEXT.has(problem.reason) && textWords(problem, bytes, byteOffset)) || catalogueWords(problem, earlierMessage(problem));
     const described = { reason: problem.reason, line: problem.line, col: problem.col };
     if (problem.key !== undefined) described.key = problem.key;
     described.message = words;

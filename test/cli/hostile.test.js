@@ -143,3 +143,17 @@ test('under a tight descriptor limit every file is still read', () => {
     stderr: '',
   });
 });
+
+// A problem on every line: the words of each must not be found by reading the file from its start
+// again (160,000 lines took minutes so; linear, a second). The bound leaves a loaded machine room.
+test('a value that is not a string on each of 160,000 lines is told in linear time, in every format', () => {
+  const lines = 160_000;
+  const file = path.join(dir, 'numbers.json');
+  fs.writeFileSync(file, `{\n${Array.from({ length: lines }, (_, i) => `"k${i}": ${i},\n`).join('')}"z":"z"}\n`);
+  for (const format of [[], ['--json'], ['--format', 'github']]) {
+    const r = spawnSync(process.execPath, [BIN, ...format, file], { env: plainEnv, encoding: 'utf8', timeout: 20_000, killSignal: 'SIGKILL', maxBuffer: 1 << 28 });
+    assert.deepEqual([r.signal, r.status], [null, 2], `${format.join(' ')}: ${r.error?.message ?? ''}`);
+    const told = format.length === 0 ? r.stderr : r.stdout;
+    assert.equal(told.split('\n').filter((line) => line.includes('k159999')).length, 1, format.join(' '));
+  }
+});
