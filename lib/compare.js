@@ -43,23 +43,32 @@ function pluralKey(key) {
 }
 const LEGACY_PLURAL = '_plural';
 
-// A BCP 47 tag as catalogue files and directories are named (`de`, `pt-BR`, `zh_Hant`, `en_US`)
-// that Intl knows, canonicalised; undefined for any other name.
-function localeOf(name) {
-  if (typeof name !== 'string' || !/^[A-Za-z]{2,3}([_-][A-Za-z0-9]{2,8})*$/.test(name)) return undefined;
-  const tag = name.replace(/_/g, '-');
+// A locale tag (`_` taken for `-`) that Intl has plural rules for, canonicalised; undefined for
+// any other. Intl.PluralRules takes an unknown tag ('xx', 'und') for the host's default locale,
+// so only a tag that supportedLocalesOf returns may reach it: the findings then do not depend
+// on the machine.
+function supportedLocale(tag) {
+  const dashed = tag.replace(/_/g, '-');
   try {
-    return Intl.PluralRules.supportedLocalesOf(tag).length > 0 ? Intl.getCanonicalLocales(tag)[0] : undefined;
+    return Intl.PluralRules.supportedLocalesOf(dashed).length > 0 ? Intl.getCanonicalLocales(dashed)[0] : undefined;
   } catch {
     return undefined;
   }
 }
 
+// A BCP 47 tag as catalogue files and directories are named (`de`, `pt-BR`, `zh_Hant`, `en_US`)
+// that Intl knows, canonicalised; undefined for any other name.
+function localeOf(name) {
+  if (typeof name !== 'string' || !/^[A-Za-z]{2,3}([_-][A-Za-z0-9]{2,8})*$/.test(name)) return undefined;
+  return supportedLocale(name);
+}
+
 // options.locale, else the ARB file's @@locale, else the file's name (`de.json`, Flutter's
-// `app_de.arb`) or its directory (`locales/de/common.json`).
+// `app_de.arb`) or its directory (`locales/de/common.json`). A locale that is given but unknown
+// is not guessed past: the translation has no known locale.
 function translationLocale(translation, options) {
-  if (options.locale !== undefined) return localeOf(options.locale) ?? options.locale;
-  if (typeof translation.locale === 'string' && translation.locale !== '') return localeOf(translation.locale) ?? translation.locale;
+  if (options.locale !== undefined) return supportedLocale(options.locale);
+  if (typeof translation.locale === 'string' && translation.locale !== '') return supportedLocale(translation.locale);
   const file = options.translationPath;
   if (typeof file !== 'string') return undefined;
   const stem = path.basename(file).replace(/\.[^.]*$/, '');
