@@ -1,17 +1,13 @@
 'use strict';
 // Findings as GitHub Actions workflow commands, which the runner shows on the lines they name.
 
-// Control characters other than CR and LF (which the command syntax escapes itself) as the text
-// format shows them, so that a file name or key cannot clear a terminal or colour a log.
-const CONTROL = /[\x00-\x09\x0b\x0c\x0e-\x1f\x7f-\x9f]/g;
-const SHORT = { '\t': '\\t' };
+const { escapeUnseen } = require('./escape.js');
 
-function escapeControls(text) {
-  return text.replace(CONTROL, (c) => SHORT[c] ?? `\\u${c.charCodeAt(0).toString(16).padStart(4, '0')}`);
-}
-
+// Control and invisible characters other than CR and LF (which the command syntax escapes
+// itself) as the text format shows them, so that a file name or key cannot clear a terminal,
+// colour a log or read as another in an annotation.
 function escapeData(text) {
-  return escapeControls(text).replace(/%/g, '%25').replace(/\r/g, '%0D').replace(/\n/g, '%0A');
+  return escapeUnseen(text).replace(/%/g, '%25').replace(/\r/g, '%0D').replace(/\n/g, '%0A');
 }
 
 function escapeProperty(text) {

@@ -16,10 +16,13 @@ Lists the messages of JSON message catalogues, one line each:
 LINE and COL (from 1) locate the value's opening quote; COL counts bytes.
 KEY is the path of member names joined with '.' (an array element's index as a
 number), decoded like VALUE. In both, tab, line feed, carriage return and
-backslash are shown as \\t \\n \\r \\\\ and other control characters as \\uXXXX,
-so one entry is always one line. A FILE that is a directory stands for every
-*.json and *.arb file below it, in sorted path order (node_modules and folders
-whose name starts with a dot are left out); one that holds none is an error.
+backslash are shown as \\t \\n \\r \\\\, and other control characters and those
+that hide or reorder text (zero-width ones, bidi controls, U+2028, U+2029) as
+\\uXXXX, so one entry is always one line and reads as it is stored. A FILE
+name that would start a line as a GitHub Actions command (:: or ##[) is shown
+as ./FILE. A FILE that is a directory stands for every *.json and *.arb file
+below it, in sorted path order (node_modules and folders whose name starts
+with a dot are left out); one that holds none is an error.
 
 Layouts (--layout, detected from the text by default):
   flat      {"key": "message", ...}

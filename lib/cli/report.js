@@ -4,7 +4,7 @@
 
 const { scanCatalogFile, compareCatalogs } = require('../../index.js');
 const { describeError, describeProblems } = require('./describe.js');
-const { escapeText, quoted } = require('./escape.js');
+const { escapeText, lineStartName, quoted } = require('./escape.js');
 const { errorCommand } = require('./github.js');
 const { textFinding, jsonFinding, githubFinding } = require('./findings.js');
 const { painter } = require('./colour.js');
@@ -115,7 +115,7 @@ class Pieces {
   name(file) {
     let text = this.names.get(file);
     if (text === undefined) {
-      text = this.format === 'json' ? JSON.stringify(nameText(file)) : this.paint.file(shownName(file, escapeText));
+      text = this.format === 'json' ? JSON.stringify(nameText(file)) : this.paint.file(lineStartName(shownName(file, escapeText)));
       this.names.set(file, text);
     }
     return text;

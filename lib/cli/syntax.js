@@ -5,7 +5,10 @@
 // JSON (the scan stops at its first fault), so a walk that follows brackets, strings and the
 // expected next token is enough: no value is checked here.
 
+const { INVISIBLE } = require('./escape.js');
+
 const QUOTE = 0x22;
+const UNSEEN = new RegExp(`[\\x00-\\x1f\\x7f-\\x9f${INVISIBLE}]`, 'g');
 const BACKSLASH = 0x5c;
 
 // What may come next in the innermost container.
@@ -42,7 +45,7 @@ function tokenAt(bytes, at) {
   } else {
     while (end < bytes.length && (bytes[end] & 0xc0) === 0x80) end += 1; // a whole character
   }
-  return bytes.toString('utf8', at, end).replace(/[\x00-\x1f\x7f-\x9f]/g, (c) => `\\u${c.charCodeAt(0).toString(16).padStart(4, '0')}`);
+  return bytes.toString('utf8', at, end).replace(UNSEEN, (c) => `\\u${c.charCodeAt(0).toString(16).padStart(4, '0')}`);
 }
 
 // The grammar's position just before `stop`: the open containers and what comes next.

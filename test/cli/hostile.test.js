@@ -157,3 +157,25 @@ test('a value that is not a string on each of 160,000 lines is told in linear ti
     assert.equal(told.split('\n').filter((line) => line.includes('k159999')).length, 1, format.join(' '));
   }
 });
+
+// Characters that reorder or hide text (bidi controls, zero-width characters, the line and
+// paragraph separators) are shown as \uXXXX like other controls, so a key cannot pass for another
+// in a review; a text line never starts as a GitHub Actions command (a name is then shown as ./NAME).
+test('invisible characters are escaped, and no text line reads as a workflow command', () => {
+  const hidden = ['\u202a', '\u202e', '\u2066', '\u2069', '\u2028', '\u2029', '\u200b', '\u200f', '\ufeff', '\u2060'];
+  const shown = (text) => text.replace(/[\u200b-\u200f\u2028-\u202e\u2060\u2066-\u2069\ufeff]/g, (c) => `\\u${c.charCodeAt(0).toString(16)}`);
+  const key = `admin${hidden.join('')}`;
+  const names = ['::warning file=a::x.json', ' ::error::y.json', '##[error]z.json'];
+  for (const name of names) fs.writeFileSync(path.join(dir, name), JSON.stringify({ [key]: `v${hidden.join('')}`, n: 1 }));
+  const text = msgscan(`$MSGSCAN ${names.map((n) => `'${n}'`).join(' ')}`);
+  const expected = names.map((name) => `./${name}:1:${Buffer.byteLength(JSON.stringify(key)) + 3}\t${shown(key)}\tv${shown(hidden.join(''))}\n`);
+  assert.deepEqual([text.status, text.stdout], [2, expected.join('')]);
+  assert.ok(!/[\u200b-\u200f\u2028-\u202e\u2060\u2066-\u2069\ufeff]/.test(Buffer.from(text.stdout + text.stderr, 'latin1').toString()), 'raw in text output');
+  // A key as shown is the key: --key takes it back.
+  assert.equal(msgscan(`$MSGSCAN --key '${shown(key)}' '${names[0]}'`).stdout, expected[0]);
+  fs.writeFileSync(path.join(dir, 'empty.json'), '{}');
+  const github = Buffer.from(msgscan(`$MSGSCAN --format github --compare '${names[0]}' empty.json`).stdout, 'latin1').toString();
+  assert.ok(!/[\u200b-\u200f\u2028-\u202e\u2060\u2066-\u2069\ufeff]/.test(github), github);
+  assert.match(github, /admin\\u202a\\u202e/);
+  for (const line of `${text.stdout}${text.stderr}`.split('\n')) assert.ok(!/^\s*(::|##\[)/.test(line), line);
+});
