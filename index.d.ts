@@ -102,8 +102,27 @@ export type ProblemReason =
   | 'skipped-text'
   | 'lone-surrogate';
 
+/** How much a problem or finding matters: every scan problem is an error. */
+export type Severity = 'error' | 'warning';
+
+/**
+ * The one shape of everything the library reports (scan problems, placeholder `bad-message`s,
+ * comparison findings): why, how much it matters, the plain words the command line prints, and
+ * where (line and byte column as for the entries).
+ */
+export interface Diagnostic {
+  reason: string;
+  severity: Severity;
+  /** The fault in plain words: "trailing comma before `}`", "duplicate key "a", first at 3:16". */
+  message: string;
+  line: number;
+  col: number;
+  /** The key it is about, where one applies. */
+  key?: string;
+}
+
 /** Where a text first departs from a flat catalogue: line and byte column as for the entries. */
-export interface ScanProblem {
+export interface ScanProblem extends Diagnostic {
   line: number;
   col: number;
   reason: ProblemReason;
@@ -244,7 +263,7 @@ export interface CatalogMessageWithRanges extends CatalogMessage {
   valueEnd: number;
 }
 
-export interface CatalogProblem {
+export interface CatalogProblem extends Diagnostic {
   reason: CatalogProblemReason;
   line: number;
   col: number;
@@ -315,9 +334,9 @@ export type FindingReason =
   | 'no-locale';
 
 /** One finding of compareCatalogs, positioned in the translation. */
-export interface Finding {
+export interface Finding extends Diagnostic {
   reason: FindingReason;
-  severity: 'error' | 'warning';
+  severity: Severity;
   /** Absent for `no-locale`. */
   key?: string;
   line: number;

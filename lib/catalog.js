@@ -10,6 +10,7 @@
 
 const { invalidArgType } = require('./invalid_arg');
 const { readCatalogBytes, toWellFormed } = require('./scan');
+const { describedProblem, describeRemaining } = require('./diagnostics/problems');
 // The placeholder readers load with the first scan that asks for them: most runs never do, and
 // loading them takes some 5 ms of every process's start.
 let placeholderReaders;
@@ -131,9 +132,10 @@ function makeCatalogScanners(native) {
       const problem = { reason: reasons[reason], line, col };
       if (key !== undefined) problem.key = key;
       if (ranges) problem.offset = offset;
-      return problem;
+      return describedProblem(problem, offset, source, out);
     });
     if (placeholders !== undefined) readers().addPlaceholders(out, source, ...valueTokens(stream, count), placeholders, ranges);
+    describeRemaining(out.problems, source, out);
     return out;
   }
 

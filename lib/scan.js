@@ -10,6 +10,7 @@
 const { isUint8Array } = require('node:util').types;
 const { invalidArgType } = require('./invalid_arg');
 const { readFileBounded } = require('./read_file');
+const { describedProblem } = require('./diagnostics/problems');
 
 const { constants: { MAX_STRING_LENGTH }, isUtf8: nodeIsUtf8 } = require('node:buffer');
 
@@ -126,7 +127,7 @@ function makeEntries({ stride, keyStart: KS, keyEnd: KE, valueStart: VS, valueEn
     }
     const complete = spans[t + T_PROBLEM] === 0;
     out.complete = complete;
-    out.problem = complete ? undefined : problemOf(spans, t, reasons, ranges);
+    out.problem = complete ? undefined : describedProblem(problemOf(spans, t, reasons, ranges), spans[t + T_OFFSET], source, out);
     return out;
   };
 }

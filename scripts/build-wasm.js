@@ -141,6 +141,9 @@ function writeBrowserEntry(bytes) {
     './i18next': 'lib/placeholders/i18next.js',
     './vue': 'lib/placeholders/vue.js',
     './messages': 'lib/placeholders/messages.js',
+    './diagnostics/problems': 'lib/diagnostics/problems.js',
+    './syntax.js': 'lib/diagnostics/syntax.js',
+    './escape.js': 'lib/diagnostics/escape.js',
   };
   const table = Object.entries(modules)
     .map(([name, file]) => {

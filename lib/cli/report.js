@@ -3,7 +3,7 @@
 // worker alike, so it returns finished output text instead of writing it.
 
 const { scanCatalogFile, compareCatalogs } = require('../../index.js');
-const { describeError, describeProblems } = require('./describe.js');
+const { describeError } = require('./describe.js');
 const { escapeText, lineStartName, quoted } = require('./escape.js');
 const { errorCommand } = require('./github.js');
 const { textFinding, jsonFinding, githubFinding } = require('./findings.js');
@@ -152,7 +152,7 @@ function readCatalogue(path, layout, placeholders) {
   const messages = scan(path, layout, placeholders);
   return {
     path,
-    problems: describeProblems(path, messages).filter((p) => !isBadMessage(p)),
+    problems: messages.problems.filter((p) => !isBadMessage(p)),
     bad: messages.problems.filter(isBadMessage),
     scanned: { messages: Array.from(messages), layout: messages.layout, locale: messages.locale, problems: messages.problems },
   };
@@ -228,7 +228,7 @@ function listFindings(path, messages, out, base, untranslated) {
  * with, the file is only checked).
  * Returns { pieces, flagged, absent, problems, error }: flagged means "exit status 1" for this
  * file (key absent, duplicates found, a finding of severity error); absent that the --key is not in it;
- * problems are the file's problems as describeProblems gives them (none for the base, whose
+ * problems are the file's problems as the scan gives them (none for the base, whose
  * problems are told once; --duplicates' own findings left out); error is { message, code } when
  * the file could not be read or shown, and then nothing else is set.
  */
@@ -243,7 +243,7 @@ function reportFile(path, { mode, key, layout, placeholders, untranslated, forma
   try {
     const out = new Pieces(format, colour);
     const isBase = base !== null && resolvedName(path) === base.resolved;
-    const described = isBase ? [] : describeProblems(path, messages).filter((p) => !isBadMessage(p));
+    const described = isBase ? [] : messages.problems.filter((p) => !isBadMessage(p));
     const problems = mode === 'duplicates' ? described.filter((p) => p.reason !== 'duplicate-key') : described;
     for (const problem of problems) out.problem(path, problem);
     let flagged;

@@ -126,8 +126,8 @@ class Run {
     const pieces = new Pieces(this.format, this.options.colour);
     for (const problem of base.problems) pieces.problem(path, problem);
     // A base message that cannot be read is a finding of its own, at the base.
-    for (const { key, line, col, detail } of base.bad) {
-      pieces.finding(path, { reason: 'bad-message', severity: 'error', key, line, col, message: `message cannot be read: ${detail}` }, path);
+    for (const { reason, severity, key, line, col, message } of base.bad) {
+      pieces.finding(path, { reason, severity, key, line, col, message }, path);
       if (this.status === 0) this.status = 1;
     }
     await this.writePieces(pieces.finish());
