@@ -23,7 +23,7 @@ const DESCRIPTION_DECODED = 4;
 const SEGMENT_NAME = 0;
 const SEGMENT_DECODED = 1;
 
-const LAYOUTS = ['auto', 'flat', 'nested', 'messages', 'arb'];
+const { LAYOUT_NAMES: LAYOUTS } = require('./layouts');
 
 function invalidArgValue(what, allowed, value) {
   const { inspect } = require('node:util');

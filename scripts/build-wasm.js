@@ -144,6 +144,8 @@ function writeBrowserEntry(bytes) {
     './diagnostics/problems': 'lib/diagnostics/problems.js',
     './syntax.js': 'lib/diagnostics/syntax.js',
     './escape.js': 'lib/diagnostics/escape.js',
+    './layouts': 'lib/layouts.js',
+    '../syntaxes': 'lib/syntaxes.js',
   };
   const table = Object.entries(modules)
     .map(([name, file]) => {
