@@ -378,3 +378,36 @@ export declare function compareCatalogs(
   translation: CatalogResult<CatalogMessage, CatalogProblem>,
   options?: CompareOptions,
 ): Finding[];
+
+/** A file or directory name: a string, or its bytes (a Buffer) where they are not UTF-8. */
+export type FileName = string | Uint8Array;
+
+/** One catalogue of a pair of locale directories. */
+export interface DirectoryPair {
+  /** Its path below both directories (`common.json`, `admin/users.json`). */
+  name: FileName;
+  /** The file below the base directory, or null when only the translation has it. */
+  base: FileName | null;
+  /** The file below the translation directory, or null when it lacks the base's. */
+  translation: FileName | null;
+}
+
+/** A folder below either directory that could not be listed (its catalogues are not paired). */
+export interface DirectoryFailure {
+  side: 'base' | 'translation';
+  path: FileName;
+  /** As fs threw it (`code` ENOENT, EACCES, …). */
+  error: Error & { code?: string };
+}
+
+/**
+ * The catalogues (every `*.json` and `*.arb` file, node_modules and dot folders left out) below
+ * a base locale directory and below a translation directory, paired by their path below each,
+ * as `msgscan --compare en/ de/` pairs them; each pair of files is then for compareCatalogs.
+ * Pairs come in the byte order of their names. File system errors are reported as failures,
+ * never thrown; a name that is neither a string nor bytes throws ERR_INVALID_ARG_TYPE.
+ */
+export declare function compareDirectories(
+  baseDir: string | Uint8Array,
+  translationDir: string | Uint8Array,
+): { pairs: DirectoryPair[]; failures: DirectoryFailure[] };

@@ -8,7 +8,7 @@ const { escapeText, lineStartName, quoted } = require('./escape.js');
 const { errorCommand } = require('./github.js');
 const { textFinding, jsonFinding, githubFinding } = require('./findings.js');
 const { painter } = require('./colour.js');
-const { resolvedName, shownName } = require('./names.js');
+const { resolvedName, shownName } = require('../files/names.js');
 
 // Output is cut into pieces of about this many UTF-16 units, so a large
 // catalogue is written as a stream of moderate writes rather than one string.

@@ -6,11 +6,12 @@ const fs = require('node:fs');
 const { describeError } = require('./describe.js');
 const { Pieces, escapeText, nameText, readCatalogue, prepareBase, reportFile } = require('./report.js');
 const { quoted } = require('./escape.js');
-const { relativeKey, resolvedName, shownName } = require('./names.js');
+const { relativeKey, resolvedName, shownName } = require('../files/names.js');
 const { errorCommand } = require('./github.js');
 const { painter, wantsColour } = require('./colour.js');
 const { Output, warn } = require('./output.js');
-const { expandArguments, catalogueFiles, isDirectory } = require('./walk.js');
+const { expandArguments, catalogueFiles, isDirectory } = require('../files/walk.js');
+const { compareDirectories } = require('../directories.js');
 
 // Workers are started only for this many bytes of catalogues and more. On a 15-core machine
 // shared with other work, four workers cost about 100 ms of wall time to start and stop and
@@ -19,6 +20,7 @@ const { expandArguments, catalogueFiles, isDirectory } = require('./walk.js');
 const POOL_BYTES = 8 * 1024 * 1024;
 const MAX_WORKERS = 4;
 const NO_BASE = -1;
+const NO_CATALOGUE = 'no *.json or *.arb file below it';
 
 // Tests set the threshold to reach the pool with small files.
 function poolBytes() {
@@ -59,9 +61,6 @@ function scanOnPool(jobs, options, bases, scanHere) {
 function* scanEach(jobs, scan) {
   for (const job of jobs) yield scan(job);
 }
-
-// The order of two relative names (Latin-1 strings of their bytes): that of the bytes.
-const byBytes = (a, b) => (a < b ? -1 : a > b ? 1 : 0);
 
 // What one run has written so far and what its exit status is. A run is a list of steps in
 // output order: { job } scans a file (here or on the pool), { failure } tells of an argument that
@@ -139,18 +138,18 @@ class Run {
   plainSteps(args, base) {
     const { files, failures, empty } = expandArguments(args);
     const steps = failures.map(({ file, err }) => ({ failure: { file, err } }));
-    for (const dir of empty) steps.push({ failure: { file: dir, message: 'no *.json or *.arb file below it' } });
+    for (const dir of empty) steps.push({ failure: { file: dir, message: NO_CATALOGUE } });
     for (const path of files) steps.push({ job: { path, base } });
     return steps;
   }
 
   // --compare of directories: each FILE directory's catalogues pair with those of the base
-  // directory by their path relative to each; a catalogue without its pair is a finding.
+  // directory (compareDirectories); a catalogue without its pair is a finding. The base's
+  // catalogues are read first, once, and its unreadable folders told of once.
   async pairedSteps(args, baseDir) {
     const steps = [];
-    const baseFiles = this.listDirectory(baseDir, steps);
-    const pairs = new Map();
-    for (const path of baseFiles) pairs.set(relativeKey(baseDir, path), { path, index: await this.readBase(path) });
+    const bases = new Map();
+    for (const path of this.listDirectory(baseDir, steps)) bases.set(relativeKey(baseDir, path), await this.readBase(path));
     const ownDir = resolvedName(baseDir);
     for (const dir of args) {
       if (resolvedName(dir) === ownDir) continue;
@@ -165,15 +164,18 @@ class Run {
         steps.push({ failure: { file: dir, err: { message: 'not a directory, as the --compare base is', code: 'ENOTDIR' } } });
         continue;
       }
-      const listed = this.listDirectory(dir, steps);
-      if (listed.length === 0) continue; // an error already, not a catalogue-by-catalogue finding
-      const own = new Map(listed.map((path) => [relativeKey(dir, path), path]));
-      for (const rel of [...new Set([...pairs.keys(), ...own.keys()])].sort(byBytes)) {
-        const path = own.get(rel);
-        const pair = pairs.get(rel);
-        if (path === undefined) steps.push({ missing: { file: pair.path, dir } });
-        else if (pair === undefined) steps.push({ missing: { file: path, dir: baseDir } }, { job: { path, base: NO_BASE } });
-        else steps.push({ job: { path, base: pair.index } });
+      const { pairs, failures } = compareDirectories(baseDir, dir);
+      const own = failures.filter(({ side }) => side === 'translation');
+      for (const { path, error } of own) steps.push({ failure: { file: path, err: error } });
+      if (!pairs.some(({ translation }) => translation !== null)) {
+        // An error already, or one now: not a catalogue-by-catalogue finding.
+        if (own.length === 0) steps.push({ failure: { file: dir, message: NO_CATALOGUE } });
+        continue;
+      }
+      for (const { base, translation } of pairs) {
+        if (translation === null) steps.push({ missing: { file: base, dir } });
+        else if (base === null) steps.push({ missing: { file: translation, dir: baseDir } }, { job: { path: translation, base: NO_BASE } });
+        else steps.push({ job: { path: translation, base: bases.get(relativeKey(baseDir, base)) } });
       }
     }
     return steps;
@@ -183,7 +185,7 @@ class Run {
   listDirectory(dir, steps) {
     const { files, failures } = catalogueFiles(dir);
     for (const { file, err } of failures) steps.push({ failure: { file, err } });
-    if (files.length === 0 && failures.length === 0) steps.push({ failure: { file: dir, message: 'no *.json or *.arb file below it' } });
+    if (files.length === 0 && failures.length === 0) steps.push({ failure: { file: dir, message: NO_CATALOGUE } });
     return files;
   }
 
