@@ -4,10 +4,10 @@
 
 const fs = require('node:fs');
 const { describeError } = require('./describe.js');
-const { Pieces, escapeText, nameText, readCatalogue, prepareBase, reportFile } = require('./report.js');
-const { quoted } = require('./escape.js');
+const { Pieces, readCatalogue, prepareBase, reportFile } = require('./report.js');
+const { escapeText, quoted } = require('./escape.js');
 const { relativeKey, resolvedName, shownName } = require('../files/names.js');
-const { errorCommand } = require('./github.js');
+const { FORMATS } = require('./formats');
 const { painter, wantsColour } = require('./colour.js');
 const { Output, warn } = require('./output.js');
 const { expandArguments, catalogueFiles, isDirectory } = require('../files/walk.js');
@@ -68,7 +68,7 @@ function* scanEach(jobs, scan) {
 class Run {
   constructor(options) {
     this.options = options;
-    this.format = options.format;
+    this.format = FORMATS[options.format].create(options.colour);
     this.stderrPaint = painter(wantsColour(process.stderr));
     this.out = new Output(process.stdout);
     this.status = 0;
@@ -78,8 +78,8 @@ class Run {
 
   async writePieces(pieces) {
     for (let piece of pieces) {
-      if (this.format === 'json' && this.firstElement) {
-        piece = piece.slice(1); // the comma before the first element
+      if (this.firstElement) {
+        if (this.format.separated) piece = piece.slice(1); // the comma before the first element
         this.firstElement = false;
       }
       await this.out.write(piece);
@@ -97,14 +97,14 @@ class Run {
   // A failure of a whole file or directory: on standard error, or a finding at its line 1.
   async failed(file, message) {
     this.status = 2;
-    if (this.format === 'github') await this.out.write(errorCommand(nameText(file), 1, 1, message));
-    else warn(`msgscan: ${this.stderrPaint.file(shownName(file, escapeText))}: ${escapeText(message)}\n`);
+    if (this.format.toStderr) warn(`msgscan: ${this.stderrPaint.file(shownName(file, escapeText))}: ${escapeText(message)}\n`);
+    else await this.out.write(this.format.failure(file, message));
   }
 
-  // In the other formats the problems are among the file's own pieces.
+  // Where the format does not put them among the file's own pieces.
   problems(file, problems) {
     if (problems.length > 0) this.status = 2;
-    if (this.format !== 'text') return;
+    if (!this.format.problemsToStderr) return;
     const { file: paintFile, position } = this.stderrPaint;
     const name = paintFile(shownName(file, escapeText));
     let text = '';
@@ -122,7 +122,7 @@ class Run {
       return NO_BASE;
     }
     this.problems(path, base.problems);
-    const pieces = new Pieces(this.format, this.options.colour);
+    const pieces = new Pieces(this.options.format, this.options.colour);
     for (const problem of base.problems) pieces.problem(path, problem);
     // A base message that cannot be read is a finding of its own, at the base.
     for (const { reason, severity, key, line, col, message } of base.bad) {
@@ -226,7 +226,7 @@ class Run {
 
   async tellMissing({ file, dir }) {
     if (this.status === 0) this.status = 1;
-    const pieces = new Pieces(this.format, this.options.colour);
+    const pieces = new Pieces(this.options.format, this.options.colour);
     pieces.missingFile(file, dir);
     await this.writePieces(pieces.finish());
   }
@@ -237,7 +237,7 @@ class Run {
       return;
     }
     this.problems(file, result.problems);
-    if (result.absent && this.format !== 'github') {
+    if (result.absent && this.format.toStderr) {
       const { file: paintFile } = this.stderrPaint;
       warn(`msgscan: ${paintFile(shownName(file, escapeText))}: no key ${quoted(this.options.key)}\n`);
     }
@@ -251,12 +251,13 @@ async function run({ files, base, options: { mode, key, layout, placeholders, un
   const chosen = json ? 'json' : format;
   const colour = chosen === 'text' && wantsColour(process.stdout);
   const job = new Run({ mode, key, layout, placeholders, untranslated, format: chosen, colour });
-  if (chosen === 'json') await job.out.write('[');
+  if (job.format.opening !== '') await job.out.write(job.format.opening);
   try {
     await job.scan(files, base);
   } finally {
     // Whatever failed, --json output stays one array.
-    if (chosen === 'json') await job.out.write(job.firstElement ? ']\n' : '\n]\n');
+    const closing = job.format.closing(job.firstElement);
+    if (closing !== '') await job.out.write(closing);
   }
   return Math.max(job.status, await job.out.finish());
 }
