@@ -53,10 +53,11 @@ test('every finding carries its rule severity and its template filled', () => {
   }
 });
 
-// The checks run wherever the scan does (a browser, a worker): they and the modules they load
-// read no file and take nothing from node:*.
-test('the rules and their runner load no node:* module', () => {
-  const core = ['lib/compare.js', 'lib/locale.js', ...fs.readdirSync(path.join(root, 'lib', 'rules')).map((name) => `lib/rules/${name}`)];
+// The checks and the words run wherever the scan does (a browser, a worker): they read no file
+// and take nothing from node:*.
+test('the rules, their runner, the diagnostics and the registries load no node:* module', () => {
+  const below = (dir) => fs.readdirSync(path.join(root, dir)).map((name) => `${dir}/${name}`);
+  const core = ['lib/compare.js', 'lib/locale.js', 'lib/layouts.js', 'lib/syntaxes.js', ...below('lib/rules'), ...below('lib/diagnostics')];
   for (const file of core) {
     const text = fs.readFileSync(path.join(root, file), 'utf8');
     assert.doesNotMatch(text, /require\(\s*['"]node:|from\s+['"]node:|require\(\s*['"](fs|path|util|buffer|os)['"]/, file);
