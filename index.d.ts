@@ -102,8 +102,27 @@ export type ProblemReason =
   | 'skipped-text'
   | 'lone-surrogate';
 
+/** How much a problem or finding matters: every scan problem is an error. */
+export type Severity = 'error' | 'warning';
+
+/**
+ * The one shape of everything the library reports (scan problems, placeholder `bad-message`s,
+ * comparison findings): why, how much it matters, the plain words the command line prints, and
+ * where (line and byte column as for the entries).
+ */
+export interface Diagnostic {
+  reason: string;
+  severity: Severity;
+  /** The fault in plain words: "trailing comma before `}`", "duplicate key "a", first at 3:16". */
+  message: string;
+  line: number;
+  col: number;
+  /** The key it is about, where one applies. */
+  key?: string;
+}
+
 /** Where a text first departs from a flat catalogue: line and byte column as for the entries. */
-export interface ScanProblem {
+export interface ScanProblem extends Diagnostic {
   line: number;
   col: number;
   reason: ProblemReason;
@@ -244,7 +263,7 @@ export interface CatalogMessageWithRanges extends CatalogMessage {
   valueEnd: number;
 }
 
-export interface CatalogProblem {
+export interface CatalogProblem extends Diagnostic {
   reason: CatalogProblemReason;
   line: number;
   col: number;
@@ -315,9 +334,9 @@ export type FindingReason =
   | 'no-locale';
 
 /** One finding of compareCatalogs, positioned in the translation. */
-export interface Finding {
+export interface Finding extends Diagnostic {
   reason: FindingReason;
-  severity: 'error' | 'warning';
+  severity: Severity;
   /** Absent for `no-locale`. */
   key?: string;
   line: number;
@@ -359,3 +378,36 @@ export declare function compareCatalogs(
   translation: CatalogResult<CatalogMessage, CatalogProblem>,
   options?: CompareOptions,
 ): Finding[];
+
+/** A file or directory name: a string, or its bytes (a Buffer) where they are not UTF-8. */
+export type FileName = string | Uint8Array;
+
+/** One catalogue of a pair of locale directories. */
+export interface DirectoryPair {
+  /** Its path below both directories (`common.json`, `admin/users.json`). */
+  name: FileName;
+  /** The file below the base directory, or null when only the translation has it. */
+  base: FileName | null;
+  /** The file below the translation directory, or null when it lacks the base's. */
+  translation: FileName | null;
+}
+
+/** A folder below either directory that could not be listed (its catalogues are not paired). */
+export interface DirectoryFailure {
+  side: 'base' | 'translation';
+  path: FileName;
+  /** As fs threw it (`code` ENOENT, EACCES, …). */
+  error: Error & { code?: string };
+}
+
+/**
+ * The catalogues (every `*.json` and `*.arb` file, node_modules and dot folders left out) below
+ * a base locale directory and below a translation directory, paired by their path below each,
+ * as `msgscan --compare en/ de/` pairs them; each pair of files is then for compareCatalogs.
+ * Pairs come in the byte order of their names. File system errors are reported as failures,
+ * never thrown; a name that is neither a string nor bytes throws ERR_INVALID_ARG_TYPE.
+ */
+export declare function compareDirectories(
+  baseDir: string | Uint8Array,
+  translationDir: string | Uint8Array,
+): { pairs: DirectoryPair[]; failures: DirectoryFailure[] };

@@ -21,8 +21,10 @@ Object.defineProperty(native.Message.prototype, inspect.custom, {
 
 const { makeNodeScanners } = require('./lib/node/files');
 const { compareCatalogs } = require('./lib/compare');
+const { compareDirectories } = require('./lib/directories');
 
 // The library's first three exports as they are, then the plain-data scanners built on its scan,
-// then the structured catalogue scanners and the checks of a translation against its base.
+// then the structured catalogue scanners, the checks of a translation against its base and the
+// pairing of two locale directories' catalogues for them.
 const { parseJson, parseJsonFile, Message } = native;
-module.exports = { parseJson, parseJsonFile, Message, ...makeNodeScanners(native), compareCatalogs };
+module.exports = { parseJson, parseJsonFile, Message, ...makeNodeScanners(native), compareCatalogs, compareDirectories };

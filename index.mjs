@@ -1,6 +1,6 @@
 // ESM entry: the same functions and class as the CommonJS entry.
 import msgscan from './index.js';
 
-export const { parseJson, parseJsonFile, Message, scanJson, scanJsonFile, scanCatalog, scanCatalogFile, compareCatalogs } =
+export const { parseJson, parseJsonFile, Message, scanJson, scanJsonFile, scanCatalog, scanCatalogFile, compareCatalogs, compareDirectories } =
   msgscan;
 export default msgscan;

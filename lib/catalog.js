@@ -11,6 +11,7 @@
 
 const { invalidArgType, show } = require('./invalid_arg');
 const { toWellFormed } = require('./scan');
+const { describedProblem, describeRemaining } = require('./diagnostics/problems');
 // The placeholder readers load with the first scan that asks for them: most runs never do, and
 // loading them takes some 5 ms of every process's start.
 let placeholderReaders;
@@ -23,7 +24,7 @@ const DESCRIPTION_DECODED = 4;
 const SEGMENT_NAME = 0;
 const SEGMENT_DECODED = 1;
 
-const LAYOUTS = ['auto', 'flat', 'nested', 'messages', 'arb'];
+const { LAYOUT_NAMES: LAYOUTS } = require('./layouts');
 
 // `value` is a string: util.inspect's text for it.
 function invalidArgValue(what, allowed, value) {
@@ -132,9 +133,10 @@ function makeCatalogScanners(native) {
       const problem = { reason: reasons[reason], line, col };
       if (key !== undefined) problem.key = key;
       if (ranges) problem.offset = offset;
-      return problem;
+      return describedProblem(problem, offset, source, out);
     });
     if (placeholders !== undefined) readers().addPlaceholders(out, source, ...valueTokens(stream, count), placeholders, ranges);
+    describeRemaining(out.problems, source, out);
     return out;
   }
 

@@ -10,6 +10,7 @@
 // a field that is a slice of the text, and no native object outlives the call.
 
 const { invalidArgType } = require('./invalid_arg');
+const { describedProblem } = require('./diagnostics/problems');
 
 // The native scan reads a lone surrogate as U+FFFD, as parseJson does; slices of the text must
 // then read the same. The replacement keeps every offset, one unit for one.
@@ -89,7 +90,7 @@ function makeEntries({ stride, keyStart: KS, keyEnd: KE, valueStart: VS, valueEn
     }
     const complete = spans[t + T_PROBLEM] === 0;
     out.complete = complete;
-    out.problem = complete ? undefined : problemOf(spans, t, reasons, ranges);
+    out.problem = complete ? undefined : describedProblem(problemOf(spans, t, reasons, ranges), spans[t + T_OFFSET], source, out);
     return out;
   };
 }

@@ -1,54 +1,19 @@
 'use strict';
-// Text as the command line shows it: control characters (C0, DEL, C1) and the backslash escaped,
-// so that one entry is always one line, and `unescapeText` gives the text back (a key shown can
-// be given to --key as it is).
+// Text as the command line shows it: the library's escapes (../diagnostics/escape.js), and file
+// names at the start of a line.
 
-// A global replace keeps every match at once, and past about 2^27 of them V8 ends the
-// process; long texts are escaped a slice at a time (every escaped character is one unit),
-// once their escaped length is known to fit in a string.
-const NEEDS_ESCAPE = /[\x00-\x1f\x7f-\x9f\\]/;
-const NEEDS_ESCAPE_ALL = /[\x00-\x1f\x7f-\x9f\\]/g;
-const SHORT_ESCAPES = { '\t': '\\t', '\n': '\\n', '\r': '\\r', '\\': '\\\\' };
-const ESCAPE_SLICE = 1 << 20;
-const { MAX_STRING_LENGTH } = require('node:buffer').constants;
+const { INVISIBLE, escapeText, escapeUnseen, unescapeText, quoted } = require('../diagnostics/escape.js');
 
-function escapeChar(c) {
-  return SHORT_ESCAPES[c] ?? `\\u${c.charCodeAt(0).toString(16).padStart(4, '0')}`;
+// GitHub Actions reads a line of a job's output that starts (after white space) with `::` or
+// `##[` as a workflow command.
+const COMMAND_START = /^\s*(::|##\[)/;
+
+/**
+ * A relative file name shown at the start of a line: as it is, or as ./NAME where it would
+ * start a workflow command (an absolute name starts with `/` and never does).
+ */
+function lineStartName(shown) {
+  return COMMAND_START.test(shown) ? `./${shown}` : shown;
 }
 
-function escapeText(s) {
-  if (!NEEDS_ESCAPE.test(s)) return s;
-  if (s.length <= ESCAPE_SLICE) return s.replace(NEEDS_ESCAPE_ALL, escapeChar);
-  if (escapedLength(s) > MAX_STRING_LENGTH) throw new RangeError('Invalid string length');
-  let out = '';
-  for (let at = 0; at < s.length; at += ESCAPE_SLICE) {
-    out += s.slice(at, at + ESCAPE_SLICE).replace(NEEDS_ESCAPE_ALL, escapeChar);
-  }
-  return out;
-}
-
-function escapedLength(s) {
-  let length = s.length;
-  for (let i = 0; i < s.length; i++) {
-    const c = s.charCodeAt(i);
-    if (c === 0x09 || c === 0x0a || c === 0x0d || c === 0x5c) length += 1;
-    else if (c < 0x20 || (c >= 0x7f && c <= 0x9f)) length += 5;
-  }
-  return length;
-}
-
-// The escapes that escapeText writes; a backslash before anything else stands for itself.
-const SHOWN_ESCAPE = /\\(?:([tnr\\])|u([0-9a-fA-F]{4}))/g;
-const UNESCAPED = { t: '\t', n: '\n', r: '\r', '\\': '\\' };
-
-/** The text that escapeText shows as `shown`. */
-function unescapeText(shown) {
-  return shown.replace(SHOWN_ESCAPE, (_, short, hex) => (short !== undefined ? UNESCAPED[short] : String.fromCharCode(parseInt(hex, 16))));
-}
-
-/** A key in a message, quoted, escaped as the text format shows it. */
-function quoted(key) {
-  return `"${escapeText(key)}"`;
-}
-
-module.exports = { escapeText, unescapeText, quoted };
+module.exports = { INVISIBLE, escapeText, escapeUnseen, unescapeText, lineStartName, quoted };

@@ -3,8 +3,41 @@
 
 const { parseArgs } = require('node:util');
 const { Output, warn } = require('./output.js');
-const { argumentNames, nameFrom } = require('./names.js');
+const { argumentNames, nameFrom } = require('../files/names.js');
 const { unescapeText } = require('./escape.js');
+
+const { LAYOUTS, LAYOUT_NAMES } = require('../layouts.js');
+const { SYNTAXES } = require('../syntaxes.js');
+
+// The choices of --placeholders: the library's syntaxes, and none for keys alone.
+const PLACEHOLDER_CHOICES = [...SYNTAXES, { name: 'none', description: 'no placeholders: keys alone are compared' }];
+const SYNTAX_CHOICES = PLACEHOLDER_CHOICES.map(({ name }) => name);
+
+const WIDTH = 80;
+
+// Words wrapped to lines of at most `width` characters.
+function wrap(text, width) {
+  const lines = [];
+  let line = '';
+  for (const word of text.split(' ')) {
+    if (line !== '' && line.length + 1 + word.length > width) {
+      lines.push(line);
+      line = word;
+    } else line = line === '' ? word : `${line} ${word}`;
+  }
+  return [...lines, line];
+}
+
+// A help table of { name, description }: each name, then its description wrapped beside it.
+function table(rows, nameWidth, indent = 2) {
+  return rows
+    .map(({ name, description }) => {
+      const [first, ...rest] = wrap(description, WIDTH - indent - nameWidth);
+      const pad = ' '.repeat(indent + nameWidth);
+      return [`${' '.repeat(indent)}${name.padEnd(nameWidth)}${first}`, ...rest.map((line) => pad + line)].join('\n');
+    })
+    .join('\n');
+}
 
 const USAGE =
   'usage: msgscan [--json | --format FORMAT] [--layout LAYOUT] [--key KEY | --duplicates | --compare BASE [--placeholders SYNTAX] [--untranslated]] FILE...';
@@ -16,17 +49,16 @@ Lists the messages of JSON message catalogues, one line each:
 LINE and COL (from 1) locate the value's opening quote; COL counts bytes.
 KEY is the path of member names joined with '.' (an array element's index as a
 number), decoded like VALUE. In both, tab, line feed, carriage return and
-backslash are shown as \\t \\n \\r \\\\ and other control characters as \\uXXXX,
-so one entry is always one line. A FILE that is a directory stands for every
-*.json and *.arb file below it, in sorted path order (node_modules and folders
-whose name starts with a dot are left out); one that holds none is an error.
+backslash are shown as \\t \\n \\r \\\\, and other control characters and those
+that hide or reorder text (zero-width ones, bidi controls, U+2028, U+2029) as
+\\uXXXX, so one entry is always one line and reads as it is stored. A FILE
+name that would start a line as a GitHub Actions command (:: or ##[) is shown
+as ./FILE. A FILE that is a directory stands for every *.json and *.arb file
+below it, in sorted path order (node_modules and folders whose name starts
+with a dot are left out); one that holds none is an error.
 
 Layouts (--layout, detected from the text by default):
-  flat      {"key": "message", ...}
-  nested    objects and arrays of messages, at any depth
-  messages  {"key": {"message": "...", "description": "..."}} (browser
-            extensions; FormatJS's "defaultMessage" too)
-  arb       Flutter ARB: messages beside "@key" metadata and "@@locale"
+${table(LAYOUTS.filter(({ name }) => name !== 'auto'), 10)}
 
 Every problem of a file (a value that is not a string, a repeated key, a
 trailing comma, a cut file, ...) is reported on standard error as
@@ -43,7 +75,7 @@ Options:
                     file) as a GitHub Actions ::error command (::warning for a
                     finding of --compare that is a warning), shown on the lines
                     of a pull request
-  --layout LAYOUT   auto (the default), flat, nested, messages or arb
+  --layout LAYOUT   ${LAYOUT_NAMES[0]} (the default), ${LAYOUT_NAMES.slice(1, -1).join(', ')} or ${LAYOUT_NAMES.at(-1)}
   --key KEY         only the messages whose key is KEY (decoded; a key as the
                     text output shows it); exit status 1 when a file has none,
                     said on standard error
@@ -63,10 +95,9 @@ Options:
                     without its pair is a difference (FILE:1:1<TAB>file missing
                     in DIRECTORY)
   --placeholders SYNTAX
-                    how --compare reads placeholders: auto (the default: icu for
-                    ARB, messages for browser extensions, i18next where a file
-                    holds {{, else icu), icu, i18next, vue, messages, or none
-                    (keys alone)
+                    how --compare reads placeholders (auto, the default, or one
+                    syntax; none compares keys alone):
+${table(PLACEHOLDER_CHOICES, 10, 20)}
   --untranslated    --compare also reports messages equal to BASE's
   -h, --help        show this help
   -V, --version     show the version
@@ -94,8 +125,6 @@ const OPTIONS = {
 };
 
 const FORMATS = ['text', 'github'];
-const LAYOUTS = ['auto', 'flat', 'nested', 'messages', 'arb'];
-const SYNTAXES = ['auto', 'icu', 'i18next', 'vue', 'messages', 'none'];
 
 class UsageError extends Error {}
 
@@ -123,10 +152,10 @@ function readCommand(args) {
   const format = values.format?.[0];
   if (format !== undefined && !FORMATS.includes(format)) throw new UsageError(`--format must be ${FORMATS.join(' or ')}, not '${format}'`);
   const layout = values.layout?.[0] ?? 'auto';
-  if (!LAYOUTS.includes(layout)) throw new UsageError(`--layout must be one of ${LAYOUTS.join(', ')}, not '${layout}'`);
+  if (!LAYOUT_NAMES.includes(layout)) throw new UsageError(`--layout must be one of ${LAYOUT_NAMES.join(', ')}, not '${layout}'`);
   if (format !== undefined && values.json) throw new UsageError('--json and --format cannot be combined');
   const placeholders = values.placeholders?.[0] ?? 'auto';
-  if (!SYNTAXES.includes(placeholders)) throw new UsageError(`--placeholders must be one of ${SYNTAXES.join(', ')}, not '${placeholders}'`);
+  if (!SYNTAX_CHOICES.includes(placeholders)) throw new UsageError(`--placeholders must be one of ${SYNTAX_CHOICES.join(', ')}, not '${placeholders}'`);
   for (const name of ['placeholders', 'untranslated']) {
     if (values[name] !== undefined && values.compare === undefined) throw new UsageError(`--${name} needs --compare`);
   }

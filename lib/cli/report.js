@@ -3,125 +3,64 @@
 // worker alike, so it returns finished output text instead of writing it.
 
 const { scanCatalogFile, compareCatalogs } = require('../../index.js');
-const { describeError, describeProblems } = require('./describe.js');
-const { escapeText, quoted } = require('./escape.js');
-const { errorCommand } = require('./github.js');
-const { textFinding, jsonFinding, githubFinding } = require('./findings.js');
-const { painter } = require('./colour.js');
-const { resolvedName, shownName } = require('./names.js');
+const { describeError } = require('./describe.js');
+const { nameText, resolvedName } = require('../files/names.js');
+const { FORMATS } = require('./formats');
+
 
 // Output is cut into pieces of about this many UTF-16 units, so a large
 // catalogue is written as a stream of moderate writes rather than one string.
 const PIECE = 64 * 1024;
 
-// A file name as text, for output that escapes it further (JSON, workflow commands).
-function nameText(file) {
-  return shownName(file, (text) => text);
-}
-
-// Collects one file's output in one of the formats: 'text' (entries, one a line), 'json'
-// (every element written with a leading ",\n"; the caller drops the comma of the very first
-// element) or 'github' (findings only, as workflow commands).
+// Collects one file's output in one of the formats (./formats): the format makes each piece's
+// text; the pieces are cut to a moderate size for writing.
 class Pieces {
   constructor(format, colour) {
-    this.format = format;
-    this.colour = colour;
-    this.paint = painter(colour);
+    this.format = FORMATS[format].create(colour);
     this.names = new Map();
     this.done = [];
     this.current = '';
   }
 
-  // A message; its description (a messages.json or ARB one) goes into --json only.
-  entry(file, key, value, line, col, description) {
-    const f = this.name(file);
-    if (this.format === 'json') {
-      const more = description === undefined ? '' : `,"description":${JSON.stringify(description)}`;
-      this.add(`,\n{"file":${f},"key":${JSON.stringify(key)},"value":${JSON.stringify(value)},"line":${line},"col":${col}${more}}`);
-    } else if (this.format === 'text') {
-      // The common line in one template: no painting calls, no position string of its own.
-      if (!this.colour) this.add(`${f}:${line}:${col}\t${escapeText(key)}\t${escapeText(value)}\n`);
-      else this.add(`${f}:${this.paint.position(`${line}:${col}`)}\t${this.paint.key(escapeText(key))}\t${escapeText(value)}\n`);
-    }
-  }
-
-  missing(file, key, value, line, col, missingIn) {
-    const f = this.name(file);
-    if (this.format === 'json') {
-      this.add(
-        `,\n{"file":${f},"key":${JSON.stringify(key)},"value":${JSON.stringify(value)},"line":${line},"col":${col},"missingIn":${JSON.stringify(nameText(missingIn))}}`,
-      );
-    } else if (this.format === 'text') {
-      const { position, key: paintKey, file: paintFile } = this.paint;
-      this.add(`${f}:${position(`${line}:${col}`)}\t${paintKey(escapeText(key))}\tmissing in ${paintFile(shownName(missingIn, escapeText))}\n`);
-    } else {
-      this.add(errorCommand(nameText(file), line, col, `key ${quoted(key)} is missing in ${nameText(missingIn)}`));
-    }
+  entry(file, message) {
+    this.add(this.format.entry(this.name(file), message));
   }
 
   // A finding of --compare in `file`, against the base catalogue `baseFile`.
   finding(file, f, baseFile) {
-    if (this.format === 'json') this.add(jsonFinding(this.name(file), f, nameText(baseFile)));
-    else if (this.format === 'text') this.add(textFinding(this.name(file), f, this.paint.file(shownName(baseFile, escapeText)), this.paint));
-    else this.add(githubFinding(nameText(file), f, nameText(baseFile)));
+    this.add(this.format.finding(this.name(file), f, baseFile));
   }
 
   // A catalogue of the --compare base directory that `dir` has no counterpart of, or the other
   // way round: a finding at the file that exists.
   missingFile(file, dir) {
-    if (this.format === 'json') {
-      this.add(`,\n{"file":${this.name(file)},"line":1,"col":1,"missingIn":${JSON.stringify(nameText(dir))}}`);
-    } else if (this.format === 'text') {
-      const { position, file: paintFile } = this.paint;
-      this.add(`${this.name(file)}:${position('1:1')}\tfile missing in ${paintFile(shownName(dir, escapeText))}\n`);
-    } else {
-      this.add(errorCommand(nameText(file), 1, 1, `file is missing in ${nameText(dir)}`));
-    }
+    this.add(this.format.missingFile(this.name(file), dir));
   }
 
-  // Occurrence n of a repeated key; `where` holds the positions of them all. A repeated name
-  // whose value is no message (an object, an array) has no value to show.
-  duplicate(file, key, value, line, col, where, n) {
-    if (this.format === 'github') {
-      const others = where.filter((_, k) => k !== n);
-      this.add(errorCommand(nameText(file), line, col, `duplicate key ${quoted(key)}${others.length === 0 ? '' : `, also at ${others.join(', ')}`}`));
-    } else if (value !== null) {
-      this.entry(file, key, value, line, col);
-    } else if (this.format === 'json') {
-      this.add(`,\n{"file":${this.name(file)},"key":${JSON.stringify(key)},"line":${line},"col":${col},"problem":"duplicate-key"}`);
-    } else {
-      const { position, key: paintKey } = this.paint;
-      this.add(`${this.name(file)}:${position(`${line}:${col}`)}\t${paintKey(escapeText(key))}\t(repeated name, no message)\n`);
-    }
+  // Occurrence n of a repeated key; `where` holds the positions of them all.
+  duplicate(file, occurrence, where, n) {
+    this.add(this.format.duplicate(this.name(file), occurrence, where, n));
   }
 
-  // A file without the --key that was asked for: a finding only for GitHub (the other formats
-  // say so on standard error).
+  // A file without the --key that was asked for.
   absent(file, key) {
-    if (this.format === 'github') this.add(errorCommand(nameText(file), 1, 1, `no key ${quoted(key)}`));
+    this.add(this.format.absent(file, key));
   }
 
-  // A problem of the file: on standard error in the text format.
-  problem(file, { line, col, reason, key, message }) {
-    if (this.format === 'json') {
-      const more = key === undefined ? '' : `,"key":${JSON.stringify(key)}`;
-      this.add(`,\n{"file":${this.name(file)},"line":${line},"col":${col},"problem":${JSON.stringify(reason)}${more}}`);
-    } else if (this.format === 'github') {
-      this.add(errorCommand(nameText(file), line, col, message));
-    }
+  // A problem of the file, where the format puts problems into the output.
+  problem(file, problem) {
+    this.add(this.format.problem(this.name(file), problem));
   }
 
   // A file name as it appears in the output, formatted once.
   name(file) {
     let text = this.names.get(file);
-    if (text === undefined) {
-      text = this.format === 'json' ? JSON.stringify(nameText(file)) : this.paint.file(shownName(file, escapeText));
-      this.names.set(file, text);
-    }
+    if (text === undefined) this.names.set(file, (text = this.format.name(file)));
     return text;
   }
 
   add(text) {
+    if (text === '') return;
     this.current += text;
     if (this.current.length >= PIECE) {
       this.done.push(this.current);
@@ -152,7 +91,7 @@ function readCatalogue(path, layout, placeholders) {
   const messages = scan(path, layout, placeholders);
   return {
     path,
-    problems: describeProblems(path, messages).filter((p) => !isBadMessage(p)),
+    problems: messages.problems.filter((p) => !isBadMessage(p)),
     bad: messages.problems.filter(isBadMessage),
     scanned: { messages: Array.from(messages), layout: messages.layout, locale: messages.locale, problems: messages.problems },
   };
@@ -166,7 +105,7 @@ function prepareBase(catalogue) {
 }
 
 function listAll(path, messages, out) {
-  for (const m of messages) out.entry(path, m.key, m.value, m.line, m.col, m.description);
+  for (const m of messages) out.entry(path, m);
   return false;
 }
 
@@ -174,7 +113,7 @@ function listKey(path, messages, out, key) {
   let found = 0;
   for (const m of messages) {
     if (m.key === key) {
-      out.entry(path, key, m.value, m.line, m.col, m.description);
+      out.entry(path, m);
       found += 1;
     }
   }
@@ -204,7 +143,7 @@ function listDuplicates(path, messages, duplicates, out) {
   for (const key of keys) {
     const at = byKey.get(key) ?? groups.get(key).map(({ line, col }) => ({ line, col, value: null }));
     const where = at.map(({ line, col }) => `${line}:${col}`);
-    at.forEach((m, n) => out.duplicate(path, key, m.value, m.line, m.col, where, n));
+    at.forEach(({ value, line, col }, n) => out.duplicate(path, { key, value, line, col }, where, n));
   }
   return groups.size > 0;
 }
@@ -228,7 +167,7 @@ function listFindings(path, messages, out, base, untranslated) {
  * with, the file is only checked).
  * Returns { pieces, flagged, absent, problems, error }: flagged means "exit status 1" for this
  * file (key absent, duplicates found, a finding of severity error); absent that the --key is not in it;
- * problems are the file's problems as describeProblems gives them (none for the base, whose
+ * problems are the file's problems as the scan gives them (none for the base, whose
  * problems are told once; --duplicates' own findings left out); error is { message, code } when
  * the file could not be read or shown, and then nothing else is set.
  */
@@ -243,7 +182,7 @@ function reportFile(path, { mode, key, layout, placeholders, untranslated, forma
   try {
     const out = new Pieces(format, colour);
     const isBase = base !== null && resolvedName(path) === base.resolved;
-    const described = isBase ? [] : describeProblems(path, messages).filter((p) => !isBadMessage(p));
+    const described = isBase ? [] : messages.problems.filter((p) => !isBadMessage(p));
     const problems = mode === 'duplicates' ? described.filter((p) => p.reason !== 'duplicate-key') : described;
     for (const problem of problems) out.problem(path, problem);
     let flagged;
@@ -275,4 +214,4 @@ function failedResult(error) {
   return { pieces: [], flagged: false, absent: false, problems: [], error };
 }
 
-module.exports = { Pieces, escapeText, nameText, readCatalogue, prepareBase, reportFile, failedResult };
+module.exports = { Pieces, readCatalogue, prepareBase, reportFile, failedResult };

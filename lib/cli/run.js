@@ -4,13 +4,14 @@
 
 const fs = require('node:fs');
 const { describeError } = require('./describe.js');
-const { Pieces, escapeText, nameText, readCatalogue, prepareBase, reportFile } = require('./report.js');
-const { quoted } = require('./escape.js');
-const { relativeKey, resolvedName, shownName } = require('./names.js');
-const { errorCommand } = require('./github.js');
+const { Pieces, readCatalogue, prepareBase, reportFile } = require('./report.js');
+const { escapeText, quoted } = require('./escape.js');
+const { relativeKey, resolvedName, shownName } = require('../files/names.js');
+const { FORMATS } = require('./formats');
 const { painter, wantsColour } = require('./colour.js');
 const { Output, warn } = require('./output.js');
-const { expandArguments, catalogueFiles, isDirectory } = require('./walk.js');
+const { expandArguments, catalogueFiles, isDirectory } = require('../files/walk.js');
+const { compareDirectories } = require('../directories.js');
 
 // Workers are started only for this many bytes of catalogues and more. On a 15-core machine
 // shared with other work, four workers cost about 100 ms of wall time to start and stop and
@@ -19,6 +20,7 @@ const { expandArguments, catalogueFiles, isDirectory } = require('./walk.js');
 const POOL_BYTES = 8 * 1024 * 1024;
 const MAX_WORKERS = 4;
 const NO_BASE = -1;
+const NO_CATALOGUE = 'no *.json or *.arb file below it';
 
 // Tests set the threshold to reach the pool with small files.
 function poolBytes() {
@@ -60,16 +62,13 @@ function* scanEach(jobs, scan) {
   for (const job of jobs) yield scan(job);
 }
 
-// The order of two relative names (Latin-1 strings of their bytes): that of the bytes.
-const byBytes = (a, b) => (a < b ? -1 : a > b ? 1 : 0);
-
 // What one run has written so far and what its exit status is. A run is a list of steps in
 // output order: { job } scans a file (here or on the pool), { failure } tells of an argument that
 // could not be read, { missing } of a file that the other side of a --compare of directories has.
 class Run {
   constructor(options) {
     this.options = options;
-    this.format = options.format;
+    this.format = FORMATS[options.format].create(options.colour);
     this.stderrPaint = painter(wantsColour(process.stderr));
     this.out = new Output(process.stdout);
     this.status = 0;
@@ -79,8 +78,8 @@ class Run {
 
   async writePieces(pieces) {
     for (let piece of pieces) {
-      if (this.format === 'json' && this.firstElement) {
-        piece = piece.slice(1); // the comma before the first element
+      if (this.firstElement) {
+        if (this.format.separated) piece = piece.slice(1); // the comma before the first element
         this.firstElement = false;
       }
       await this.out.write(piece);
@@ -98,14 +97,14 @@ class Run {
   // A failure of a whole file or directory: on standard error, or a finding at its line 1.
   async failed(file, message) {
     this.status = 2;
-    if (this.format === 'github') await this.out.write(errorCommand(nameText(file), 1, 1, message));
-    else warn(`msgscan: ${this.stderrPaint.file(shownName(file, escapeText))}: ${escapeText(message)}\n`);
+    if (this.format.toStderr) warn(`msgscan: ${this.stderrPaint.file(shownName(file, escapeText))}: ${escapeText(message)}\n`);
+    else await this.out.write(this.format.failure(file, message));
   }
 
-  // In the other formats the problems are among the file's own pieces.
+  // Where the format does not put them among the file's own pieces.
   problems(file, problems) {
     if (problems.length > 0) this.status = 2;
-    if (this.format !== 'text') return;
+    if (!this.format.problemsToStderr) return;
     const { file: paintFile, position } = this.stderrPaint;
     const name = paintFile(shownName(file, escapeText));
     let text = '';
@@ -123,11 +122,11 @@ class Run {
       return NO_BASE;
     }
     this.problems(path, base.problems);
-    const pieces = new Pieces(this.format, this.options.colour);
+    const pieces = new Pieces(this.options.format, this.options.colour);
     for (const problem of base.problems) pieces.problem(path, problem);
     // A base message that cannot be read is a finding of its own, at the base.
-    for (const { key, line, col, detail } of base.bad) {
-      pieces.finding(path, { reason: 'bad-message', severity: 'error', key, line, col, message: `message cannot be read: ${detail}` }, path);
+    for (const { reason, severity, key, line, col, message } of base.bad) {
+      pieces.finding(path, { reason, severity, key, line, col, message }, path);
       if (this.status === 0) this.status = 1;
     }
     await this.writePieces(pieces.finish());
@@ -139,18 +138,18 @@ class Run {
   plainSteps(args, base) {
     const { files, failures, empty } = expandArguments(args);
     const steps = failures.map(({ file, err }) => ({ failure: { file, err } }));
-    for (const dir of empty) steps.push({ failure: { file: dir, message: 'no *.json or *.arb file below it' } });
+    for (const dir of empty) steps.push({ failure: { file: dir, message: NO_CATALOGUE } });
     for (const path of files) steps.push({ job: { path, base } });
     return steps;
   }
 
   // --compare of directories: each FILE directory's catalogues pair with those of the base
-  // directory by their path relative to each; a catalogue without its pair is a finding.
+  // directory (compareDirectories); a catalogue without its pair is a finding. The base's
+  // catalogues are read first, once, and its unreadable folders told of once.
   async pairedSteps(args, baseDir) {
     const steps = [];
-    const baseFiles = this.listDirectory(baseDir, steps);
-    const pairs = new Map();
-    for (const path of baseFiles) pairs.set(relativeKey(baseDir, path), { path, index: await this.readBase(path) });
+    const bases = new Map();
+    for (const path of this.listDirectory(baseDir, steps)) bases.set(relativeKey(baseDir, path), await this.readBase(path));
     const ownDir = resolvedName(baseDir);
     for (const dir of args) {
       if (resolvedName(dir) === ownDir) continue;
@@ -165,15 +164,18 @@ class Run {
         steps.push({ failure: { file: dir, err: { message: 'not a directory, as the --compare base is', code: 'ENOTDIR' } } });
         continue;
       }
-      const listed = this.listDirectory(dir, steps);
-      if (listed.length === 0) continue; // an error already, not a catalogue-by-catalogue finding
-      const own = new Map(listed.map((path) => [relativeKey(dir, path), path]));
-      for (const rel of [...new Set([...pairs.keys(), ...own.keys()])].sort(byBytes)) {
-        const path = own.get(rel);
-        const pair = pairs.get(rel);
-        if (path === undefined) steps.push({ missing: { file: pair.path, dir } });
-        else if (pair === undefined) steps.push({ missing: { file: path, dir: baseDir } }, { job: { path, base: NO_BASE } });
-        else steps.push({ job: { path, base: pair.index } });
+      const { pairs, failures } = compareDirectories(baseDir, dir);
+      const own = failures.filter(({ side }) => side === 'translation');
+      for (const { path, error } of own) steps.push({ failure: { file: path, err: error } });
+      if (!pairs.some(({ translation }) => translation !== null)) {
+        // An error already, or one now: not a catalogue-by-catalogue finding.
+        if (own.length === 0) steps.push({ failure: { file: dir, message: NO_CATALOGUE } });
+        continue;
+      }
+      for (const { base, translation } of pairs) {
+        if (translation === null) steps.push({ missing: { file: base, dir } });
+        else if (base === null) steps.push({ missing: { file: translation, dir: baseDir } }, { job: { path: translation, base: NO_BASE } });
+        else steps.push({ job: { path: translation, base: bases.get(relativeKey(baseDir, base)) } });
       }
     }
     return steps;
@@ -183,7 +185,7 @@ class Run {
   listDirectory(dir, steps) {
     const { files, failures } = catalogueFiles(dir);
     for (const { file, err } of failures) steps.push({ failure: { file, err } });
-    if (files.length === 0 && failures.length === 0) steps.push({ failure: { file: dir, message: 'no *.json or *.arb file below it' } });
+    if (files.length === 0 && failures.length === 0) steps.push({ failure: { file: dir, message: NO_CATALOGUE } });
     return files;
   }
 
@@ -224,7 +226,7 @@ class Run {
 
   async tellMissing({ file, dir }) {
     if (this.status === 0) this.status = 1;
-    const pieces = new Pieces(this.format, this.options.colour);
+    const pieces = new Pieces(this.options.format, this.options.colour);
     pieces.missingFile(file, dir);
     await this.writePieces(pieces.finish());
   }
@@ -235,7 +237,7 @@ class Run {
       return;
     }
     this.problems(file, result.problems);
-    if (result.absent && this.format !== 'github') {
+    if (result.absent && this.format.toStderr) {
       const { file: paintFile } = this.stderrPaint;
       warn(`msgscan: ${paintFile(shownName(file, escapeText))}: no key ${quoted(this.options.key)}\n`);
     }
@@ -249,12 +251,13 @@ async function run({ files, base, options: { mode, key, layout, placeholders, un
   const chosen = json ? 'json' : format;
   const colour = chosen === 'text' && wantsColour(process.stdout);
   const job = new Run({ mode, key, layout, placeholders, untranslated, format: chosen, colour });
-  if (chosen === 'json') await job.out.write('[');
+  if (job.format.opening !== '') await job.out.write(job.format.opening);
   try {
     await job.scan(files, base);
   } finally {
     // Whatever failed, --json output stays one array.
-    if (chosen === 'json') await job.out.write(job.firstElement ? ']\n' : '\n]\n');
+    const closing = job.format.closing(job.firstElement);
+    if (closing !== '') await job.out.write(closing);
   }
   return Math.max(job.status, await job.out.finish());
 }

@@ -9,7 +9,7 @@ const { readI18next } = require('./i18next');
 const { readVue } = require('./vue');
 const { readMessages } = require('./messages');
 
-const SYNTAXES = ['auto', 'icu', 'i18next', 'vue', 'messages'];
+const { SYNTAX_NAMES: SYNTAXES } = require('../syntaxes');
 const READERS = { icu: readIcu, i18next: readI18next, vue: readVue, messages: readMessages };
 // Values that cannot hold a placeholder of the syntax, nor a fault of it: most of a catalogue.
 const PLAIN = {

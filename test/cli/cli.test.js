@@ -590,9 +590,10 @@ describe('problems', () => {
     });
   }
 
-  test('a problem read from a pipe has the words of its reason alone', () => {
+  // The words come with the scan, from the text it read: a pipe, read once, is told of as a file is.
+  test('a problem read from a pipe has its full words', () => {
     const r = spawnSync('bash', ['-c', `printf '{"a":"b",}' | "$0" "$1" /dev/stdin`, process.execPath, BIN], { encoding: 'utf8', env: plainEnv });
-    assert.deepEqual([r.status, r.stdout, r.stderr], [2, '/dev/stdin:1:6\ta\tb\n', 'msgscan: /dev/stdin:1:9: not JSON here\n']);
+    assert.deepEqual([r.status, r.stdout, r.stderr], [2, '/dev/stdin:1:6\ta\tb\n', 'msgscan: /dev/stdin:1:9: trailing comma before `}`\n']);
   });
 
   test('in every mode: told once per file, entries still shown, exit 2 over 1', () => {

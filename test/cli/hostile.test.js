@@ -143,3 +143,39 @@ test('under a tight descriptor limit every file is still read', () => {
     stderr: '',
   });
 });
+
+// A problem on every line: the words of each must not be found by reading the file from its start
+// again (160,000 lines took minutes so; linear, a second). The bound leaves a loaded machine room.
+test('a value that is not a string on each of 160,000 lines is told in linear time, in every format', () => {
+  const lines = 160_000;
+  const file = path.join(dir, 'numbers.json');
+  fs.writeFileSync(file, `{\n${Array.from({ length: lines }, (_, i) => `"k${i}": ${i},\n`).join('')}"z":"z"}\n`);
+  for (const format of [[], ['--json'], ['--format', 'github']]) {
+    const r = spawnSync(process.execPath, [BIN, ...format, file], { env: plainEnv, encoding: 'utf8', timeout: 20_000, killSignal: 'SIGKILL', maxBuffer: 1 << 28 });
+    assert.deepEqual([r.signal, r.status], [null, 2], `${format.join(' ')}: ${r.error?.message ?? ''}`);
+    const told = format.length === 0 ? r.stderr : r.stdout;
+    assert.equal(told.split('\n').filter((line) => line.includes('k159999')).length, 1, format.join(' '));
+  }
+});
+
+// Characters that reorder or hide text (bidi controls, zero-width characters, the line and
+// paragraph separators) are shown as \uXXXX like other controls, so a key cannot pass for another
+// in a review; a text line never starts as a GitHub Actions command (a name is then shown as ./NAME).
+test('invisible characters are escaped, and no text line reads as a workflow command', () => {
+  const hidden = ['\u202a', '\u202e', '\u2066', '\u2069', '\u2028', '\u2029', '\u200b', '\u200f', '\ufeff', '\u2060'];
+  const shown = (text) => text.replace(/[\u200b-\u200f\u2028-\u202e\u2060\u2066-\u2069\ufeff]/g, (c) => `\\u${c.charCodeAt(0).toString(16)}`);
+  const key = `admin${hidden.join('')}`;
+  const names = ['::warning file=a::x.json', ' ::error::y.json', '##[error]z.json'];
+  for (const name of names) fs.writeFileSync(path.join(dir, name), JSON.stringify({ [key]: `v${hidden.join('')}`, n: 1 }));
+  const text = msgscan(`$MSGSCAN ${names.map((n) => `'${n}'`).join(' ')}`);
+  const expected = names.map((name) => `./${name}:1:${Buffer.byteLength(JSON.stringify(key)) + 3}\t${shown(key)}\tv${shown(hidden.join(''))}\n`);
+  assert.deepEqual([text.status, text.stdout], [2, expected.join('')]);
+  assert.ok(!/[\u200b-\u200f\u2028-\u202e\u2060\u2066-\u2069\ufeff]/.test(Buffer.from(text.stdout + text.stderr, 'latin1').toString()), 'raw in text output');
+  // A key as shown is the key: --key takes it back.
+  assert.equal(msgscan(`$MSGSCAN --key '${shown(key)}' '${names[0]}'`).stdout, expected[0]);
+  fs.writeFileSync(path.join(dir, 'empty.json'), '{}');
+  const github = Buffer.from(msgscan(`$MSGSCAN --format github --compare '${names[0]}' empty.json`).stdout, 'latin1').toString();
+  assert.ok(!/[\u200b-\u200f\u2028-\u202e\u2060\u2066-\u2069\ufeff]/.test(github), github);
+  assert.match(github, /admin\\u202a\\u202e/);
+  for (const line of `${text.stdout}${text.stderr}`.split('\n')) assert.ok(!/^\s*(::|##\[)/.test(line), line);
+});

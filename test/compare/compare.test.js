@@ -156,3 +156,28 @@ test('compareCatalogs takes scan results and checks its options', () => {
   assert.throws(() => compareCatalogs(result, result, { locale: 7 }), { code: 'ERR_INVALID_ARG_TYPE' });
   assert.throws(() => compareCatalogs(result, result, { untranslated: 'yes' }), { code: 'ERR_INVALID_ARG_TYPE' });
 });
+
+// Intl.PluralRules falls back to the host's default locale for a tag it does not know, so such a
+// tag must not reach it: the findings are the same under every LC_ALL.
+test('a locale that Intl does not know is no-locale, whatever the host locale', () => {
+  const program = `
+    const { scanCatalog, compareCatalogs } = require(${JSON.stringify(require.resolve('../..'))});
+    const base = scanCatalog('{"a": "{n, plural, one {#} other {#}}"}', { placeholders: 'icu' });
+    const plain = scanCatalog('{"a": "{n, plural, other {#}}"}', { placeholders: 'icu' });
+    const arb = (tag) => scanCatalog(JSON.stringify({ '@@locale': tag, a: '{n, plural, other {#}}' }), { placeholders: 'icu', layout: 'arb' });
+    const out = {};
+    for (const tag of ['xx', 'und', 'tlh', 'de']) {
+      out[tag] = [compareCatalogs(base, plain, { locale: tag }), compareCatalogs(base, arb(tag)), compareCatalogs(base, plain, { translationPath: tag + '.json' })]
+        .map((found) => found.map((f) => f.reason + (f.form ? ' ' + f.form : '')).join());
+    }
+    process.stdout.write(JSON.stringify(out));`;
+  const { spawnSync } = require('node:child_process');
+  const under = (locale) => {
+    const r = spawnSync(process.execPath, ['-e', program], { encoding: 'utf8', env: { ...process.env, LC_ALL: locale, LANG: locale } });
+    assert.equal(r.status, 0, r.stderr);
+    return JSON.parse(r.stdout);
+  };
+  const unknown = Array(3).fill('no-locale');
+  const expected = { xx: unknown, und: unknown, tlh: unknown, de: Array(3).fill('missing-plural-form one') };
+  for (const locale of ['C.UTF-8', 'ar_EG.UTF-8', 'ja_JP.UTF-8']) assert.deepEqual(under(locale), expected, locale);
+});

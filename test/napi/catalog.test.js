@@ -93,6 +93,8 @@ test('flat texts: scanCatalog gives the entries and the departure of scanJson', 
     const found = catalog.problems.find((p) => p.reason !== 'duplicate-key');
     const firstProblem = found && { reason: found.reason, line: found.line, col: found.col, offset: found.offset };
     const end = flat.problem === undefined ? Infinity : flat.problem.offset;
+    // The places and reasons agree; the words may not (only the catalogue names a key).
+    const departure = flat.problem && { reason: flat.problem.reason, line: flat.problem.line, col: flat.problem.col, offset: flat.problem.offset };
     if (flat.complete) {
       assert.deepEqual(catalog.problems.filter((p) => p.reason !== 'duplicate-key'), [], what);
     } else if (flat.problem.reason === 'lone-surrogate') {
@@ -100,9 +102,9 @@ test('flat texts: scanCatalog gives the entries and the departure of scanJson', 
       // has no such problem.
     } else if (flat.problem.reason === 'not-a-string' && firstProblem.reason === 'skipped-text') {
       // Where no JSON value starts at all, the full grammar says skipped-text.
-      assert.deepEqual({ ...firstProblem, reason: 'not-a-string' }, flat.problem, what);
+      assert.deepEqual({ ...firstProblem, reason: 'not-a-string' }, departure, what);
     } else {
-      assert.deepEqual(firstProblem, flat.problem, what);
+      assert.deepEqual(firstProblem, departure, what);
     }
     // scanJson stops quietly at the first entry it cannot read, so before the departure its
     // entries begin the catalogue's; with none, they are all of them.
@@ -236,8 +238,8 @@ test('a million levels deep scans without exhausting the stack', () => {
   const inArrays = scanCatalog(arrays);
   assert.deepEqual([inArrays.length, inArrays[0].path.length, inArrays.complete], [1, depth + 1, true]);
   const open = scanCatalog(`{"a":${'['.repeat(depth)}`);
-  assert.deepEqual(open.problems, [{ reason: 'unexpected-end', line: 1, col: depth + 6 }]);
-  assert.deepEqual(scanCatalog('['.repeat(depth)).problems, [{ reason: 'not-an-object', line: 1, col: 1 }]);
+  assert.deepEqual(open.problems, [{ reason: 'unexpected-end', line: 1, col: depth + 6, severity: 'error', message: 'file ends before the closing `]`' }]);
+  assert.deepEqual(scanCatalog('['.repeat(depth)).problems, [{ reason: 'not-an-object', line: 1, col: 1, severity: 'error', message: 'a JSON array, not an object' }]);
 });
 
 test('bad arguments throw TypeErrors as Node does; files fail as scanJsonFile fails', () => {

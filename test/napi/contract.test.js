@@ -7,7 +7,7 @@ const fs = require('node:fs');
 const path = require('node:path');
 const { test } = require('node:test');
 const { addonPath, root } = require('../support/common.js');
-const { PLAIN } = require('../../lib/cli/describe.js');
+const { PROBLEMS } = require('../../lib/diagnostics/problems.js');
 
 const native = require(addonPath);
 const read = (file) => fs.readFileSync(path.join(root, file), 'utf8');
@@ -51,6 +51,8 @@ test('every list of the problem reasons is the native module\'s', () => {
 
 });
 
-test('the command line has words for every reason of the catalogue scan, which it reads files with', () => {
-  assert.deepEqual(Object.keys(PLAIN), native.catalogProblemReasons);
+test('the problem table has words and a severity for every reason of both scans and no other', () => {
+  const reasons = new Set([...native.catalogProblemReasons, ...native.problemReasons, 'bad-message']);
+  assert.deepEqual(Object.keys(PROBLEMS).sort(), [...reasons].sort());
+  for (const [reason, { severity, words }] of Object.entries(PROBLEMS)) assert.ok(severity === 'error' && words.length > 0, reason);
 });

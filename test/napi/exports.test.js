@@ -34,6 +34,7 @@ test('the library exports parseJson, parseJsonFile and Message first, in that or
     'scanCatalog',
     'scanCatalogFile',
     'compareCatalogs',
+    'compareDirectories',
   ]);
   for (const name of ['parseJson', 'parseJsonFile', 'Message']) assert.equal(entry[name], msgscan[name]);
 });

@@ -257,7 +257,9 @@ test('complete and problem: the first place where a text departs from a flat cat
     } else {
       const [line, col, reason] = expected;
       assert.equal(result.complete, false, JSON.stringify(text));
-      assert.deepEqual(result.problem, { line, col, reason }, JSON.stringify(text));
+      const { severity, message, ...place } = result.problem;
+      assert.deepEqual(place, { line, col, reason }, JSON.stringify(text));
+      assert.ok(severity === 'error' && message.length > 0, JSON.stringify(text));
       const { offset } = ranged.problem;
       assert.equal(Buffer.byteLength(text.slice(text.lastIndexOf('\n', offset - 1) + 1, offset)) + 1, col);
     }
@@ -278,7 +280,8 @@ test('a key with a raw lone surrogate departs at its opening quote; the entries 
     const result = scanJson(text, { ranges: true });
     assert.deepEqual(result.map(({ key, value, line, col }) => ({ key, value, line, col })), plain(parseJson(text)), JSON.stringify(text));
     assert.equal(result.complete, problem === null, JSON.stringify(text));
-    assert.deepEqual(result.problem, problem ?? undefined, JSON.stringify(text));
+    const { severity, message, ...place } = result.problem ?? {};
+    assert.deepEqual(result.problem && place, problem ?? undefined, JSON.stringify(text));
   }
 });
 

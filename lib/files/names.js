@@ -35,6 +35,11 @@ function joinName(dir, name) {
   return fromLatin1(path.join(asLatin1(dir), asLatin1(name)));
 }
 
+/** The name that bytes in a Latin-1 string (a relativeKey) stand for. */
+function nameOfKey(key) {
+  return fromLatin1(key);
+}
+
 /** The name of `name` relative to the directory `dir`, as bytes in a Latin-1 string (a map key). */
 function relativeKey(dir, name) {
   return path.relative(asLatin1(dir), asLatin1(name));
@@ -98,6 +103,11 @@ function shownName(name, escape) {
   return out + escape(bytes.toString('utf8', run));
 }
 
+/** The name as text with nothing escaped but its bytes that are not UTF-8, for output that escapes it further. */
+function nameText(name) {
+  return shownName(name, (text) => text);
+}
+
 /**
  * The command-line arguments with their bytes kept: Node decodes each argument to a string,
  * turning bytes that are not UTF-8 into U+FFFD. Where that happened, the bytes are read from
@@ -124,4 +134,4 @@ function argumentNames(args) {
   return own.map((bytes, i) => (args[i].includes('\ufffd') ? nameFrom(Buffer.from(bytes)) : args[i]));
 }
 
-module.exports = { nameFrom, joinName, relativeKey, resolvedName, sortNames, shownName, argumentNames };
+module.exports = { nameFrom, nameOfKey, joinName, relativeKey, resolvedName, sortNames, shownName, nameText, argumentNames };

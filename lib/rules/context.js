@@ -1,0 +1,205 @@
+'use strict';
+// What the rules read of a translation and its base, worked out once per comparison: the
+// translation's locale and its plural categories, each catalogue's messages by key and its
+// i18next plural families, and the pairs of a translation message with the base message it is
+// held to.
+
+const { supportedLocale, localeOf, localeOfPath } = require('../locale');
+
+const FORMS = ['zero', 'one', 'two', 'few', 'many', 'other'];
+// i18next's plural keys: key_one, key_ordinal_few, and the older key_plural for the plural of key.
+const PLURAL_FORMS = new Set(FORMS);
+const ORDINAL = '_ordinal';
+const LEGACY_PLURAL = '_plural';
+
+// [key without its suffix, form, ordinal] of an i18next plural key, or null; read from the last
+// underscore, as most keys have none of these suffixes.
+function pluralKey(key) {
+  const underscore = key.lastIndexOf('_');
+  if (underscore < 0 || !PLURAL_FORMS.has(key.slice(underscore + 1))) return null;
+  const stem = key.slice(0, underscore);
+  const ordinal = stem.endsWith(ORDINAL);
+  return [ordinal ? stem.slice(0, -ORDINAL.length) : stem, key.slice(underscore + 1), ordinal];
+}
+
+// options.locale, else the ARB file's @@locale, else the file's name or directory. A locale that
+// is given but unknown is not guessed past: the translation has no known locale.
+function translationLocale(translation, options) {
+  if (options.locale !== undefined) return supportedLocale(options.locale);
+  if (typeof translation.locale === 'string' && translation.locale !== '') return supportedLocale(translation.locale);
+  return typeof options.translationPath === 'string' ? localeOfPath(options.translationPath) : undefined;
+}
+
+function categories(locale, type) {
+  try {
+    return new Set(new Intl.PluralRules(locale, { type }).resolvedOptions().pluralCategories);
+  } catch {
+    return undefined;
+  }
+}
+
+// The first message of each key.
+function byKey(result) {
+  const map = new Map();
+  for (const message of result) if (!map.has(message.key)) map.set(message.key, message);
+  return map;
+}
+
+// The i18next plural families of a catalogue: stem → { cardinal: Map(form → message), ordinal }.
+// A stem is a family only where it has its `other` (or `_plural`) form, so that a key that
+// merely ends in `_one` is left alone.
+function families(messages) {
+  const found = new Map();
+  const family = (stem) => {
+    let f = found.get(stem);
+    if (f === undefined) found.set(stem, (f = { cardinal: new Map(), ordinal: new Map(), legacy: false }));
+    return f;
+  };
+  for (const [key, message] of messages) {
+    const match = pluralKey(key);
+    if (match !== null) family(match[0])[match[2] ? 'ordinal' : 'cardinal'].set(match[1], message);
+    else if (key.endsWith(LEGACY_PLURAL)) {
+      const f = family(key.slice(0, -LEGACY_PLURAL.length));
+      f.cardinal.set('other', message);
+      f.legacy = true;
+    }
+  }
+  for (const [stem, f] of found) {
+    if (f.legacy && messages.has(stem)) f.cardinal.set('one', messages.get(stem));
+    if (!f.cardinal.has('other')) f.cardinal.clear();
+    if (!f.ordinal.has('other')) f.ordinal.clear();
+    if (f.cardinal.size === 0 && f.ordinal.size === 0) found.delete(stem);
+  }
+  return found;
+}
+
+// The family and form a key belongs to in `found`, or undefined.
+function memberOf(key, found) {
+  const match = pluralKey(key);
+  if (match !== null) {
+    const [stem, form, ordinal] = match;
+    const f = found.get(stem);
+    const forms = f && (ordinal ? f.ordinal : f.cardinal);
+    if (forms !== undefined && forms.size > 0) return { stem, form, ordinal, family: f };
+    return undefined;
+  }
+  const stem = key.endsWith(LEGACY_PLURAL) ? key.slice(0, -LEGACY_PLURAL.length) : key;
+  const f = found.get(stem);
+  if (f !== undefined && f.legacy && f.cardinal.size > 0) {
+    return { stem, form: stem === key ? 'one' : 'other', ordinal: false, family: f, legacy: true };
+  }
+  return undefined;
+}
+
+// Types of each name in a placeholder list: name → Map(type → first placeholder of it).
+function placeholderTypes(placeholders) {
+  const names = new Map();
+  for (const p of placeholders) {
+    let types = names.get(p.name);
+    if (types === undefined) names.set(p.name, (types = new Map()));
+    if (!types.has(p.type)) types.set(p.type, p);
+  }
+  return names;
+}
+
+/**
+ * The comparison's shared reading. `pairs` are the translation's messages (first of each key,
+ * in text order) that have a base message to be held to and can be read, each as
+ * { key, message, counterpart }; `extra` those with no such base message.
+ */
+class CompareContext {
+  constructor(base, translation, options) {
+    this.base = base;
+    this.translation = translation;
+    this.options = options;
+    this.locale = translationLocale(translation, options);
+    const cardinal = this.locale === undefined ? undefined : categories(this.locale, 'cardinal');
+    this.rules = cardinal === undefined ? undefined : { cardinal, ordinal: categories(this.locale, 'ordinal') };
+    this.baseKeys = byKey(base);
+    this.keys = byKey(translation);
+    this.baseFamilies = families(this.baseKeys);
+    this.ownFamilies = families(this.keys);
+    this.badMessages = translation.problems.filter((p) => p.reason === 'bad-message');
+    this.bad = new Set(this.badMessages.map((p) => p.key));
+    // A base message that cannot be read has no placeholders to hold the translation to.
+    this.baseBad = new Set(base.problems.filter((p) => p.reason === 'bad-message').map((p) => p.key));
+    this.extra = [];
+    this.pairs = [];
+    this.plurals = undefined;
+    this.familyKinds = undefined;
+    for (const [key, message] of this.keys) {
+      const counterpart = this.counterpartOf(key);
+      if (counterpart === undefined) this.extra.push(message);
+      else if (!this.bad.has(key)) this.pairs.push({ key, message, counterpart, names: undefined });
+    }
+  }
+
+  // The base message a translation key is held to: the same key, else its plural family's
+  // `other` form (or its first) in the base.
+  counterpartOf(key) {
+    const same = this.baseKeys.get(key);
+    if (same !== undefined) return same;
+    const member = memberOf(key, this.ownFamilies);
+    const baseFamily = member && this.baseFamilies.get(member.stem);
+    const forms = baseFamily && (member.ordinal ? baseFamily.ordinal : baseFamily.cardinal);
+    if (forms === undefined || forms.size === 0) return undefined;
+    return forms.get('other') ?? forms.values().next().value;
+  }
+
+  /**
+   * The placeholder names of a pair, { theirs, ours } (name → Map(type → first placeholder)), or
+   * null when its placeholders are not compared (not read, none on either side, or a base
+   * message that cannot be read).
+   */
+  placeholderNames(pair) {
+    if (pair.names !== undefined) return pair.names;
+    const theirs = pair.counterpart.placeholders;
+    const ours = pair.message.placeholders;
+    const compared =
+      !this.baseBad.has(pair.counterpart.key) && theirs !== undefined && ours !== undefined && (theirs.length > 0 || ours.length > 0);
+    pair.names = compared ? { theirs: placeholderTypes(theirs), ours: placeholderTypes(ours) } : null;
+    return pair.names;
+  }
+
+  /**
+   * Each ICU plural and selectordinal of the pairs, with the categories its locale needs:
+   * [{ pair, placeholder, needed }], none without a known locale. Made once for the rules that
+   * read it.
+   */
+  icuPlurals() {
+    if (this.plurals !== undefined) return this.plurals;
+    this.plurals = [];
+    if (this.rules === undefined) return this.plurals;
+    for (const pair of this.pairs) {
+      if (pair.message.placeholders === undefined) continue;
+      for (const p of pair.message.placeholders) {
+        if (p.options === undefined || (p.type !== 'plural' && p.type !== 'selectordinal')) continue;
+        this.plurals.push({ pair, placeholder: p, needed: this.rules[p.type === 'plural' ? 'cardinal' : 'ordinal'] });
+      }
+    }
+    return this.plurals;
+  }
+
+  /**
+   * Each i18next plural family of the translation that the base has too, by kind (cardinal,
+   * ordinal): [{ stem, legacy, kind, forms (form → message), needed }], none without a known
+   * locale.
+   */
+  pluralFamilies() {
+    if (this.familyKinds !== undefined) return this.familyKinds;
+    this.familyKinds = [];
+    if (this.rules === undefined) return this.familyKinds;
+    for (const [stem, own] of this.ownFamilies) {
+      const baseFamily = this.baseFamilies.get(stem);
+      if (baseFamily === undefined) continue;
+      for (const kind of ['cardinal', 'ordinal']) {
+        const forms = own[kind];
+        if (forms.size === 0 || baseFamily[kind].size === 0) continue;
+        this.familyKinds.push({ stem, legacy: own.legacy, kind, forms, needed: this.rules[kind] });
+      }
+    }
+    return this.familyKinds;
+  }
+}
+
+module.exports = { CompareContext, FORMS, memberOf, localeOf };

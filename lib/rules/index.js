@@ -1,0 +1,31 @@
+'use strict';
+// The checks of a translation against its base, one module a check, in the order the runner
+// runs them. A rule is { meta, check }: meta is { id, severity (its default, 'error' or
+// 'warning'), message (a template whose {field}s are the finding's fields), description };
+// check(context, report) reads the CompareContext (context.js) and reports each finding as
+// report(key, line, col, fields).
+//
+// The order matters only for findings at the same place, which keep it: a new rule goes where
+// its findings should stand among those of the others at one message.
+
+const RULES = [
+  require('./no_locale'),
+  require('./missing_key'),
+  require('./bad_message'),
+  require('./extra_key'),
+  require('./unknown_placeholder'),
+  require('./placeholder_type'),
+  require('./missing_placeholder'),
+  require('./untranslated'),
+  require('./missing_plural_form'),
+  require('./extra_plural_form'),
+];
+
+const byId = new Map(RULES.map((rule) => [rule.meta.id, rule]));
+
+/** The rule of that id, or undefined. */
+function ruleOf(id) {
+  return byId.get(id);
+}
+
+module.exports = { RULES, ruleOf };

@@ -1,0 +1,30 @@
+'use strict';
+// missing-key: a key of the base that the translation lacks, at 1:1 with the base's place. A
+// plural form is judged by its family as a whole.
+
+const { memberOf } = require('./context');
+
+const meta = {
+  id: 'missing-key',
+  severity: 'error',
+  message: 'key "{key}" is missing',
+  description: "A key of the base that the translation does not have (a plural form its locale does not use excepted).",
+};
+
+function check(context, report) {
+  const { baseKeys, keys, baseFamilies, ownFamilies, rules } = context;
+  for (const [key, message] of baseKeys) {
+    if (keys.has(key)) continue;
+    const member = memberOf(key, baseFamilies);
+    if (member !== undefined) {
+      // A form the translation's locale does not use (item_one for Japanese) is no loss.
+      if (rules !== undefined && member.form !== 'other' && !rules[member.ordinal ? 'ordinal' : 'cardinal'].has(member.form)) continue;
+      const own = ownFamilies.get(member.stem);
+      const forms = own && (member.ordinal ? own.ordinal : own.cardinal);
+      if (forms !== undefined && forms.size > 0) continue; // the family's forms are checked by the plural rules
+    }
+    report(key, 1, 1, { baseLine: message.line, baseCol: message.col });
+  }
+}
+
+module.exports = { meta, check };
