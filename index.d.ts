@@ -175,7 +175,7 @@ export declare function scanJsonFile(
 ): ScanResultWithRanges;
 export declare function scanJsonFile(path: string | Uint8Array | URL, options?: ScanOptions): ScanResult;
 
-/** How a catalogue stores its messages (see the README's "Structured catalogues"). */
+/** How a catalogue stores its messages (see docs/api.md, "Structured catalogues"). */
 export type CatalogLayout = 'flat' | 'nested' | 'messages' | 'arb';
 
 /**
@@ -297,7 +297,7 @@ export interface CatalogOptions {
   separator?: string;
   /** Add keyStart, keyEnd, valueStart and valueEnd to every message, offset to every problem. */
   ranges?: boolean;
-  /** Read every value's placeholders in this syntax (see the README's "Checks across locales"). */
+  /** Read every value's placeholders in this syntax (see docs/api.md, "Checks across locales"). */
   placeholders?: PlaceholderSyntax;
 }
 
@@ -320,7 +320,7 @@ export declare function scanCatalogFile(
 ): CatalogResult<CatalogMessageWithRanges, CatalogProblemWithOffset>;
 export declare function scanCatalogFile(path: string | Uint8Array | URL, options?: CatalogOptions): CatalogResult;
 
-/** Why a finding of compareCatalogs was made (see the README's "Checks across locales"). */
+/** Why a finding of compareCatalogs was made (see docs/api.md, "Checks across locales"). */
 export type FindingReason =
   | 'missing-key'
   | 'extra-key'

@@ -1,7 +1,7 @@
 # How a Node.js addon of this project is built: one .node library, hidden visibility, whose only
 # dynamic symbols are the ones it names (a version script on ELF; Apple's linker takes the names
-# one by one), and whose static libraries export nothing. The headers come from the npm package
-# node-api-headers (NODE_API_HEADERS_DIR: its include directory). The floor addons of the
+# one by one), and whose static libraries export nothing. The headers come from
+# NODE_API_HEADERS_DIR: node-api-headers' include directory, or Node.js's own include/node. The floor addons of the
 # JavaScript benchmark are built with the same function, so they share the module's flags.
 include_guard(GLOBAL)
 
