@@ -29,6 +29,8 @@ const PLAIN = {
   'key-collision': 'key already given through another path',
   'missing-message': 'entry has no message string',
   'orphan-metadata': 'metadata for a message that does not exist',
+  'too-deep': 'nested more than 64 levels deep: not read',
+  'lone-surrogate': 'half of a surrogate pair without the other half (read as U+FFFD)',
 };
 
 // The reasons whose words depend on the text at the problem's place.

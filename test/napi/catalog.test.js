@@ -1,5 +1,6 @@
 'use strict';
 const assert = require('node:assert/strict');
+const { spawnSync } = require('node:child_process');
 const fs = require('node:fs');
 const path = require('node:path');
 const { test } = require('node:test');
@@ -26,15 +27,18 @@ function lineIndex(text) {
   };
 }
 
+// A text as the scan gives it: U+FFFD for each lone surrogate.
+const wellFormed = (text) => text.replace(/[\ud800-\udbff](?![\udc00-\udfff])|(?<![\ud800-\udbff])[\udc00-\udfff]/g, '\ufffd');
+
 // Every message's ranges hold its tokens, and its line and column are those of its value.
 function checkPositions(text, result, what) {
   const at = lineIndex(text);
   for (const m of result) {
-    assert.equal(JSON.parse(text.slice(m.valueStart, m.valueEnd)), m.value, what);
+    assert.equal(wellFormed(JSON.parse(text.slice(m.valueStart, m.valueEnd))), m.value, what);
     assert.deepEqual({ line: m.line, col: m.col }, at(m.valueStart), `${what}: ${m.key}`);
     const last = m.path.at(-1);
     if (typeof last === 'number') assert.deepEqual([m.keyStart, m.keyEnd], [m.valueStart, m.valueEnd], what);
-    else assert.equal(JSON.parse(text.slice(m.keyStart, m.keyEnd)), last, what);
+    else assert.equal(wellFormed(JSON.parse(text.slice(m.keyStart, m.keyEnd))), last, what);
   }
   for (const p of result.problems) assert.deepEqual({ line: p.line, col: p.col }, at(p.offset), what);
 }
@@ -95,9 +99,13 @@ test('flat texts: scanCatalog gives the entries and the departure of scanJson', 
     const end = flat.problem === undefined ? Infinity : flat.problem.offset;
     if (flat.complete) {
       assert.deepEqual(catalog.problems.filter((p) => p.reason !== 'duplicate-key'), [], what);
-    } else if (flat.problem.reason === 'lone-surrogate') {
-      // The structured scan reads a raw lone surrogate as U+FFFD, as both scans' values do, and
-      // has no such problem.
+    } else if (flat.problem.reason === 'lone-surrogate' && firstProblem.offset > flat.problem.offset) {
+      // A key's raw lone surrogate, which the flat scan reports at the key's opening quote, after
+      // a fault in that key where the full grammar stops first.
+      assert.ok(['bad-escape', 'control-character', 'unexpected-end', 'lone-surrogate'].includes(firstProblem.reason), what);
+    } else if (firstProblem.reason === 'lone-surrogate' && firstProblem.offset < flat.problem.offset) {
+      // A raw one in a key of a member that the flat scan does not read as an entry (cut short).
+      assert.ok(text.codePointAt(firstProblem.offset) === 0x22, what);
     } else if (flat.problem.reason === 'not-a-string' && firstProblem.reason === 'skipped-text') {
       // Where no JSON value starts at all, the full grammar says skipped-text.
       assert.deepEqual({ ...firstProblem, reason: 'not-a-string' }, flat.problem, what);
@@ -173,7 +181,12 @@ test('each problem at its place, with its key; the syntax problems stop the scan
     ['{"a": 12', 'auto', ['not-a-string 1:7 a', 'unexpected-end 1:9'], []],
     ['{"a": tru', 'auto', ['unexpected-end 1:10'], []],
     ['{"a": "x", "b": "\\x41", "c": "z"}', 'auto', ['bad-escape 1:18'], ['a']],
-    ['{"a": "\\uDE00"}', 'auto', ['bad-escape 1:8'], []],
+    ['{"a": "\\uDE00", "b": {"\\ud800x": "y"}}', 'auto', ['lone-surrogate 1:8 a', 'lone-surrogate 1:24 b.\ufffdx'], ['a', 'b.\ufffdx']],
+    ['{"\ud800": "x", "\udbff": "y", "\ud800": "z"}', 'auto', ['lone-surrogate 1:2 \ufffd', 'lone-surrogate 1:14 \ufffd', 'duplicate-key 1:26 \ufffd', 'lone-surrogate 1:26 \ufffd'], ['\ufffd', '\ufffd', '\ufffd']],
+    ['{"a": {"b": "x"}, "a.b": "y", "a": {"b": "z"}}', 'auto', ['key-collision 1:19 a.b', 'duplicate-key 1:31 a', 'key-collision 1:37 a.b'], ['a.b', 'a.b', 'a.b']],
+    ['{"a.b": "x", "a": {"b": "y"}, "a": {"b": "z"}}', 'auto', ['key-collision 1:20 a.b', 'duplicate-key 1:31 a', 'key-collision 1:37 a.b'], ['a.b', 'a.b', 'a.b']],
+    [`{"a": ${'{"a": '.repeat(63)}{"x": "deep", "y": "deeper"}${'}'.repeat(63)}, "b": "x"}`, 'auto', [`too-deep 1:${6 * 64 + 1} ${Array(64).fill('a').join('.')}`], ['b']],
+    [`{"a": ${'['.repeat(63)}"x", ["y"]${']'.repeat(63)}}`, 'auto', [`too-deep 1:${7 + 63 + 5} a${'.0'.repeat(62)}.1`], [`a${'.0'.repeat(63)}`]],
     ['{"a": "x",\n "b": "y\tz"}', 'auto', ['control-character 2:9'], ['a']],
     ['{"a": "x",}', 'auto', ['skipped-text 1:10'], ['a']],
     ['{"a": ["x",]}', 'auto', ['skipped-text 1:11'], ['a.0']],
@@ -225,19 +238,49 @@ test('descriptions, locale and decoded names of the messages and ARB layouts', (
   assert.deepEqual([lone[0].valueStart, lone[0].valueEnd], [13, 17]);
 });
 
-test('a million levels deep scans without exhausting the stack', () => {
+test('a million levels deep scans without exhausting the stack, reading 64 of them', () => {
   const depth = 1_000_000;
+  const key = Array(64).fill('a').join('.');
   const objects = `${'{"a":'.repeat(depth)}"x"${'}'.repeat(depth)}`;
-  const [deep] = scanCatalog(objects);
-  assert.equal(deep.path.length, depth);
-  assert.equal(deep.key.length, depth * 2 - 1);
-  assert.equal(deep.col, depth * 5 + 1);
-  const arrays = `{"a":${'['.repeat(depth)}"x"${']'.repeat(depth)}}`;
+  const deep = scanCatalog(objects);
+  assert.deepEqual([deep.length, deep.problems], [0, [{ reason: 'too-deep', line: 1, col: 64 * 5 + 1, key }]]);
+  const arrays = `{"a":${'['.repeat(depth)}"x"${']'.repeat(depth)}, "b": "y"}`;
   const inArrays = scanCatalog(arrays);
-  assert.deepEqual([inArrays.length, inArrays[0].path.length, inArrays.complete], [1, depth + 1, true]);
+  assert.deepEqual([inArrays.map((m) => m.key), inArrays.problems.map((p) => [p.reason, p.col])], [['b'], [['too-deep', 6 + 63]]]);
   const open = scanCatalog(`{"a":${'['.repeat(depth)}`);
-  assert.deepEqual(open.problems, [{ reason: 'unexpected-end', line: 1, col: depth + 6 }]);
+  assert.deepEqual(open.problems.map((p) => [p.reason, p.col]), [['too-deep', 6 + 63], ['unexpected-end', depth + 6]]);
   assert.deepEqual(scanCatalog('['.repeat(depth)).problems, [{ reason: 'not-an-object', line: 1, col: 1 }]);
+});
+
+// Each in a child process with a heap and a time far beyond what the scan needs (some 60 ms and
+// 30 MB, and 600 ms and 400 MB); before, the first ran out of any heap (a path array of every
+// depth for each message) and the second took time quadratic in the text (both keys built for
+// each message of a repeated object).
+test('hostile catalogues scan in memory and time linear in the text', () => {
+  const cases = [
+    [
+      'a deep object of many messages',
+      `const text = '{"a":'.repeat(25000) + '{' + Array.from({ length: 25000 }, (_, i) => '"x' + i + '":""').join() + '}' + '}'.repeat(25000);
+       const r = scanCatalog(text);
+       out = [r.length, r.problems.map((p) => p.reason + ' ' + p.col)];`,
+      [0, ['too-deep 321']],
+    ],
+    [
+      'an object under a long name, given twice',
+      `const inner = '{' + Array.from({ length: 400000 }, (_, i) => '"x' + i + '": ""').join() + '}';
+       const name = 'n'.repeat(3200000);
+       const r = scanCatalog('{"' + name + '": ' + inner + ', "' + name + '": ' + inner + '}');
+       out = [r.length, r.problems.map((p) => p.reason)];`,
+      [800000, ['duplicate-key']],
+    ],
+  ];
+  for (const [what, body, expected] of cases) {
+    const source = `const { scanCatalog } = require(${JSON.stringify(root)}); let out; ${body} process.stdout.write(JSON.stringify(out));`;
+    const child = spawnSync(process.execPath, ['--max-old-space-size=1024', '-e', source], { encoding: 'utf8', timeout: 15_000, killSignal: 'SIGKILL' });
+    assert.equal(child.signal, null, `${what}: ended by ${child.signal} (time)`);
+    assert.equal(child.status, 0, `${what}: ${child.stderr.slice(0, 300)}`);
+    assert.deepEqual(JSON.parse(child.stdout), expected, what);
+  }
 });
 
 test('bad arguments throw TypeErrors as Node does; files fail as scanJsonFile fails', () => {
