@@ -71,6 +71,51 @@ test('every layout gives exactly the messages of a plain walk over JSON.parse, a
   assert.ok(messages > 10000, 'the catalogues hold messages');
 });
 
+// The escapes of a text that JSON.parse reads, in order (every backslash starts one there).
+const escapesOf = (text) => [...text.matchAll(/\\(?:u([0-9a-fA-F]{4})|[^u])/g)].map((m) => ({ at: m.index, unit: m[1] === undefined ? -1 : parseInt(m[1], 16), length: m[0].length }));
+
+test('lone surrogate escapes: the messages of a walk over JSON.parse, U+FFFD for each, each one a problem at its place', () => {
+  let lone = 0;
+  for (const layout of ['nested', 'flat', 'messages', 'arb']) {
+    for (const seed of [1, 2, 3]) {
+      // The generated catalogue's pairs parted, the same in every name and value: U+1F600's
+      // high half before `\u0041`, U+1F389's low half after it.
+      const text = generateCatalogue({ layout, seed, messages: 150, depth: 4 }).replace(
+        /\\(?:u([0-9a-fA-F]{4})|[^u])/g,
+        (escape, digits) => (digits !== undefined && ['de00', 'd83c'].includes(digits.toLowerCase()) ? '\\u0041' : escape),
+      );
+      const expected = [];
+      const escapes = escapesOf(text);
+      escapes.forEach(({ at, unit }, i) => {
+        const high = unit >= 0xd800 && unit <= 0xdbff;
+        const low = unit >= 0xdc00 && unit <= 0xdfff;
+        const before = escapes[i - 1];
+        const after = escapes[i + 1];
+        const pairedHigh = high && after !== undefined && after.at === at + 6 && after.unit >= 0xdc00 && after.unit <= 0xdfff;
+        const pairedLow = low && before !== undefined && before.at === at - 6 && before.unit >= 0xd800 && before.unit <= 0xdbff;
+        if ((high && !pairedHigh) || (low && !pairedLow)) expected.push(at);
+      });
+      const what = `${layout} ${seed}`;
+      const result = scanCatalog(text, { layout, ranges: true });
+      const reference = referenceMessages(text, layout);
+      const scanned = ({ key, path, value, description }) =>
+        description === undefined ? { key, path, value } : { key, path, value, description };
+      const wellFormedMessage = ({ key, path, value, description }) =>
+        scanned({ key: wellFormed(key), path: path.map((s) => (typeof s === 'string' ? wellFormed(s) : s)), value: wellFormed(value), description: description && wellFormed(description) });
+      assert.deepEqual(result.map(scanned), reference.messages.map(wellFormedMessage), what);
+      // Every lone escape that the layout reads: all of them but those of ARB metadata and of
+      // a messages entry's members other than its message and description.
+      const found = result.problems.filter((p) => p.reason === 'lone-surrogate').map((p) => p.offset);
+      assert.ok(found.every((at) => expected.includes(at)), what);
+      if (layout === 'nested' || layout === 'flat') assert.deepEqual(found, expected, what);
+      assert.ok(result.problems.every((p) => ['lone-surrogate', 'key-collision', 'not-a-string'].includes(p.reason)), what);
+      checkPositions(text, result, what);
+      lone += found.length;
+    }
+  }
+  assert.ok(lone > 50, `only ${lone} lone surrogates`);
+});
+
 test('each layout read as another gives that layout\'s messages and says where the shape differs', () => {
   for (const written of ['flat', 'nested', 'messages', 'arb']) {
     const text = generateCatalogue({ layout: written, messages: 60, depth: 3, seed: 21 });
