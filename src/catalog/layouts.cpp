@@ -127,37 +127,61 @@ class NameTable {
   std::size_t used_ = 0;
 };
 
-// Every path's key, measured and hashed without being built, and its shape (find_collisions).
+// Every path's key hashed without being built, and, for the few paths whose keys another path's
+// hash matches, its shape (find_collisions).
 class KeyIndex {
  public:
   // False when memory ran out.
   [[nodiscard]] bool measure(const CatalogScan& scan, std::string_view text,
                              std::string_view separator) noexcept {
     const auto& paths = scan.paths;
-    if (!hashes_.try_resize(paths.size()) || !lengths_.try_resize(paths.size()) ||
-        !shapes_.try_resize(paths.size())) {
-      return false;
-    }
-    // Open addressing over the shapes by (parent's shape, segment); each slot holds a path.
-    GrowableBuffer<std::uint32_t> slots;
-    if (!slots.try_resize(std::bit_ceil(paths.size() * 2 + 2))) return false;
-    std::fill(slots.begin(), slots.end(), no_token);
-    const std::size_t mask = slots.size() - 1;
+    if (!hashes_.try_resize(paths.size())) return false;
+    // Parents come before their children, so one pass hashes every key.
     std::array<char, 10> digits{};
-    std::array<char, 10> other_digits{};
     for (std::uint32_t i = 0; i < paths.size(); ++i) {
       const PathNode& node = paths[i];
       const std::string_view bytes = segment(scan, text, node, digits);
       const bool top = node.parent == no_token;
       hashes_[i] = add(top ? fnv_offset : add(hashes_[node.parent], separator), bytes);
-      lengths_[i] = (top ? 0 : lengths_[node.parent] + separator.size()) + bytes.size();
-      const std::uint32_t parent_shape = top ? no_token : shapes_[node.parent];
+    }
+    return true;
+  }
+
+  std::uint64_t hash(std::uint32_t path) const noexcept { return hashes_[path]; }
+
+  // The shape of `path` in `shape`: paths of the same names and indices, segment by segment, have
+  // one (the index of the first such path whose shape was asked). Made on demand, ancestors
+  // first; false when memory ran out.
+  [[nodiscard]] bool shape(const CatalogScan& scan, std::string_view text, std::uint32_t path,
+                           std::uint32_t& shape) noexcept {
+    const auto& paths = scan.paths;
+    if (shapes_.empty()) {
+      if (!shapes_.try_resize(paths.size()) ||
+          !slots_.try_resize(std::bit_ceil(paths.size() * 2 + 2))) {
+        return false;
+      }
+      std::fill(shapes_.begin(), shapes_.end(), no_token);
+      std::fill(slots_.begin(), slots_.end(), no_token);
+    }
+    chain_.clear();
+    for (std::uint32_t at = path; at != no_token && shapes_[at] == no_token;
+         at = paths[at].parent) {
+      if (!chain_.try_push_back(at)) return false;
+    }
+    const std::size_t mask = slots_.size() - 1;
+    std::array<char, 10> digits{};
+    std::array<char, 10> other_digits{};
+    for (std::size_t c = chain_.size(); c-- > 0;) {
+      const std::uint32_t i = chain_[c];
+      const PathNode& node = paths[i];
+      const std::string_view bytes = segment(scan, text, node, digits);
+      const std::uint32_t parent_shape = node.parent == no_token ? no_token : shapes_[node.parent];
       const std::uint64_t hash = (name_hash(bytes) ^ (parent_shape * 0xC2B2AE3D27D4EB4Fu)) +
                                  (node.is_index ? 0x165667B19E3779F9u : 0);
       for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
-        const std::uint32_t earlier = slots[at];
+        const std::uint32_t earlier = slots_[at];
         if (earlier == no_token) {
-          slots[at] = i;
+          slots_[at] = i;
           shapes_[i] = i;
           break;
         }
@@ -171,20 +195,17 @@ class KeyIndex {
         }
       }
     }
+    shape = shapes_[path];
     return true;
   }
 
-  std::uint64_t hash(std::uint32_t path) const noexcept { return hashes_[path]; }
-  std::uint32_t shape(std::uint32_t path) const noexcept { return shapes_[path]; }
-
-  // Whether the paths `a` and `b`, of different shapes, have one key: compared below their
-  // deepest ancestors of one shape (whose keys are one), so that a long shared prefix is not
-  // compared again for each message. False when memory ran out.
+  // Whether the paths `a` and `b`, of different shapes (both made, with their ancestors'), have
+  // one key: compared below their deepest ancestors of one shape (whose keys are one), so that a
+  // long shared prefix is not compared again for each message. False when memory ran out.
   [[nodiscard]] bool same_key(const CatalogScan& scan, std::string_view text,
                               std::string_view separator, std::uint32_t a, std::uint32_t b,
                               bool& same) noexcept {
     same = false;
-    if (lengths_[a] != lengths_[b]) return true;
     const auto& paths = scan.paths;
     std::uint32_t x = a;
     std::uint32_t y = b;
@@ -220,8 +241,9 @@ class KeyIndex {
   }
 
   GrowableBuffer<std::uint64_t> hashes_;
-  GrowableBuffer<std::uint64_t> lengths_;
-  GrowableBuffer<std::uint32_t> shapes_;
+  GrowableBuffer<std::uint32_t> shapes_;  // no_token where not yet made
+  GrowableBuffer<std::uint32_t> slots_;   // open addressing over the shapes made, by segment
+  GrowableBuffer<std::uint32_t> chain_;
   GrowableBuffer<char> key_;
   GrowableBuffer<char> other_;
 };
@@ -310,6 +332,7 @@ class Walker {
   GrowableBuffer<Metadata> metadata_;
   KeyIndex keys_;
   bool marked_;  // the text may hold raw lone surrogates, marked (catalog/lone_surrogates.h)
+  bool lone_surrogates_ = marked_ || !s_.lone_surrogates.empty();  // any to look for
 };
 
 // Each `\u` escape of a lone surrogate in the string token `string`, at its backslash; and a
@@ -485,7 +508,7 @@ bool Walker::walk() noexcept {
       name_token = i;
       value = i + 1;
       if (value >= frame.link) {  // the reading ended after this name
-        if (!check_lone_surrogates(name_token, true, no_token)) return false;
+        if (lone_surrogates_ && !check_lone_surrogates(name_token, true, no_token)) return false;
         i = frame.link;
         continue;
       }
@@ -498,8 +521,10 @@ bool Walker::walk() noexcept {
     Role role = Role::other;
     if (!visit(frame, name_token, value, path, role)) return false;
     const Token& v = tokens[value];
-    if (name_token != no_token && !check_lone_surrogates(name_token, true, path)) return false;
-    if (v.kind == TokenKind::string && !check_lone_surrogates(value, false, path)) return false;
+    if (lone_surrogates_) [[unlikely]] {
+      if (name_token != no_token && !check_lone_surrogates(name_token, true, path)) return false;
+      if (v.kind == TokenKind::string && !check_lone_surrogates(value, false, path)) return false;
+    }
     if (is_container(v)) {
       if (out_.paths[path].depth >= max_path_depth && v.link > value + 1) {
         if (!find(CatalogProblem::too_deep, value, path)) return false;
@@ -560,7 +585,7 @@ bool Walker::find_collisions() noexcept {
   // Open addressing over the key groups by key hash; each slot holds a group's index.
   struct KeyGroup {
     std::uint32_t path;   // its first message's
-    std::uint32_t shape;  // that path's
+    std::uint32_t shape;  // that path's, once a second message's hash has matched it
     bool mixed;           // an earlier message of the group has another shape
   };
   GrowableBuffer<KeyGroup> groups;
@@ -573,15 +598,19 @@ bool Walker::find_collisions() noexcept {
   const std::size_t mask = slots.size() - 1;
   for (const CatalogMessage& message : out_.messages) {
     const std::uint64_t hash = keys_.hash(message.path);
-    const std::uint32_t shape = keys_.shape(message.path);
+    std::uint32_t shape = no_token;
     for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
       if (slots[at] == no_token) {
         slots[at] = static_cast<std::uint32_t>(groups.size());
-        if (!groups.try_push_back({message.path, shape, false})) return false;
+        if (!groups.try_push_back({message.path, no_token, false})) return false;
         break;
       }
       KeyGroup& group = groups[slots[at]];
       if (keys_.hash(group.path) != hash) continue;
+      if ((group.shape == no_token && !keys_.shape(out_, text_, group.path, group.shape)) ||
+          (shape == no_token && !keys_.shape(out_, text_, message.path, shape))) {
+        return false;
+      }
       bool same = group.shape == shape;
       if (!same && !keys_.same_key(out_, text_, separator_, group.path, message.path, same)) {
         return false;

@@ -12,6 +12,12 @@
 namespace msgscan {
 namespace {
 
+// Out of the escape loop's way: lone surrogates are rare.
+[[gnu::noinline, gnu::cold]] bool is_lone_surrogate(const char* backslash,
+                                                    const char* end) noexcept {
+  return json_lone_surrogate(backslash, end).has_value();
+}
+
 class Scanner {
  public:
   Scanner(std::string_view text, StructureScan& out) noexcept
@@ -84,8 +90,9 @@ class Scanner {
 // too, and JSON's lone surrogates (`lone` then set), which those two do not take.
 int Scanner::escape_length(const char* backslash, bool& lone) const noexcept {
   const JsonEscape escape = read_json_escape(backslash, end_);
-  if (escape.json) return static_cast<int>(escape.next - backslash);
-  lone = json_lone_surrogate(backslash, end_).has_value();
+  if (escape.json) [[likely]]
+    return static_cast<int>(escape.next - backslash);
+  lone = is_lone_surrogate(backslash, end_);
   return lone ? 6 : 0;
 }
 
@@ -116,7 +123,7 @@ bool Scanner::string(const char*& p) noexcept {
       fail(q, CatalogProblem::bad_escape);
       return false;
     }
-    if (lone) {
+    if (lone) [[unlikely]] {
       if (!out_.lone_surrogates.try_push_back(offset(q))) {
         out_of_memory_ = true;
         return false;
@@ -139,7 +146,7 @@ bool Scanner::string(const char*& p) noexcept {
 
 // The string `raw` (between its quotes), decoded onto the others, and `token` linked to it.
 bool Scanner::decode(Token& token, std::string_view raw) noexcept {
-  if (token.lone_surrogate) {
+  if (token.lone_surrogate) [[unlikely]] {
     const DecodedText placed{static_cast<std::uint32_t>(out_.decoded_bytes.size()), 0};
     if (!decode_lone_surrogates(raw) || !out_.decoded.try_push_back(placed)) {
       out_of_memory_ = true;
