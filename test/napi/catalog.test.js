@@ -9,7 +9,7 @@ const { scanCatalog, scanCatalogFile, scanJson, scanJsonFile } = msgscan;
 const { generateCatalogue, referenceMessages } = require('../support/catalogues.js');
 const { generate } = require('../support/generate.js');
 const { hostileTexts } = require('../support/hostile-texts.js');
-const { addonPath, corpusFiles, root, tempDir } = require('../support/common.js');
+const { addonPath, corpusFiles, root, tempDir, underSanitizer } = require('../support/common.js');
 
 // Line starts of a text, to find any offset's line and byte column without a scan per message.
 function lineIndex(text) {
@@ -321,7 +321,11 @@ test('hostile catalogues scan in memory and time linear in the text', () => {
   ];
   for (const [what, body, expected] of cases) {
     const source = `const { scanCatalog } = require(${JSON.stringify(root)}); let out; ${body} process.stdout.write(JSON.stringify(out));`;
-    const child = spawnSync(process.execPath, ['--max-old-space-size=1024', '-e', source], { encoding: 'utf8', timeout: 15_000, killSignal: 'SIGKILL' });
+    const child = spawnSync(process.execPath, ['--max-old-space-size=1024', '-e', source], {
+      encoding: 'utf8',
+      timeout: underSanitizer ? 120_000 : 15_000, // the sanitizer's build runs some five times slower
+      killSignal: 'SIGKILL',
+    });
     assert.equal(child.signal, null, `${what}: ended by ${child.signal} (time)`);
     assert.equal(child.status, 0, `${what}: ${child.stderr.slice(0, 300)}`);
     assert.deepEqual(JSON.parse(child.stdout), expected, what);
