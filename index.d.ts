@@ -86,12 +86,13 @@ export interface ScannedEntryWithRanges extends ScannedEntry {
  * - `not-an-object`: it does not begin (after a byte order mark and white space) with `{`;
  * - `not-a-string`: a value that is not a string (an object, an array, a number, true, false, null);
  * - `unexpected-end`: it ends before the closing brace (a cut file, an unclosed string);
- * - `bad-escape`: an escape that JSON does not have (`\x`, `\u+041`), or a lone surrogate escape;
+ * - `bad-escape`: an escape that JSON does not have (`\x`, `\u+041`);
  * - `control-character`: a raw line feed, tab or other control character inside a key or value;
  * - `skipped-text`: characters where only white space may stand (a trailing comma, a missing
  *   comma, junk between entries or after the closing brace);
- * - `lone-surrogate`: a key of a string (`scanJson`) holds a lone surrogate, which reads as U+FFFD,
- *   so that two different keys can read the same; the place is the key's opening quote.
+ * - `lone-surrogate`: a `\u` escape of a lone surrogate (its value reads U+FFFD there; the entries
+ *   go on), at its backslash; or a key of a string (`scanJson`) holds a raw one, which reads as
+ *   U+FFFD, so that two different keys can read the same; the place is the key's opening quote.
  */
 export type ProblemReason =
   | 'not-an-object'
@@ -189,6 +190,9 @@ export type CatalogLayout = 'flat' | 'nested' | 'messages' | 'arb';
  * - `key-collision`: a message key that an earlier message has through a different path;
  * - `missing-message`: a `messages` entry without a string `message`;
  * - `orphan-metadata`: an ARB `@name` object with no message `name`;
+ * - `too-deep`: a container whose members' paths would have more than 64 segments (not read);
+ * - `lone-surrogate`: a `\u` escape of a lone surrogate, or a name of a string given to
+ *   `scanCatalog` holding a raw one (each reads as U+FFFD);
  * - `bad-message`: with `placeholders`, a value that its syntax cannot read (`detail` says why).
  */
 export type CatalogProblemReason =
@@ -202,6 +206,8 @@ export type CatalogProblemReason =
   | 'key-collision'
   | 'missing-message'
   | 'orphan-metadata'
+  | 'too-deep'
+  | 'lone-surrogate'
   | 'bad-message';
 
 /** One message of a structured catalogue. */

@@ -4,7 +4,9 @@
 // surrogate (a high or a low one by its lowest bit), so that pairs, halves and every width of
 // character reach the scan. For every input: the UTF-16 scan (through the narrowed units) gives
 // as many entries as read_entry gives for the UTF-8 form, each with the same key, value, line
-// and column once its units are converted as the host converts them; and where the text has no
+// and column once its units are converted as the host converts them (where read_entry stops at
+// a lone surrogate's escape, the scan reads on with U+FFFD: read_entry is given the text with
+// `\uFFFD` written over each such escape, which keeps every offset); and where the text has no
 // lone surrogate, the scan of its UTF-8 bytes gives the very same spans and the same departure
 // from a flat catalogue; a departure at a key with a lone surrogate is at a quote. The scan that
 // decodes values straight from the units gives the same entries, values and departure.
@@ -18,6 +20,7 @@
 #include "fuzz_support.h"
 #include "parser/entries.h"
 #include "parser/entry_spans.h"
+#include "parser/json_escape.h"
 #include "parser/utf16_narrowing.h"
 #include "util/utf16_to_utf8.h"
 
@@ -81,8 +84,28 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view utf8_view(exact_utf8.data(), exact_utf8.size());
   check(msgscan::utf8_length(view) == utf8.size(), "utf8_length is the converted size");
 
+  std::string reference(utf8_view);
+  for (std::size_t i = 0; i + 1 < reference.size(); ++i) {
+    if (reference[i] != '\\') continue;
+    const char* const at = reference.data() + i;
+    // A value's escapes are read inside the value: one that a high surrogate's reading would run
+    // past ends at the closing quote among the two bytes it skips.
+    const char* end = reference.data() + reference.size();
+    if (end - at > 6 && at[6] == '"') {
+      end = at + 6;
+    } else if (end - at > 7 && at[7] == '"' && at[6] != '\\') {
+      end = at + 7;
+    }
+    const msgscan::JsonEscape escape = msgscan::read_json_escape(at, end);
+    if (escape.meaning != msgscan::JsonEscape::Meaning::unreadable) {
+      i = static_cast<std::size_t>(escape.next - reference.data()) - 1;
+    } else if (msgscan::json_lone_surrogate(at, end)) {
+      reference.replace(i, 6, "\\uFFFD");
+      i += 5;
+    }
+  }
   std::vector<msgscan::ParsedEntry> records;
-  msgscan::ScanCursor cursor = msgscan::open_document(utf8_view);
+  msgscan::ScanCursor cursor = msgscan::open_document(reference);
   while (msgscan::has_more(cursor)) {
     std::optional<msgscan::ParsedEntry> m = msgscan::read_entry(cursor);
     if (!m) break;
@@ -104,9 +127,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                   view[span.value_start] == u'"' && view[span.value_end - 1] == u'"',
               "ranges begin and end at quotes");
         const msgscan::ParsedEntry& record = records[index++];
-        check(utf8_of(view.substr(span.key_start + 1, span.key_end - span.key_start - 2)) ==
-                  record.key.view(),
-              "key as written");
+        const std::size_t key_at = utf8_of(view.substr(0, span.key_start + 1)).size();
+        check(
+            utf8_of(view.substr(span.key_start + 1, span.key_end - span.key_start - 2)).size() ==
+                    record.key.size() &&
+                std::string_view(reference).substr(key_at, record.key.size()) == record.key.view(),
+            "key as written");
         const std::string value =
             decoded != nullptr
                 ? std::string(decoded->view())
@@ -119,9 +145,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       });
   check(index == records.size(), "as many entries as read_entry gives");
   if (utf16_end.problem && utf16_end.problem->reason == msgscan::Departure::lone_surrogate) {
-    check(n.lone_surrogates && utf16_end.problem->offset < units.size() &&
-              view[utf16_end.problem->offset] == u'"',
-          "a lone surrogate key departs at a quote of a text that has one");
+    const std::uint32_t at = utf16_end.problem->offset;
+    check(at + 1 < units.size(), "a lone surrogate departs inside the text");
+    const bool at_key = view[at] == u'"' && n.lone_surrogates;
+    const bool at_escape = view[at] == u'\\' && view[at + 1] == u'u';
+    check(at_key || at_escape,
+          "a lone surrogate departs at a key's quote of a text that has one, or at an escape");
   }
 
   // The same scan with each decoded value made straight from the units.

@@ -133,8 +133,10 @@ function makeCatalogScanners(native) {
       const problem = { reason: reasons[reason], line, col };
       if (key !== undefined) problem.key = key;
       if (ranges) problem.offset = offset;
-      return describedProblem(problem, offset, source, out);
+      return problem;
     });
+    // Worded once all are there: a repeated key's words look at the other problems' keys.
+    for (let i = 0; i < problems.length; i++) describedProblem(out.problems[i], problems[i][1], source, out);
     if (placeholders !== undefined) readers().addPlaceholders(out, source, ...valueTokens(stream, count), placeholders, ranges);
     describeRemaining(out.problems, source, out);
     return out;

@@ -4,12 +4,16 @@
 // so a slow reader of the output does not make results pile up in memory.
 // The pool only speeds the run up: when a worker cannot start (too few file
 // descriptors, threads or memory) or runs out of file descriptors, the pool is
-// given up and the files left are scanned by `scanHere`.
+// given up and the files left are scanned by `scanHere`. A worker that dies
+// while it scans a file (its heap exhausted: ERR_WORKER_OUT_OF_MEMORY) costs
+// that file alone, which gets the error as its result; a new worker takes the
+// dead one's place, and every other file's output comes as it would.
 
 const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
 const { Worker } = require('node:worker_threads');
+const { failedResult } = require('./report.js');
 
 const WORKER = path.join(__dirname, 'worker.js');
 // Read errors that the pool's own threads may cause; the file is read again alone.
@@ -48,7 +52,7 @@ async function* scanInOrder(jobs, wanted, options, bases, scanHere) {
   const workers = [];
   const idle = [];
   const ready = new Map();
-  let failure = null;
+  const scanning = new Map(); // worker -> the index of the job it has
   let givenUp = false;
   let wake = null;
   let sent = 0;
@@ -63,17 +67,39 @@ async function* scanInOrder(jobs, wanted, options, bases, scanHere) {
   };
   const dispatch = () => {
     while (!givenUp && idle.length > 0 && sent < jobs.length && sent < taken + 2 * size) {
-      idle.pop().postMessage({ index: sent, ...jobs[sent] });
+      const worker = idle.pop();
+      scanning.set(worker, sent);
+      worker.postMessage({ index: sent, ...jobs[sent] });
       sent += 1;
     }
   };
   // A worker says it is ready once it has loaded the scanner; a failure before that is its start's.
+  // After it, the failure is that of the file it scans (if any): the worker is replaced.
   const start = () => {
     const worker = new Worker(WORKER, { workerData: { options, bases } });
     let started = false;
+    let gone = false;
     const failed = (err) => {
-      if (started) failure ??= err;
-      else givenUp = true;
+      if (gone) return;
+      gone = true;
+      if (!started) {
+        givenUp = true;
+        signal();
+        return;
+      }
+      const index = scanning.get(worker);
+      scanning.delete(worker);
+      workers.splice(workers.indexOf(worker), 1);
+      if (idle.includes(worker)) idle.splice(idle.indexOf(worker), 1);
+      if (index !== undefined) {
+        ready.set(index, failedResult({ message: `the scan stopped: ${err.message}`, code: err.code ?? err.name ?? 'Error' }));
+      }
+      try {
+        start();
+      } catch {
+        if (workers.length === 0) givenUp = true;
+      }
+      dispatch();
       signal();
     };
     worker.on('message', (message) => {
@@ -81,6 +107,7 @@ async function* scanInOrder(jobs, wanted, options, bases, scanHere) {
         started = true;
         return;
       }
+      scanning.delete(worker);
       if (SHORT_OF_DESCRIPTORS.has(message.result.error?.code)) givenUp = true;
       else ready.set(message.index, message.result);
       idle.push(worker);
@@ -105,11 +132,8 @@ async function* scanInOrder(jobs, wanted, options, bases, scanHere) {
     }
     dispatch();
     while (taken < jobs.length && !givenUp) {
-      while (!ready.has(taken) && failure === null && !givenUp) await new Promise((resolve) => (wake = resolve));
-      if (!ready.has(taken)) {
-        if (givenUp) break;
-        throw failure;
-      }
+      while (!ready.has(taken) && !givenUp) await new Promise((resolve) => (wake = resolve));
+      if (!ready.has(taken)) break;
       const result = ready.get(taken);
       ready.delete(taken);
       taken += 1;

@@ -19,6 +19,7 @@ const PROBLEMS = {
   'skipped-text': { severity: 'error', words: 'not JSON here' },
   'not-a-string': { severity: 'error', words: 'value is not a string' },
   'lone-surrogate': { severity: 'error', words: 'key holds a lone surrogate, which reads as U+FFFD' },
+  'too-deep': { severity: 'error', words: 'nested more than 64 levels deep: not read' },
   'duplicate-key': { severity: 'error', words: 'duplicate key' },
   'key-collision': { severity: 'error', words: 'key already given through another path' },
   'missing-message': { severity: 'error', words: 'entry has no message string' },
@@ -106,6 +107,9 @@ function textWords(problem, text, at) {
       return unexpectedEndWords(text, at);
     case 'bad-escape':
       return at < text.length ? badEscapeWords(text, at) : null;
+    case 'lone-surrogate':
+      // At an escape's backslash the escape is shown; at a key's quote, the reason's own words.
+      return text.charCodeAt(at) === 0x5c ? `${badEscapeWords(text, at)} (read as U+FFFD)` : null;
     case 'control-character':
       return at < text.length ? controlWords(text.charCodeAt(at)) : null;
     case 'skipped-text':
@@ -142,26 +146,47 @@ function catalogueWords(problem, earlier) {
   }
 }
 
-// The first message of each key of a scan's messages, made once per scan and only for one with
-// a repeated or colliding key.
-const firstMessages = new WeakMap();
+// The messages of each key that a repeated or colliding key's words may name, in text order, made
+// once per scan. Only keys of the length of such a problem's key, and of at most KEY_CUT units,
+// are read: a key is a string of parts that reading it joins, and joining every key of a deep
+// catalogue under a long name would cost memory of messages × key length.
+const messagesByKey = new WeakMap();
 
-function firstOf(messages, key) {
-  let first = firstMessages.get(messages);
-  if (first === undefined) {
-    first = new Map();
-    for (const m of messages) if (!first.has(m.key)) first.set(m.key, m);
-    firstMessages.set(messages, first);
+function messagesOf(messages, key) {
+  let byKey = messagesByKey.get(messages);
+  if (byKey === undefined) {
+    const lengths = new Set();
+    for (const p of messages.problems ?? []) if (named(p)) lengths.add(p.key.length);
+    byKey = new Map();
+    for (const m of messages) {
+      if (!lengths.has(m.key.length)) continue;
+      const same = byKey.get(m.key);
+      if (same === undefined) byKey.set(m.key, [m]);
+      else same.push(m);
+    }
+    messagesByKey.set(messages, byKey);
   }
-  return first.get(key);
+  return byKey.get(key) ?? [];
 }
 
-// Where a repeated or colliding key was first given, when a message before the problem has it.
+const named = (problem) =>
+  (problem.reason === 'duplicate-key' || problem.reason === 'key-collision') && problem.key !== undefined && problem.key.length <= KEY_CUT;
+const before = (m, problem) => m.line < problem.line || (m.line === problem.line && m.col < problem.col);
+const samePath = (a, b) => a.length === b.length && a.every((segment, i) => segment === b[i]);
+
+// Where a repeated key was first given, or the earlier message that a colliding key meets (the
+// last one before it through another path), when a message before the problem has it.
 function earlierMessage(problem, messages) {
-  if (problem.key === undefined || (problem.reason !== 'duplicate-key' && problem.reason !== 'key-collision')) return null;
-  const m = firstOf(messages, problem.key);
-  const before = m !== undefined && (m.line < problem.line || (m.line === problem.line && m.col < problem.col));
-  return before ? m : null;
+  if (!named(problem)) return null;
+  const same = messagesOf(messages, problem.key);
+  const first = same.findIndex((m) => !before(m, problem));
+  const earlier = first < 0 ? same : same.slice(0, first);
+  if (earlier.length === 0) return null;
+  if (problem.reason === 'duplicate-key' || first < 0) return earlier[0];
+  // The problem stands at its own message's key; that message comes next.
+  const own = same[first].path;
+  for (let i = earlier.length - 1; i >= 0; i--) if (!samePath(earlier[i].path, own)) return earlier[i];
+  return earlier[0];
 }
 
 /**

@@ -4,9 +4,12 @@
 #include <array>
 #include <bit>
 #include <charconv>
+#include <cstdint>
 #include <cstring>
 #include <string_view>
 #include <utility>
+
+#include "catalog/lone_surrogates.h"
 
 namespace msgscan {
 namespace {
@@ -124,6 +127,127 @@ class NameTable {
   std::size_t used_ = 0;
 };
 
+// Every path's key hashed without being built, and, for the few paths whose keys another path's
+// hash matches, its shape (find_collisions).
+class KeyIndex {
+ public:
+  // False when memory ran out.
+  [[nodiscard]] bool measure(const CatalogScan& scan, std::string_view text,
+                             std::string_view separator) noexcept {
+    const auto& paths = scan.paths;
+    if (!hashes_.try_resize(paths.size())) return false;
+    // Parents come before their children, so one pass hashes every key.
+    std::array<char, 10> digits{};
+    for (std::uint32_t i = 0; i < paths.size(); ++i) {
+      const PathNode& node = paths[i];
+      const std::string_view bytes = segment(scan, text, node, digits);
+      const bool top = node.parent == no_token;
+      hashes_[i] = add(top ? fnv_offset : add(hashes_[node.parent], separator), bytes);
+    }
+    return true;
+  }
+
+  std::uint64_t hash(std::uint32_t path) const noexcept { return hashes_[path]; }
+
+  // The shape of `path` in `shape`: paths of the same names and indices, segment by segment, have
+  // one (the index of the first such path whose shape was asked). Made on demand, ancestors
+  // first; false when memory ran out.
+  [[nodiscard]] bool shape(const CatalogScan& scan, std::string_view text, std::uint32_t path,
+                           std::uint32_t& shape) noexcept {
+    const auto& paths = scan.paths;
+    if (shapes_.empty()) {
+      if (!shapes_.try_resize(paths.size()) ||
+          !slots_.try_resize(std::bit_ceil(paths.size() * 2 + 2))) {
+        return false;
+      }
+      std::fill(shapes_.begin(), shapes_.end(), no_token);
+      std::fill(slots_.begin(), slots_.end(), no_token);
+    }
+    chain_.clear();
+    for (std::uint32_t at = path; at != no_token && shapes_[at] == no_token;
+         at = paths[at].parent) {
+      if (!chain_.try_push_back(at)) return false;
+    }
+    const std::size_t mask = slots_.size() - 1;
+    std::array<char, 10> digits{};
+    std::array<char, 10> other_digits{};
+    for (std::size_t c = chain_.size(); c-- > 0;) {
+      const std::uint32_t i = chain_[c];
+      const PathNode& node = paths[i];
+      const std::string_view bytes = segment(scan, text, node, digits);
+      const std::uint32_t parent_shape = node.parent == no_token ? no_token : shapes_[node.parent];
+      const std::uint64_t hash = (name_hash(bytes) ^ (parent_shape * 0xC2B2AE3D27D4EB4Fu)) +
+                                 (node.is_index ? 0x165667B19E3779F9u : 0);
+      for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
+        const std::uint32_t earlier = slots_[at];
+        if (earlier == no_token) {
+          slots_[at] = i;
+          shapes_[i] = i;
+          break;
+        }
+        const PathNode& other = paths[earlier];
+        const std::uint32_t other_parent =
+            other.parent == no_token ? no_token : shapes_[other.parent];
+        if (other_parent == parent_shape && other.is_index == node.is_index &&
+            segment(scan, text, other, other_digits) == bytes) {
+          shapes_[i] = shapes_[earlier];
+          break;
+        }
+      }
+    }
+    shape = shapes_[path];
+    return true;
+  }
+
+  // Whether the paths `a` and `b`, of different shapes (both made, with their ancestors'), have
+  // one key: compared below their deepest ancestors of one shape (whose keys are one), so that a
+  // long shared prefix is not compared again for each message. False when memory ran out.
+  [[nodiscard]] bool same_key(const CatalogScan& scan, std::string_view text,
+                              std::string_view separator, std::uint32_t a, std::uint32_t b,
+                              bool& same) noexcept {
+    same = false;
+    const auto& paths = scan.paths;
+    std::uint32_t x = a;
+    std::uint32_t y = b;
+    while (paths[x].depth > paths[y].depth) x = paths[x].parent;
+    while (paths[y].depth > paths[x].depth) y = paths[y].parent;
+    while (x != no_token && shapes_[x] != shapes_[y]) {
+      x = paths[x].parent;
+      y = paths[y].parent;
+    }
+    key_.clear();
+    other_.clear();
+    if (!append_key(scan, text, a, separator, key_, x) ||
+        !append_key(scan, text, b, separator, other_, y)) {
+      return false;
+    }
+    same = std::string_view(key_.data(), key_.size()) ==
+           std::string_view(other_.data(), other_.size());
+    return true;
+  }
+
+ private:
+  static constexpr std::uint64_t fnv_offset = 0xCBF29CE484222325u;
+  static constexpr std::uint64_t fnv_prime = 0x100000001B3u;
+  static std::uint64_t add(std::uint64_t hash, std::string_view bytes) noexcept {
+    for (const char c : bytes) hash = (hash ^ static_cast<unsigned char>(c)) * fnv_prime;
+    return hash;
+  }
+  static std::string_view segment(const CatalogScan& scan, std::string_view text,
+                                  const PathNode& node, std::array<char, 10>& digits) noexcept {
+    if (!node.is_index) return scan.structure.string(text, node.segment);
+    const char* const end = std::to_chars(digits.begin(), digits.end(), node.segment).ptr;
+    return {digits.data(), static_cast<std::size_t>(end - digits.data())};
+  }
+
+  GrowableBuffer<std::uint64_t> hashes_;
+  GrowableBuffer<std::uint32_t> shapes_;  // no_token where not yet made
+  GrowableBuffer<std::uint32_t> slots_;   // open addressing over the shapes made, by segment
+  GrowableBuffer<std::uint32_t> chain_;
+  GrowableBuffer<char> key_;
+  GrowableBuffer<char> other_;
+};
+
 // Objects with up to this many members are checked for duplicates pairwise.
 constexpr std::size_t pairwise_members = 8;
 
@@ -160,8 +284,8 @@ struct Metadata {
 
 class Walker {
  public:
-  Walker(std::string_view text, std::string_view separator, CatalogScan& out) noexcept
-      : text_(text), separator_(separator), out_(out), s_(out.structure) {}
+  Walker(std::string_view text, std::string_view separator, bool marked, CatalogScan& out) noexcept
+      : text_(text), separator_(separator), out_(out), s_(out.structure), marked_(marked) {}
 
   // False when memory ran out.
   [[nodiscard]] bool walk() noexcept;
@@ -187,12 +311,13 @@ class Walker {
   }
 
   [[nodiscard]] bool check_duplicate(Frame& frame, std::uint32_t name_token) noexcept;
+  [[nodiscard]] bool check_lone_surrogates(std::uint32_t string, bool is_name,
+                                           std::uint32_t path) noexcept;
   [[nodiscard]] bool visit(Frame& frame, std::uint32_t name_token, std::uint32_t value,
                            std::uint32_t path, Role& role) noexcept;
   [[nodiscard]] bool close(const Frame& frame) noexcept;
   [[nodiscard]] bool match_metadata() noexcept;
   [[nodiscard]] bool find_collisions() noexcept;
-  bool same_path(std::uint32_t a, std::uint32_t b) const noexcept;
 
   std::string_view text_;
   std::string_view separator_;
@@ -205,7 +330,29 @@ class Walker {
   // ARB: the top-level members that may own metadata, by name, and the metadata objects.
   NameTable arb_names_;
   GrowableBuffer<Metadata> metadata_;
+  KeyIndex keys_;
+  bool marked_;  // the text may hold raw lone surrogates, marked (catalog/lone_surrogates.h)
+  bool lone_surrogates_ = marked_ || !s_.lone_surrogates.empty();  // any to look for
 };
+
+// Each `\u` escape of a lone surrogate in the string token `string`, at its backslash; and a
+// member name holding a raw one, at its opening quote, as the flat scan reports such a key.
+bool Walker::check_lone_surrogates(std::uint32_t string, bool is_name,
+                                   std::uint32_t path) noexcept {
+  const Token& t = token(string);
+  if (t.lone_surrogate) {
+    const auto& escapes = s_.lone_surrogates;
+    for (const std::uint32_t* at = std::lower_bound(escapes.begin(), escapes.end(), t.begin);
+         at != escapes.end() && *at < t.end; ++at) {
+      if (!out_.problems.try_push_back({CatalogProblem::lone_surrogate, *at, path})) return false;
+    }
+  }
+  if (marked_ && is_name &&
+      holds_marked_surrogate(text_.substr(t.begin + 1, t.end - t.begin - 2))) {
+    return find(CatalogProblem::lone_surrogate, string, path);
+  }
+  return true;
+}
 
 bool Walker::check_duplicate(Frame& frame, std::uint32_t name_token) noexcept {
   const std::string_view this_name = name(name_token);
@@ -361,6 +508,7 @@ bool Walker::walk() noexcept {
       name_token = i;
       value = i + 1;
       if (value >= frame.link) {  // the reading ended after this name
+        if (lone_surrogates_ && !check_lone_surrogates(name_token, true, no_token)) return false;
         i = frame.link;
         continue;
       }
@@ -373,7 +521,16 @@ bool Walker::walk() noexcept {
     Role role = Role::other;
     if (!visit(frame, name_token, value, path, role)) return false;
     const Token& v = tokens[value];
+    if (lone_surrogates_) [[unlikely]] {
+      if (name_token != no_token && !check_lone_surrogates(name_token, true, path)) return false;
+      if (v.kind == TokenKind::string && !check_lone_surrogates(value, false, path)) return false;
+    }
     if (is_container(v)) {
+      if (out_.paths[path].depth >= max_path_depth && v.link > value + 1) {
+        if (!find(CatalogProblem::too_deep, value, path)) return false;
+        i = v.link;
+        continue;
+      }
       Frame inner{value, v.link, path, role, v.kind == TokenKind::object};
       inner.names_begin = static_cast<std::uint32_t>(names_.size());
       if (!frames_.try_push_back(inner)) return false;
@@ -406,24 +563,15 @@ bool Walker::match_metadata() noexcept {
   return true;
 }
 
-bool Walker::same_path(std::uint32_t a, std::uint32_t b) const noexcept {
-  while (a != no_token && b != no_token) {
-    if (a == b) return true;
-    const PathNode& x = out_.paths[a];
-    const PathNode& y = out_.paths[b];
-    if (x.depth != y.depth || x.is_index != y.is_index) return false;
-    if (x.is_index ? x.segment != y.segment : name(x.segment) != name(y.segment)) return false;
-    a = x.parent;
-    b = y.parent;
-  }
-  return a == b;
-}
-
 // Keys of different paths can be equal only where a name holds the separator (or the separator
 // is empty), or where an object has a member twice (an array and an object under one name give
-// `a.0` twice); texts with neither, nearly all, are not looked at again. Otherwise every path's
-// key is hashed from its parent's, as the bytes of the joined key would be, and only keys of
-// equal hashes are built and compared.
+// `a.0` twice); texts with neither, nearly all, are not looked at again. Otherwise each path gets,
+// in one pass (parents come before their children), the hash and the length of its key, as the
+// bytes of the joined key would give them, and its shape: paths of the same names and indices,
+// segment by segment, share one shape (the index of the first such path), so that one path
+// reached twice (through a duplicate member) is told from another path to the same key without
+// comparing a name again. Messages are grouped by key; a message collides when its group holds
+// an earlier message of another shape, whichever message of the group came first.
 bool Walker::find_collisions() noexcept {
   bool possible = separator_.empty() || duplicates_;
   for (std::size_t i = 0; i < out_.paths.size() && !possible; ++i) {
@@ -433,61 +581,74 @@ bool Walker::find_collisions() noexcept {
     }
   }
   if (!possible) return true;
-  constexpr std::uint64_t fnv_offset = 0xCBF29CE484222325u;
-  constexpr std::uint64_t fnv_prime = 0x100000001B3u;
-  const auto add = [](std::uint64_t hash, std::string_view bytes) {
-    for (const char c : bytes) hash = (hash ^ static_cast<unsigned char>(c)) * fnv_prime;
-    return hash;
+  if (!keys_.measure(out_, text_, separator_)) return false;
+  // Open addressing over the key groups by key hash; each slot holds a group's index.
+  struct KeyGroup {
+    std::uint32_t path;   // its first message's
+    std::uint32_t shape;  // that path's, once a second message's hash has matched it
+    bool mixed;           // an earlier message of the group has another shape
   };
-  // Parents come before their children, so one pass hashes every key.
-  GrowableBuffer<std::uint64_t> hashes;
-  if (!hashes.try_resize(out_.paths.size())) return false;
-  for (std::size_t i = 0; i < out_.paths.size(); ++i) {
-    const PathNode& node = out_.paths[i];
-    std::uint64_t hash =
-        node.parent == no_token ? fnv_offset : add(hashes[node.parent], separator_);
-    if (node.is_index) {
-      std::array<char, 10> digits{};
-      const char* const end = std::to_chars(digits.begin(), digits.end(), node.segment).ptr;
-      hash = add(hash, {digits.data(), static_cast<std::size_t>(end - digits.data())});
-    } else {
-      hash = add(hash, name(node.segment));
-    }
-    hashes[i] = hash;
-  }
-  // Open addressing over the messages by key hash; each slot holds a message index.
+  GrowableBuffer<KeyGroup> groups;
   GrowableBuffer<std::uint32_t> slots;
-  if (!slots.try_resize(std::bit_ceil(out_.messages.size() * 2 + 2))) return false;
+  if (!groups.try_reserve(out_.messages.size()) ||
+      !slots.try_resize(std::bit_ceil(out_.messages.size() * 2 + 2))) {
+    return false;
+  }
   std::fill(slots.begin(), slots.end(), no_token);
   const std::size_t mask = slots.size() - 1;
-  GrowableBuffer<char> key;
-  GrowableBuffer<char> other;
-  const auto view = [](const GrowableBuffer<char>& bytes) {
-    return std::string_view(bytes.data(), bytes.size());
-  };
-  for (std::uint32_t m = 0; m < out_.messages.size(); ++m) {
-    const CatalogMessage& message = out_.messages[m];
-    const std::uint64_t hash = hashes[message.path];
+  for (const CatalogMessage& message : out_.messages) {
+    const std::uint64_t hash = keys_.hash(message.path);
+    std::uint32_t shape = no_token;
     for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
-      const std::uint32_t earlier = slots[at];
-      if (earlier == no_token) {
-        slots[at] = m;
+      if (slots[at] == no_token) {
+        slots[at] = static_cast<std::uint32_t>(groups.size());
+        if (!groups.try_push_back({message.path, no_token, false})) return false;
         break;
       }
-      const std::uint32_t earlier_path = out_.messages[earlier].path;
-      if (hashes[earlier_path] != hash) continue;
-      key.clear();
-      other.clear();
-      if (!append_key(out_, text_, message.path, separator_, key) ||
-          !append_key(out_, text_, earlier_path, separator_, other)) {
+      KeyGroup& group = groups[slots[at]];
+      if (keys_.hash(group.path) != hash) continue;
+      if ((group.shape == no_token && !keys_.shape(out_, text_, group.path, group.shape)) ||
+          (shape == no_token && !keys_.shape(out_, text_, message.path, shape))) {
         return false;
       }
-      if (view(key) != view(other)) continue;
-      if (!same_path(earlier_path, message.path) &&
-          !find(CatalogProblem::key_collision, message.key_token, message.path)) {
+      bool same = group.shape == shape;
+      if (!same && !keys_.same_key(out_, text_, separator_, group.path, message.path, same)) {
+        return false;
+      }
+      if (!same) continue;
+      const bool collides = group.shape != shape || group.mixed;
+      group.mixed = collides;
+      if (collides && !find(CatalogProblem::key_collision, message.key_token, message.path)) {
         return false;
       }
       break;
+    }
+  }
+  return true;
+}
+
+// The lone surrogates of the string that the reading ended in, before the place where it ended:
+// that string is no token, so the walk saw none of them. False when memory ran out.
+bool report_unfinished_lone_surrogates(CatalogScan& scan, std::string_view text,
+                                       bool marked) noexcept {
+  const StructureScan& s = scan.structure;
+  const std::size_t stop = s.fault ? s.fault->offset : SIZE_MAX;
+  if (marked && s.unfinished_name && *s.unfinished_name < stop &&
+      holds_marked_surrogate(text.substr(*s.unfinished_name, stop - *s.unfinished_name)) &&
+      !scan.problems.try_push_back(
+          {CatalogProblem::lone_surrogate, *s.unfinished_name, no_token})) {
+    return false;
+  }
+  for (const std::uint32_t offset : s.lone_surrogates) {
+    if (offset >= stop) break;
+    const Token* const after =
+        std::upper_bound(s.tokens.begin(), s.tokens.end(), offset,
+                         [](std::uint32_t at, const Token& token) { return at < token.begin; });
+    const bool in_token = after != s.tokens.begin() && (after - 1)->kind == TokenKind::string &&
+                          (after - 1)->end > offset;
+    if (!in_token &&
+        !scan.problems.try_push_back({CatalogProblem::lone_surrogate, offset, no_token})) {
+      return false;
     }
   }
   return true;
@@ -541,7 +702,7 @@ std::optional<Layout> detect_layout(const StructureScan& structure,
 }
 
 std::optional<CatalogScan> scan_catalog(std::string_view text, LayoutChoice choice,
-                                        std::string_view separator) noexcept {
+                                        std::string_view separator, bool marked) noexcept {
   std::optional<StructureScan> structure = scan_structure(text);
   if (!structure) return std::nullopt;
   CatalogScan out;
@@ -566,7 +727,13 @@ std::optional<CatalogScan> scan_catalog(std::string_view text, LayoutChoice choi
       out.layout = Layout::arb;
       break;
   }
-  if (!Walker(text, separator, out).walk()) return std::nullopt;
+  if (!Walker(text, separator, marked, out).walk()) return std::nullopt;
+  if (!report_unfinished_lone_surrogates(out, text, marked)) return std::nullopt;
+  // Names have been compared: from here on every text reads U+FFFD for a lone surrogate.
+  if (marked || !out.structure.lone_surrogates.empty()) {
+    unmark_lone_surrogates(
+        {out.structure.decoded_bytes.data(), out.structure.decoded_bytes.size()});
+  }
   if (out.structure.fault) {
     const SyntaxFault& fault = *out.structure.fault;
     if (!out.problems.try_push_back(
@@ -583,8 +750,9 @@ std::optional<CatalogScan> scan_catalog(std::string_view text, LayoutChoice choi
 
 // Measured first, then written from its last segment back: no list of the segments is kept.
 bool append_key(const CatalogScan& scan, std::string_view text, std::uint32_t path,
-                std::string_view separator, GrowableBuffer<char>& out) noexcept {
-  if (path == no_token) return true;
+                std::string_view separator, GrowableBuffer<char>& out,
+                std::uint32_t stop) noexcept {
+  if (path == stop) return true;
   const auto segment = [&](const PathNode& node, std::array<char, 10>& digits) {
     if (!node.is_index) return scan.structure.string(text, node.segment);
     const char* const end = std::to_chars(digits.begin(), digits.end(), node.segment).ptr;
@@ -592,19 +760,19 @@ bool append_key(const CatalogScan& scan, std::string_view text, std::uint32_t pa
   };
   std::array<char, 10> digits{};
   std::size_t length = 0;
-  for (std::uint32_t at = path; at != no_token; at = scan.paths[at].parent) {
+  for (std::uint32_t at = path; at != stop; at = scan.paths[at].parent) {
     const PathNode& node = scan.paths[at];
-    length += segment(node, digits).size() + (node.parent != no_token ? separator.size() : 0);
+    length += segment(node, digits).size() + (node.parent != stop ? separator.size() : 0);
   }
   const std::size_t start = out.size();
   if (!out.try_resize(start + length)) return false;
   char* end = out.data() + start + length;
-  for (std::uint32_t at = path; at != no_token; at = scan.paths[at].parent) {
+  for (std::uint32_t at = path; at != stop; at = scan.paths[at].parent) {
     const PathNode& node = scan.paths[at];
     const std::string_view bytes = segment(node, digits);
     end -= bytes.size();
     if (!bytes.empty()) std::memcpy(end, bytes.data(), bytes.size());
-    if (node.parent == no_token) break;
+    if (node.parent == stop) break;
     end -= separator.size();
     if (!separator.empty()) std::memcpy(end, separator.data(), separator.size());
   }

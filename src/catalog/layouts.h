@@ -16,8 +16,10 @@
 //
 // Besides the text's own syntax fault, every problem of the catalogue is found: values that are
 // not strings where a message belongs, duplicate member names in any object (compared decoded),
-// keys that collide once joined with the separator through different paths, entries without a
-// message and ARB metadata without its message. Problems come in text order.
+// keys that collide once joined with the separator through different paths (each message whose
+// key an earlier message of another path has), entries without a message and ARB metadata
+// without its message. A container whose members' paths would have more than max_path_depth
+// segments is a problem of its own, and nothing inside it is read. Problems come in text order.
 //
 // Memory that is not to be had gives no scan (nullopt, false): every block here is a
 // GrowableBuffer, so that the caller can report it.
@@ -71,16 +73,22 @@ struct CatalogScan {
 };
 
 // `text`: UTF-8, shorter than 4 GiB. `separator` joins a path into a key (for key collisions).
+// `marked`: the text is a UTF-16 string's, whose lone surrogates mark_lone_surrogates wrote in
+// their generalized form (catalog/lone_surrogates.h): member names that hold one are reported,
+// and two different ones are different names. The caller unmarks the text before it reads keys
+// out of it; the scan's decoded texts hold U+FFFD for every lone surrogate.
 std::optional<CatalogScan> scan_catalog(std::string_view text, LayoutChoice choice,
-                                        std::string_view separator) noexcept;
+                                        std::string_view separator, bool marked = false) noexcept;
 
 // The layout that automatic detection picks for a scanned text.
 std::optional<Layout> detect_layout(const StructureScan& structure, std::string_view text) noexcept;
 
 // The decoded key of `path`, its names and indices joined with `separator`, appended to `out`;
-// false (`out` as it was) when the room for it is not to be had.
+// false (`out` as it was) when the room for it is not to be had. With `stop`, an ancestor of
+// `path`: only the segments below it.
 [[nodiscard]] bool append_key(const CatalogScan& scan, std::string_view text, std::uint32_t path,
-                              std::string_view separator, GrowableBuffer<char>& out) noexcept;
+                              std::string_view separator, GrowableBuffer<char>& out,
+                              std::uint32_t stop = no_token) noexcept;
 
 // How many leading segments the paths `a` and `b` have in common (either may be no_token).
 std::uint32_t shared_depth(const CatalogScan& scan, std::uint32_t a, std::uint32_t b) noexcept;

@@ -1,7 +1,9 @@
 #include "catalog/structure_scan.h"
 
+#include <array>
 #include <cstring>
 
+#include "catalog/lone_surrogates.h"
 #include "parser/control_bytes.h"
 #include "parser/escape_decoding.h"
 #include "parser/json_escape.h"
@@ -9,6 +11,12 @@
 
 namespace msgscan {
 namespace {
+
+// Out of the escape loop's way: lone surrogates are rare.
+[[gnu::noinline, gnu::cold]] bool is_lone_surrogate(const char* backslash,
+                                                    const char* end) noexcept {
+  return json_lone_surrogate(backslash, end).has_value();
+}
 
 class Scanner {
  public:
@@ -59,8 +67,9 @@ class Scanner {
     stack_.pop_back();
   }
   bool decode(Token& token, std::string_view raw) noexcept;
+  bool decode_lone_surrogates(std::string_view raw) noexcept;
 
-  int escape_length(const char* backslash) const noexcept;
+  int escape_length(const char* backslash, bool& lone) const noexcept;
   bool string(const char*& p) noexcept;
   bool number(const char*& p) noexcept;
   bool literal(const char*& p) noexcept;
@@ -77,11 +86,14 @@ class Scanner {
 };
 
 // The bytes of the escape at `backslash`, which has a byte after it; 0 when JSON has no such
-// escape or it cannot be read (half a surrogate pair alone): the one reading of an escape that
-// the flat scan's strict reading and the decoding use too.
-int Scanner::escape_length(const char* backslash) const noexcept {
+// escape: the one reading of an escape that the flat scan's strict reading and the decoding use
+// too, and JSON's lone surrogates (`lone` then set), which those two do not take.
+int Scanner::escape_length(const char* backslash, bool& lone) const noexcept {
   const JsonEscape escape = read_json_escape(backslash, end_);
-  return escape.json ? static_cast<int>(escape.next - backslash) : 0;
+  if (escape.json) [[likely]]
+    return static_cast<int>(escape.next - backslash);
+  lone = is_lone_surrogate(backslash, end_);
+  return lone ? 6 : 0;
 }
 
 // The string whose opening quote is at p: a token, and p past its closing quote.
@@ -90,6 +102,7 @@ bool Scanner::string(const char*& p) noexcept {
   // scan does for its short hops, measured slower here (names and values run on for a while).
   const char* q = find_first_of_far(p + 1, end_, '"', '\\');
   bool escaped = false;
+  bool lone_surrogate = false;
   for (;;) {
     if (q == nullptr) {
       partial_ = p;
@@ -103,11 +116,19 @@ bool Scanner::string(const char*& p) noexcept {
       fail(end_, CatalogProblem::unexpected_end);
       return false;
     }
-    const int length = escape_length(q);
+    bool lone = false;
+    const int length = escape_length(q, lone);
     if (length == 0) {
       partial_ = p;
       fail(q, CatalogProblem::bad_escape);
       return false;
+    }
+    if (lone) [[unlikely]] {
+      if (!out_.lone_surrogates.try_push_back(offset(q))) {
+        out_of_memory_ = true;
+        return false;
+      }
+      lone_surrogate = true;
     }
     q += length;
     if (q == end_) {
@@ -116,7 +137,7 @@ bool Scanner::string(const char*& p) noexcept {
       q = find_first_of_far(q, end_, '"', '\\');
     }
   }
-  Token token{offset(p), offset(q) + 1, 0, TokenKind::string, escaped};
+  Token token{offset(p), offset(q) + 1, 0, TokenKind::string, escaped, lone_surrogate};
   if (escaped && !decode(token, {p + 1, static_cast<std::size_t>(q - p - 1)})) return false;
   if (!push(token)) return false;
   p = q + 1;
@@ -125,6 +146,17 @@ bool Scanner::string(const char*& p) noexcept {
 
 // The string `raw` (between its quotes), decoded onto the others, and `token` linked to it.
 bool Scanner::decode(Token& token, std::string_view raw) noexcept {
+  if (token.lone_surrogate) [[unlikely]] {
+    const DecodedText placed{static_cast<std::uint32_t>(out_.decoded_bytes.size()), 0};
+    if (!decode_lone_surrogates(raw) || !out_.decoded.try_push_back(placed)) {
+      out_of_memory_ = true;
+      return false;
+    }
+    DecodedText& text = out_.decoded.back();
+    text.size = static_cast<std::uint32_t>(out_.decoded_bytes.size() - text.begin);
+    token.link = static_cast<std::uint32_t>(out_.decoded.size() - 1);
+    return true;
+  }
   Result<SharedText, DecodeFailure> decoded = try_decode_escapes(raw);
   // Every escape was checked before, and the decoder reads those as JSON does: only memory
   // fails it, in practice.
@@ -137,6 +169,49 @@ bool Scanner::decode(Token& token, std::string_view raw) noexcept {
     return false;
   }
   token.link = static_cast<std::uint32_t>(out_.decoded.size() - 1);
+  return true;
+}
+
+// The decoding of a string that holds a lone surrogate escape, which the shared decoder does not
+// take: every escape here is JSON's (the reading checked them), a lone surrogate's unit written
+// in its generalized form, onto the decoded bytes. False when memory ran out.
+bool Scanner::decode_lone_surrogates(std::string_view raw) noexcept {
+  GrowableBuffer<char>& out = out_.decoded_bytes;
+  const char* at = raw.data();
+  const char* const end = at + raw.size();
+  while (at != end) {
+    const auto* backslash =
+        static_cast<const char*>(std::memchr(at, '\\', static_cast<std::size_t>(end - at)));
+    const char* const run_end = backslash == nullptr ? end : backslash;
+    if (!out.try_append({at, static_cast<std::size_t>(run_end - at)})) return false;
+    if (backslash == nullptr) break;
+    const JsonEscape escape = read_json_escape(backslash, end);
+    std::uint32_t code_point = escape.code_point;
+    at = escape.next;
+    if (!escape.json) {
+      code_point = *json_lone_surrogate(backslash, end);
+      at = backslash + 6;
+    }
+    std::array<char, 4> bytes{};
+    std::size_t size = 0;
+    const auto put = [&](std::uint32_t b) { bytes[size++] = static_cast<char>(b); };
+    if (code_point < 0x80) {
+      put(code_point);
+    } else if (code_point < 0x800) {
+      put(0xC0 | (code_point >> 6));
+      put(0x80 | (code_point & 0x3F));
+    } else if (code_point < 0x10000) {
+      put(0xE0 | (code_point >> 12));
+      put(0x80 | ((code_point >> 6) & 0x3F));
+      put(0x80 | (code_point & 0x3F));
+    } else {
+      put(0xF0 | (code_point >> 18));
+      put(0x80 | ((code_point >> 12) & 0x3F));
+      put(0x80 | ((code_point >> 6) & 0x3F));
+      put(0x80 | (code_point & 0x3F));
+    }
+    if (!out.try_append({bytes.data(), size})) return false;
+  }
   return true;
 }
 
@@ -230,7 +305,10 @@ object_next:
   }
 
 member:
-  if (!string(p)) return end_reading();
+  if (!string(p)) {
+    if (partial_ != nullptr) out_.unfinished_name = offset(partial_);
+    return end_reading();
+  }
   p = skip_space(p);
   if (p == end_) goto cut;
   if (*p != ':') goto skipped;

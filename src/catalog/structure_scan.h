@@ -6,8 +6,9 @@
 // must begin (after a byte order mark and white space) with an object. The first place where the
 // text departs from the JSON grammar ends the reading: the tape then holds every token read
 // whole before that place, and the containers still open end where the tape ends. A text that
-// JSON.parse accepts reads to its end, with one exception kept from the flat scan: a `\u` escape
-// of a lone surrogate is a bad escape (its text has no UTF-8 form).
+// JSON.parse accepts reads to its end. A `\u` escape of a lone surrogate is JSON's; its text has
+// no UTF-8 form, so it is decoded to the surrogate's generalized form (catalog/lone_surrogates.h)
+// and the escape's place is kept for the layouts to report.
 //
 // Token order is text order. A container's token is followed by the tokens it holds; in an
 // object they alternate member name, member value. Offsets are byte offsets into the text.
@@ -35,7 +36,8 @@ struct Token {
   // the index of their decoded text in StructureScan::decoded.
   std::uint32_t link = 0;
   TokenKind kind = TokenKind::scalar;
-  bool escaped = false;  // a string that holds a backslash
+  bool escaped = false;         // a string that holds a backslash
+  bool lone_surrogate = false;  // a string that holds a `\u` escape of a lone surrogate
 };
 
 struct SyntaxFault {
@@ -53,7 +55,11 @@ struct StructureScan {
   GrowableBuffer<Token> tokens;
   GrowableBuffer<DecodedText> decoded;
   GrowableBuffer<char> decoded_bytes;  // every decoded text, one after the other
+  // The backslash of each `\u` escape of a lone surrogate, in text order.
+  GrowableBuffer<std::uint32_t> lone_surrogates;
   std::optional<SyntaxFault> fault;
+  // The opening quote of a member name that the reading ended inside, if it did.
+  std::optional<std::uint32_t> unfinished_name;
 
   // The index past `index` and everything it holds.
   std::uint32_t next(std::uint32_t index) const noexcept {

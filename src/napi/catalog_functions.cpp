@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "catalog/layouts.h"
+#include "catalog/lone_surrogates.h"
 #include "catalog/message_stream.h"
 #include "catalog/text_positions.h"
 #include "napi/decoded_run.h"
@@ -227,12 +228,15 @@ ModuleResult<napi_value> scan_text(napi_env env, const Arguments& args,
   GrowableBuffer<char>& utf8 = scratch.bytes;
   if (!fit(utf8, copied * utf8_bytes_per_unit + 1)) return out_of_memory;
   const Utf8Conversion converted = utf16_to_utf8({units.data(), copied}, utf8.data());
+  if (converted.replaced) mark_lone_surrogates({units.data(), copied}, utf8.data());
   // The scan reads the UTF-8 form only: the copy goes now, not kept for the next call, so that
   // the call's peak stays lower (at 200,000 messages keeping it raised the peak by 32 MiB, and
   // the scratch that stays while JavaScript builds the messages is counted in it).
   units = GrowableBuffer<char16_t>();
   const std::string_view text(utf8.data(), converted.size);
-  const std::optional<CatalogScan> scan = scan_catalog(text, args.layout, view_of(args.separator));
+  const std::optional<CatalogScan> scan =
+      scan_catalog(text, args.layout, view_of(args.separator), converted.replaced);
+  if (converted.replaced) unmark_lone_surrogates({utf8.data(), converted.size});
   if (!scan) return out_of_memory;
   return ResultBuilder(env, text, converted.ascii, view_of(args.separator), *scan, scratch)
       .build(converted.replaced, nullptr);

@@ -14,11 +14,12 @@ enum class Departure : std::uint8_t {
   not_an_object,      // the text does not begin with `{` (after a byte order mark, white space)
   not_a_string,       // a value that is not a string: an object, an array, a number, a literal
   unexpected_end,     // the text ends before the closing brace: a cut file, an unclosed string
-  bad_escape,         // an escape that JSON does not have, or that cannot be decoded
+  bad_escape,         // an escape that JSON does not have
   control_character,  // a raw line feed or other control character inside a key or value
   skipped_text,       // other characters where only white space may stand: a trailing comma,
                       // a missing comma, junk between entries or after the closing brace
-  lone_surrogate,     // a key of UTF-16 text holds a surrogate without its other half, which
+  lone_surrogate,     // a `\u` escape of a surrogate without its other half (JSON's, read as
+                      // U+FFFD in a value), or a key of UTF-16 text holding a raw one, which
                       // reads as U+FFFD, so that two such keys can read the same
 };
 

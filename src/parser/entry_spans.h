@@ -4,9 +4,10 @@
 //
 // The entries are exactly those of the record path (open_document, read_entry over the text's
 // UTF-8 form): the same recognition, the same decoding, the same stop at the first entry that
-// cannot be read or decoded. Only the output differs: no text is copied for a key or a value
-// without escapes; the caller gets the token ranges, the line and column, and the decoded text of
-// each value that holds a backslash.
+// cannot be read or decoded, but for one: a value with a `\u` escape of a lone surrogate, which
+// JSON has, is kept with U+FFFD for it (the record path stops there). Only the output differs: no
+// text is copied for a key or a value without escapes; the caller gets the token ranges, the line
+// and column, and the decoded text of each value that holds a backslash.
 //
 // Two sources: UTF-8 bytes (a file), whose byte offsets are turned into unit offsets; and UTF-16
 // units, scanned through their narrowed bytes (parser/utf16_narrowing.h), whose offsets are unit
@@ -106,9 +107,16 @@ ScanEnd run(std::string_view scanned, std::size_t bom, const ByteTally& tally, S
   while (has_more(cursor)) {
     const std::optional<RecognisedEntry> entry = recognise_entry(cursor);
     if (!entry) break;
+    // The key departs where it does, whether or not its value can be read.
+    if (!key_departure) key_departure = source.key_departure(*entry);
     std::optional<typename Source::Decoded> decoded;
     if (entry->has_escape) {
       Result<typename Source::Decoded, DecodeFailure> value = source.decode(*entry);
+      // A lone surrogate's escape is JSON's, and the strict reading reports it: the entry is
+      // kept, with U+FFFD for it, where the record path stops.
+      if (!value.ok() && value.error() == DecodeFailure::unreadable) {
+        value = source.decode_lone_replaced(*entry);
+      }
       if (!value.ok()) {
         if (value.error() == DecodeFailure::out_of_memory) return {false, true, std::nullopt};
         break;
@@ -116,7 +124,6 @@ ScanEnd run(std::string_view scanned, std::size_t bom, const ByteTally& tally, S
       decoded = std::move(value.value());
     }
     strict.entry(*entry);
-    if (!key_departure) key_departure = source.key_departure(*entry);
     if (!visit(source.span(*entry), decoded ? &*decoded : nullptr))
       return {true, false, std::nullopt};
   }
@@ -165,6 +172,9 @@ class Utf8Source {
   }
   static Result<SharedText, DecodeFailure> decode(const RecognisedEntry& e) noexcept {
     return try_decode_escapes(e.value);
+  }
+  static Result<SharedText, DecodeFailure> decode_lone_replaced(const RecognisedEntry& e) noexcept {
+    return try_decode_escapes_lone_replaced(e.value);
   }
   // Well-formed UTF-8 holds no surrogate.
   static std::optional<DeparturePoint> key_departure(const RecognisedEntry&) noexcept {
@@ -227,11 +237,11 @@ class Utf16Source {
 
   // The value's units in UTF-8, then decoded: the bytes the record path decodes.
   Result<SharedText, DecodeFailure> decode(const RecognisedEntry& e) noexcept {
-    const auto begin = static_cast<std::size_t>(e.value.data() - narrowed_);
-    const std::span<const char16_t> value(units_ + begin, e.value.size());
-    if (!utf8_.try_resize(value.size() * utf8_bytes_per_unit)) return DecodeFailure::out_of_memory;
-    const Utf8Conversion converted = utf16_to_utf8(value, utf8_.data());
-    return try_decode_escapes({utf8_.data(), converted.size});
+    return decode_utf8(e, try_decode_escapes);
+  }
+  // The same, lone surrogate escapes read as U+FFFD.
+  Result<SharedText, DecodeFailure> decode_lone_replaced(const RecognisedEntry& e) noexcept {
+    return decode_utf8(e, try_decode_escapes_lone_replaced);
   }
 
  protected:
@@ -269,6 +279,15 @@ class Utf16Source {
     for (; from + block < to; from += block) any = any | Bytes::load(narrowed_ + from);
     any = any | Bytes::load(narrowed_ + to - block);
     return !any.any_high_bit();
+  }
+
+  template <class Decode>
+  Result<SharedText, DecodeFailure> decode_utf8(const RecognisedEntry& e, Decode decode) noexcept {
+    const auto begin = static_cast<std::size_t>(e.value.data() - narrowed_);
+    const std::span<const char16_t> value(units_ + begin, e.value.size());
+    if (!utf8_.try_resize(value.size() * utf8_bytes_per_unit)) return DecodeFailure::out_of_memory;
+    const Utf8Conversion converted = utf16_to_utf8(value, utf8_.data());
+    return decode({utf8_.data(), converted.size});
   }
 
   static bool holds_lone_surrogate(std::u16string_view units) noexcept {
@@ -312,13 +331,21 @@ class Utf16UnitSource : public Utf16Source {
     }
     if (d.outcome == UnitDecoding::Outcome::unreadable) return DecodeFailure::unreadable;
     // By way of UTF-8, whose text is never longer in units than the value.
-    Result<SharedText, DecodeFailure> text = Utf16Source::decode(e);
+    return units_of(Utf16Source::decode(e));
+  }
+  Result<std::u16string_view, DecodeFailure> decode_lone_replaced(
+      const RecognisedEntry& e) noexcept {
+    return units_of(Utf16Source::decode_lone_replaced(e));
+  }
+
+ private:
+  Result<std::u16string_view, DecodeFailure> units_of(
+      Result<SharedText, DecodeFailure> text) noexcept {
     if (!text.ok()) return text.error();
     return std::u16string_view(decoded_.data(),
                                utf8_to_utf16(text.value().view(), decoded_.data()));
   }
 
- private:
   GrowableBuffer<char16_t> decoded_;
 };
 

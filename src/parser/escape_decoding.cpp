@@ -30,7 +30,9 @@ void append_utf8(SharedTextBuilder& out, std::uint32_t cp) noexcept {
 }
 
 // Into `out`, which has room for text.size() bytes; false when an escape cannot be read.
-bool decode_into(std::string_view text, SharedTextBuilder& out) noexcept {
+// `lone_replaced`: a lone surrogate's escape gives U+FFFD (three bytes for its six).
+bool decode_into(std::string_view text, SharedTextBuilder& out,
+                 bool lone_replaced = false) noexcept {
   const char* at = text.data();
   const char* const end = at + text.size();
   for (;;) {
@@ -44,7 +46,10 @@ bool decode_into(std::string_view text, SharedTextBuilder& out) noexcept {
     const JsonEscape escape = read_json_escape(backslash, end);
     switch (escape.meaning) {
       case JsonEscape::Meaning::unreadable:
-        return false;
+        if (!lone_replaced || !json_lone_surrogate(backslash, end)) return false;
+        append_utf8(out, 0xFFFD);
+        at = backslash + 6;
+        continue;
       case JsonEscape::Meaning::code_point:
         append_utf8(out, escape.code_point);
         break;
@@ -70,6 +75,13 @@ Result<SharedText, DecodeFailure> try_decode_escapes(std::string_view text) noex
   SharedTextBuilder out(text.size(), std::nothrow);
   if (!out.has_block()) return DecodeFailure::out_of_memory;
   if (!decode_into(text, out)) return DecodeFailure::unreadable;
+  return std::move(out).finish();
+}
+
+Result<SharedText, DecodeFailure> try_decode_escapes_lone_replaced(std::string_view text) noexcept {
+  SharedTextBuilder out(text.size(), std::nothrow);
+  if (!out.has_block()) return DecodeFailure::out_of_memory;
+  if (!decode_into(text, out, true)) return DecodeFailure::unreadable;
   return std::move(out).finish();
 }
 

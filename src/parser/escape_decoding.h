@@ -29,4 +29,9 @@ enum class DecodeFailure {
 // The same decoding, for callers that report exhausted memory themselves.
 Result<SharedText, DecodeFailure> try_decode_escapes(std::string_view text) noexcept;
 
+// The same, but a `\u` escape of a surrogate without its other half as JSON reads it
+// (json_lone_surrogate) gives U+FFFD, where the decoding above fails: for scanJson's entries,
+// which go on past such a value (parseJson's stop there).
+Result<SharedText, DecodeFailure> try_decode_escapes_lone_replaced(std::string_view text) noexcept;
+
 }  // namespace msgscan

@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 
 #include "parser/hex_digits.h"
 #include "util/surrogates.h"
@@ -124,6 +125,32 @@ inline JsonEscape read_json_escape(const char* backslash, const char* end) noexc
   const std::size_t length = std::min(json_escape::utf8_length(static_cast<unsigned char>(*escape)),
                                       static_cast<std::size_t>(end - escape));
   return {JsonEscape::Meaning::itself, false, 0, escape + length};
+}
+
+// The unit of the `\u` escape at `backslash` when, as JSON reads it, it is a surrogate without
+// its other half: six bytes, four hexadecimal digits. JSON has it; read_json_escape reads it as
+// unreadable (or, for a high one with two bytes and a low one's digits after it, joined, not
+// JSON's). Never reads outside [backslash, end).
+inline std::optional<std::uint32_t> json_lone_surrogate(const char* backslash,
+                                                        const char* end) noexcept {
+  const auto hex4 = [&](const char* at) -> std::int32_t {
+    if (end - at < 6 || at[0] != '\\' || at[1] != 'u') return -1;
+    std::int32_t number = 0;
+    for (int i = 2; i < 6; ++i) {
+      const std::int8_t digit = hex_digit_values[static_cast<unsigned char>(at[i])];
+      if (digit < 0) return -1;
+      number = number * 16 + digit;
+    }
+    return number;
+  };
+  const std::int32_t unit = hex4(backslash);
+  if (unit < 0) return std::nullopt;
+  const auto first = static_cast<std::uint32_t>(unit);
+  if (is_low_surrogate(first)) return first;
+  if (!is_high_surrogate(first)) return std::nullopt;
+  const std::int32_t next = hex4(backslash + 6);
+  if (next >= 0 && is_low_surrogate(static_cast<std::uint32_t>(next))) return std::nullopt;
+  return first;
 }
 
 }  // namespace msgscan

@@ -29,9 +29,9 @@ class Reader {
   char at(std::size_t i) const noexcept { return text_[i]; }
 
   // The escape whose backslash is at i (inside a string that runs on at least to i + 1): the
-  // index just past it, or nothing when JSON has no such escape or it cannot be decoded (a
-  // surrogate without its other half). The decoding of values reads escapes the same way
-  // (parser/json_escape.h) and accepts more.
+  // index just past it, or nothing when JSON has no such escape or it is a surrogate without its
+  // other half (which JSON has, but UTF-8 cannot hold). The decoding of values reads escapes the
+  // same way (parser/json_escape.h) and accepts more.
   std::optional<std::size_t> escape(std::size_t i) const noexcept {
     const char* const begin = text_.data();
     const JsonEscape read = read_json_escape(begin + i, begin + text_.size());
@@ -57,7 +57,11 @@ class Reader {
       if (at + 1 >= text_.size())
         return {0, DeparturePoint{text_.size(), Departure::unexpected_end}};
       const std::optional<std::size_t> past = escape(at);
-      if (!past) return {0, DeparturePoint{at, Departure::bad_escape}};
+      if (!past) {
+        const char* const backslash = text_.data() + at;
+        const bool lone = json_lone_surrogate(backslash, text_.data() + text_.size()).has_value();
+        return {0, DeparturePoint{at, lone ? Departure::lone_surrogate : Departure::bad_escape}};
+      }
       at = *past - 1;
     }
   }

@@ -19,6 +19,7 @@
 
 #include "catalog/catalog_problems.h"
 #include "catalog/layouts.h"
+#include "catalog/lone_surrogates.h"
 #include "catalog/message_stream.h"
 #include "catalog/text_positions.h"
 #include "parser/control_bytes.h"
@@ -128,11 +129,14 @@ ScanRecord* collect_spans(std::size_t text_size, Scan&& scan) noexcept {
 struct OutOfMemory {};
 
 // The catalogue scan of `text` (UTF-8) and what it found, recorded.
+// `marked`: the text, a block of the caller's own, has its lone surrogates marked
+// (catalog/lone_surrogates.h); they are unmarked in place once scanned, before keys are read.
 ScanRecord* collect_catalog(std::string_view text, bool ascii, LayoutChoice layout,
-                            std::string_view separator) noexcept {
+                            std::string_view separator, bool marked = false) noexcept {
   ScanRecord* record = new_record();
-  std::optional<CatalogScan> found = scan_catalog(text, layout, separator);
+  std::optional<CatalogScan> found = scan_catalog(text, layout, separator, marked);
   if (!found) fatal("out of memory");
+  if (marked) unmark_lone_surrogates({const_cast<char*>(text.data()), text.size()});
   const CatalogScan& scan = *found;
   TextRunBuilder& decoded_texts = record->texts[0];
   auto decoded = [&decoded_texts](std::string_view bytes) noexcept {
@@ -265,9 +269,12 @@ const ScanOutput* msgscan_scan_catalog_utf16(const char16_t* units, std::size_t 
   if (!choice) return &failed(ScanStatus::bad_layout)->output;
   // The scan reads the UTF-8 form, as the native binding's does.
   Vector<char> utf8(count * utf8_bytes_per_unit + 1);
-  const Utf8Conversion converted = utf16_to_utf8({count == 0 ? u"" : units, count}, utf8.data());
-  ScanRecord* record = collect_catalog({utf8.data(), converted.size}, converted.ascii, *choice,
-                                       {separator_size == 0 ? "" : separator, separator_size});
+  const std::span<const char16_t> text(count == 0 ? u"" : units, count);
+  const Utf8Conversion converted = utf16_to_utf8(text, utf8.data());
+  if (converted.replaced) mark_lone_surrogates(text, utf8.data());
+  ScanRecord* record =
+      collect_catalog({utf8.data(), converted.size}, converted.ascii, *choice,
+                      {separator_size == 0 ? "" : separator, separator_size}, converted.replaced);
   record->output.numbers[catalog_replaced] = converted.replaced ? 1 : 0;
   return &record->output;
 }

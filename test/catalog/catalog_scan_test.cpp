@@ -118,8 +118,17 @@ TEST(CatalogScan, TableOfTexts) {
       {"cut after a backslash", R"({"a": "x\)", automatic, {}, {"unexpected-end@9"}},
       {"cut in a literal", R"({"a": fa)", automatic, {}, {"unexpected-end@8"}},
       {"bad escape", R"({"a": "\x"})", automatic, {}, {"bad-escape@7"}},
-      {"lone low surrogate", R"({"a": "\uDC00"})", automatic, {}, {"bad-escape@7"}},
-      {"high surrogate without its pair", R"({"a": "\uD800x"})", automatic, {}, {"bad-escape@7"}},
+      {"lone low surrogate", R"({"a": "\uDC00"})", automatic, {"a"}, {"lone-surrogate@7 a"}},
+      {"high surrogate without its pair",
+       R"({"a": "\uD800x"})",
+       automatic,
+       {"a"},
+       {"lone-surrogate@7 a"}},
+      {"bad escape after a lone surrogate",
+       R"({"a": "\uD800\x"})",
+       automatic,
+       {},
+       {"lone-surrogate@7", "bad-escape@13"}},
       {"pair", R"({"a": "\uD83D\uDE00"})", automatic, {"a"}, {}},
       {"control character",
        "{\"a\": \"x\",\n\"b\": \"y\tz\"}",
@@ -144,21 +153,23 @@ TEST(CatalogScan, TableOfTexts) {
   }
 }
 
-TEST(CatalogScan, DepthNeverRecurses) {
+TEST(CatalogScan, DepthNeverRecursesAndPathsStopAtTheBound) {
   constexpr std::size_t depth = 1'000'000;
   std::string text = "{\"a\":";
   text.append(depth, '[');
   text += "\"x\"";
   text.append(depth, ']');
-  text += '}';
+  text += ",\"b\":\"y\"}";
   const CatalogScan scan = scan_of(text, automatic);
   ASSERT_EQ(scan.messages.size(), 1u);
-  EXPECT_EQ(scan.paths[scan.messages[0].path].depth, depth + 1);
-  EXPECT_TRUE(scan.problems.empty());
-  text.resize(text.size() - depth);  // unclosed from here on
+  EXPECT_EQ(scan.paths[scan.messages[0].path].depth, 1u);
+  std::string bound = "too-deep@" + std::to_string(5 + max_path_depth - 1) + " a";
+  for (std::uint32_t i = 1; i < max_path_depth; ++i) bound += ".0";
+  EXPECT_EQ(problems_of(scan, text), std::vector<std::string>{bound});
+  text.resize(text.size() - depth - 9);  // unclosed from here on
   const CatalogScan open = scan_of(text, automatic);
   EXPECT_EQ(problems_of(open, text),
-            std::vector<std::string>{"unexpected-end@" + std::to_string(text.size())});
+            (std::vector<std::string>{bound, "unexpected-end@" + std::to_string(text.size())}));
 }
 
 TEST(TextPositions, AnyOrderGivesThePlainCount) {

@@ -179,3 +179,21 @@ test('invisible characters are escaped, and no text line reads as a workflow com
   assert.match(github, /admin\\u202a\\u202e/);
   for (const line of `${text.stdout}${text.stderr}`.split('\n')) assert.ok(!/^\s*(::|##\[)/.test(line), line);
 });
+
+// A catalogue nested deeper than a path may go, and a worker whose heap a file exhausts: neither
+// may cost the run the output of any other file.
+test('a file nested too deep is read to its bound; a worker that runs out of memory costs its file only', () => {
+  const deep = `${'{"a":'.repeat(25000)}{${Array.from({ length: 25000 }, (_, i) => `"x${i}":""`).join()}}${'}'.repeat(25000)}`;
+  fs.writeFileSync(path.join(dir, 'deep.json'), deep);
+  const alone = msgscan('$MSGSCAN deep.json');
+  assert.deepEqual(alone, { status: 2, signal: null, stdout: '', stderr: 'msgscan: deep.json:1:321: nested more than 64 levels deep: not read\n' });
+  // 1.5 million messages take the worker past a 64 MB heap; the main thread holds little.
+  fs.writeFileSync(path.join(dir, 'big.json'), `{${Array.from({ length: 1_500_000 }, (_, i) => `"k${i}":"v"`).join()}}`);
+  const pooled = msgscan('$MSGSCAN f1.json big.json f2.json', {
+    env: { MSGSCAN_TEST_POOL_BYTES: '0', NODE_OPTIONS: '--max-old-space-size=64', MSGSCAN_TEST_READ_LIMIT: String(1 << 26) },
+  });
+  assert.equal(pooled.status, 2, pooled.stderr);
+  assert.equal(pooled.stdout, 'f1.json:1:7\tk1\tv\nf2.json:1:7\tk2\tv\n');
+  assert.match(pooled.stderr, /^msgscan: big\.json: the scan stopped: .*\(ERR_WORKER_OUT_OF_MEMORY\)\n$/);
+  fs.rmSync(path.join(dir, 'big.json'));
+});

@@ -44,7 +44,7 @@ const SYNTAX = [
   ['{"a":"⟪\\x"}', 'invalid escape `\\x` (JSON has \\" \\\\ \\/ \\b \\f \\n \\r \\t \\uXXXX)'],
   ['{"a":"⟪\\u12G4"}', 'invalid escape `\\u12G4` (JSON has \\" \\\\ \\/ \\b \\f \\n \\r \\t \\uXXXX)'],
   ['{"a":"ж⟪\\é"}', 'invalid escape `\\é` (JSON has \\" \\\\ \\/ \\b \\f \\n \\r \\t \\uXXXX)'],
-  ['{"a":"⟪\\ud83d!"}', 'escape `\\ud83d` is half of a surrogate pair, without the other half'],
+  ['{"a":"⟪\\ud83d!"}', 'escape `\\ud83d` is half of a surrogate pair, without the other half (read as U+FFFD)'],
   ['{"a":"x⟪\ty"}', 'raw tab in a string (write it as \\t)'],
   ['{"a":"x⟪\ny"}', 'raw line feed in a string (write it as \\n)'],
   ['{"a":"😀⟪\u0001"}', 'control character U+0001 in a string (write it as \\u0001)'],
@@ -81,6 +81,17 @@ test('catalogue problems name their key and, for a repeated one, where it was fi
     const problems = scanCatalog(text, { layout, ranges: true }).problems;
     assert.deepEqual(problems.map((p) => [p.offset, p.severity, p.message]), [[at, 'error', words]], marked);
   }
+  // A collision names the earlier message through another path, not the first of its key, which
+  // may be its own path given twice.
+  const thrice = scanCatalog('{"a":{"b":"x"},"a.b":"y","a":{"b":"z"}}', { layout: 'nested' }).problems;
+  assert.deepEqual(thrice.map((p) => p.message.replace(/ \(a dotted.*/, '')), [
+    'key "a.b" is already the key of the message at 1:11',
+    'duplicate key "a"',
+    'key "a.b" is already the key of the message at 1:22',
+  ]);
+  // Over 1,024 units a key's first place is not looked for (keys of that length would be joined).
+  const long = 'k'.repeat(2000);
+  assert.equal(scanCatalog(`{"${long}":"x","${long}":"y"}`).problems[0].message, `duplicate key "${long}"`);
 });
 
 test('a bad-message problem and its finding say the same', () => {

@@ -1,5 +1,6 @@
 'use strict';
 const assert = require('node:assert/strict');
+const { spawnSync } = require('node:child_process');
 const fs = require('node:fs');
 const path = require('node:path');
 const { test } = require('node:test');
@@ -8,7 +9,7 @@ const { scanCatalog, scanCatalogFile, scanJson, scanJsonFile } = msgscan;
 const { generateCatalogue, referenceMessages } = require('../support/catalogues.js');
 const { generate } = require('../support/generate.js');
 const { hostileTexts } = require('../support/hostile-texts.js');
-const { addonPath, corpusFiles, root, tempDir } = require('../support/common.js');
+const { addonPath, corpusFiles, root, tempDir, underSanitizer } = require('../support/common.js');
 
 // Line starts of a text, to find any offset's line and byte column without a scan per message.
 function lineIndex(text) {
@@ -26,15 +27,18 @@ function lineIndex(text) {
   };
 }
 
+// A text as the scan gives it: U+FFFD for each lone surrogate.
+const wellFormed = (text) => text.replace(/[\ud800-\udbff](?![\udc00-\udfff])|(?<![\ud800-\udbff])[\udc00-\udfff]/g, '\ufffd');
+
 // Every message's ranges hold its tokens, and its line and column are those of its value.
 function checkPositions(text, result, what) {
   const at = lineIndex(text);
   for (const m of result) {
-    assert.equal(JSON.parse(text.slice(m.valueStart, m.valueEnd)), m.value, what);
+    assert.equal(wellFormed(JSON.parse(text.slice(m.valueStart, m.valueEnd))), m.value, what);
     assert.deepEqual({ line: m.line, col: m.col }, at(m.valueStart), `${what}: ${m.key}`);
     const last = m.path.at(-1);
     if (typeof last === 'number') assert.deepEqual([m.keyStart, m.keyEnd], [m.valueStart, m.valueEnd], what);
-    else assert.equal(JSON.parse(text.slice(m.keyStart, m.keyEnd)), last, what);
+    else assert.equal(wellFormed(JSON.parse(text.slice(m.keyStart, m.keyEnd))), last, what);
   }
   for (const p of result.problems) assert.deepEqual({ line: p.line, col: p.col }, at(p.offset), what);
 }
@@ -67,6 +71,51 @@ test('every layout gives exactly the messages of a plain walk over JSON.parse, a
   assert.ok(messages > 10000, 'the catalogues hold messages');
 });
 
+// The escapes of a text that JSON.parse reads, in order (every backslash starts one there).
+const escapesOf = (text) => [...text.matchAll(/\\(?:u([0-9a-fA-F]{4})|[^u])/g)].map((m) => ({ at: m.index, unit: m[1] === undefined ? -1 : parseInt(m[1], 16), length: m[0].length }));
+
+test('lone surrogate escapes: the messages of a walk over JSON.parse, U+FFFD for each, each one a problem at its place', () => {
+  let lone = 0;
+  for (const layout of ['nested', 'flat', 'messages', 'arb']) {
+    for (const seed of [1, 2, 3]) {
+      // The generated catalogue's pairs parted, the same in every name and value: U+1F600's
+      // high half before `\u0041`, U+1F389's low half after it.
+      const text = generateCatalogue({ layout, seed, messages: 150, depth: 4 }).replace(
+        /\\(?:u([0-9a-fA-F]{4})|[^u])/g,
+        (escape, digits) => (digits !== undefined && ['de00', 'd83c'].includes(digits.toLowerCase()) ? '\\u0041' : escape),
+      );
+      const expected = [];
+      const escapes = escapesOf(text);
+      escapes.forEach(({ at, unit }, i) => {
+        const high = unit >= 0xd800 && unit <= 0xdbff;
+        const low = unit >= 0xdc00 && unit <= 0xdfff;
+        const before = escapes[i - 1];
+        const after = escapes[i + 1];
+        const pairedHigh = high && after !== undefined && after.at === at + 6 && after.unit >= 0xdc00 && after.unit <= 0xdfff;
+        const pairedLow = low && before !== undefined && before.at === at - 6 && before.unit >= 0xd800 && before.unit <= 0xdbff;
+        if ((high && !pairedHigh) || (low && !pairedLow)) expected.push(at);
+      });
+      const what = `${layout} ${seed}`;
+      const result = scanCatalog(text, { layout, ranges: true });
+      const reference = referenceMessages(text, layout);
+      const scanned = ({ key, path, value, description }) =>
+        description === undefined ? { key, path, value } : { key, path, value, description };
+      const wellFormedMessage = ({ key, path, value, description }) =>
+        scanned({ key: wellFormed(key), path: path.map((s) => (typeof s === 'string' ? wellFormed(s) : s)), value: wellFormed(value), description: description && wellFormed(description) });
+      assert.deepEqual(result.map(scanned), reference.messages.map(wellFormedMessage), what);
+      // Every lone escape that the layout reads: all of them but those of ARB metadata and of
+      // a messages entry's members other than its message and description.
+      const found = result.problems.filter((p) => p.reason === 'lone-surrogate').map((p) => p.offset);
+      assert.ok(found.every((at) => expected.includes(at)), what);
+      if (layout === 'nested' || layout === 'flat') assert.deepEqual(found, expected, what);
+      assert.ok(result.problems.every((p) => ['lone-surrogate', 'key-collision', 'not-a-string'].includes(p.reason)), what);
+      checkPositions(text, result, what);
+      lone += found.length;
+    }
+  }
+  assert.ok(lone > 50, `only ${lone} lone surrogates`);
+});
+
 test('each layout read as another gives that layout\'s messages and says where the shape differs', () => {
   for (const written of ['flat', 'nested', 'messages', 'arb']) {
     const text = generateCatalogue({ layout: written, messages: 60, depth: 3, seed: 21 });
@@ -97,9 +146,13 @@ test('flat texts: scanCatalog gives the entries and the departure of scanJson', 
     const departure = flat.problem && { reason: flat.problem.reason, line: flat.problem.line, col: flat.problem.col, offset: flat.problem.offset };
     if (flat.complete) {
       assert.deepEqual(catalog.problems.filter((p) => p.reason !== 'duplicate-key'), [], what);
-    } else if (flat.problem.reason === 'lone-surrogate') {
-      // The structured scan reads a raw lone surrogate as U+FFFD, as both scans' values do, and
-      // has no such problem.
+    } else if (flat.problem.reason === 'lone-surrogate' && firstProblem.offset > flat.problem.offset) {
+      // A key's raw lone surrogate, which the flat scan reports at the key's opening quote, after
+      // a fault in that key where the full grammar stops first.
+      assert.ok(['bad-escape', 'control-character', 'unexpected-end', 'lone-surrogate'].includes(firstProblem.reason), what);
+    } else if (firstProblem.reason === 'lone-surrogate' && firstProblem.offset < flat.problem.offset) {
+      // A raw one in a key of a member that the flat scan does not read as an entry (cut short).
+      assert.ok(text.codePointAt(firstProblem.offset) === 0x22, what);
     } else if (flat.problem.reason === 'not-a-string' && firstProblem.reason === 'skipped-text') {
       // Where no JSON value starts at all, the full grammar says skipped-text.
       assert.deepEqual({ ...firstProblem, reason: 'not-a-string' }, departure, what);
@@ -175,7 +228,12 @@ test('each problem at its place, with its key; the syntax problems stop the scan
     ['{"a": 12', 'auto', ['not-a-string 1:7 a', 'unexpected-end 1:9'], []],
     ['{"a": tru', 'auto', ['unexpected-end 1:10'], []],
     ['{"a": "x", "b": "\\x41", "c": "z"}', 'auto', ['bad-escape 1:18'], ['a']],
-    ['{"a": "\\uDE00"}', 'auto', ['bad-escape 1:8'], []],
+    ['{"a": "\\uDE00", "b": {"\\ud800x": "y"}}', 'auto', ['lone-surrogate 1:8 a', 'lone-surrogate 1:24 b.\ufffdx'], ['a', 'b.\ufffdx']],
+    ['{"\ud800": "x", "\udbff": "y", "\ud800": "z"}', 'auto', ['lone-surrogate 1:2 \ufffd', 'lone-surrogate 1:14 \ufffd', 'duplicate-key 1:26 \ufffd', 'lone-surrogate 1:26 \ufffd'], ['\ufffd', '\ufffd', '\ufffd']],
+    ['{"a": {"b": "x"}, "a.b": "y", "a": {"b": "z"}}', 'auto', ['key-collision 1:19 a.b', 'duplicate-key 1:31 a', 'key-collision 1:37 a.b'], ['a.b', 'a.b', 'a.b']],
+    ['{"a.b": "x", "a": {"b": "y"}, "a": {"b": "z"}}', 'auto', ['key-collision 1:20 a.b', 'duplicate-key 1:31 a', 'key-collision 1:37 a.b'], ['a.b', 'a.b', 'a.b']],
+    [`{"a": ${'{"a": '.repeat(63)}{"x": "deep", "y": "deeper"}${'}'.repeat(63)}, "b": "x"}`, 'auto', [`too-deep 1:${6 * 64 + 1} ${Array(64).fill('a').join('.')}`], ['b']],
+    [`{"a": ${'['.repeat(63)}"x", ["y"]${']'.repeat(63)}}`, 'auto', [`too-deep 1:${7 + 63 + 5} a${'.0'.repeat(62)}.1`], [`a${'.0'.repeat(63)}`]],
     ['{"a": "x",\n "b": "y\tz"}', 'auto', ['control-character 2:9'], ['a']],
     ['{"a": "x",}', 'auto', ['skipped-text 1:10'], ['a']],
     ['{"a": ["x",]}', 'auto', ['skipped-text 1:11'], ['a.0']],
@@ -227,19 +285,53 @@ test('descriptions, locale and decoded names of the messages and ARB layouts', (
   assert.deepEqual([lone[0].valueStart, lone[0].valueEnd], [13, 17]);
 });
 
-test('a million levels deep scans without exhausting the stack', () => {
+test('a million levels deep scans without exhausting the stack, reading 64 of them', () => {
   const depth = 1_000_000;
+  const key = Array(64).fill('a').join('.');
   const objects = `${'{"a":'.repeat(depth)}"x"${'}'.repeat(depth)}`;
-  const [deep] = scanCatalog(objects);
-  assert.equal(deep.path.length, depth);
-  assert.equal(deep.key.length, depth * 2 - 1);
-  assert.equal(deep.col, depth * 5 + 1);
-  const arrays = `{"a":${'['.repeat(depth)}"x"${']'.repeat(depth)}}`;
+  const deep = scanCatalog(objects);
+  assert.deepEqual([deep.length, deep.problems], [0, [{ reason: 'too-deep', line: 1, col: 64 * 5 + 1, key, severity: 'error', message: 'nested more than 64 levels deep: not read' }]]);
+  const arrays = `{"a":${'['.repeat(depth)}"x"${']'.repeat(depth)}, "b": "y"}`;
   const inArrays = scanCatalog(arrays);
-  assert.deepEqual([inArrays.length, inArrays[0].path.length, inArrays.complete], [1, depth + 1, true]);
+  assert.deepEqual([inArrays.map((m) => m.key), inArrays.problems.map((p) => [p.reason, p.col])], [['b'], [['too-deep', 6 + 63]]]);
   const open = scanCatalog(`{"a":${'['.repeat(depth)}`);
-  assert.deepEqual(open.problems, [{ reason: 'unexpected-end', line: 1, col: depth + 6, severity: 'error', message: 'file ends before the closing `]`' }]);
+  assert.deepEqual(open.problems.map((p) => [p.reason, p.col]), [['too-deep', 6 + 63], ['unexpected-end', depth + 6]]);
   assert.deepEqual(scanCatalog('['.repeat(depth)).problems, [{ reason: 'not-an-object', line: 1, col: 1, severity: 'error', message: 'a JSON array, not an object' }]);
+});
+
+// Each in a child process with a heap and a time far beyond what the scan needs (some 60 ms and
+// 30 MB, and 600 ms and 400 MB); before, the first ran out of any heap (a path array of every
+// depth for each message) and the second took time quadratic in the text (both keys built for
+// each message of a repeated object).
+test('hostile catalogues scan in memory and time linear in the text', () => {
+  const cases = [
+    [
+      'a deep object of many messages',
+      `const text = '{"a":'.repeat(25000) + '{' + Array.from({ length: 25000 }, (_, i) => '"x' + i + '":""').join() + '}' + '}'.repeat(25000);
+       const r = scanCatalog(text);
+       out = [r.length, r.problems.map((p) => p.reason + ' ' + p.col)];`,
+      [0, ['too-deep 321']],
+    ],
+    [
+      'an object under a long name, given twice',
+      `const inner = '{' + Array.from({ length: 400000 }, (_, i) => '"x' + i + '": ""').join() + '}';
+       const name = 'n'.repeat(3200000);
+       const r = scanCatalog('{"' + name + '": ' + inner + ', "' + name + '": ' + inner + '}');
+       out = [r.length, r.problems.map((p) => p.reason)];`,
+      [800000, ['duplicate-key']],
+    ],
+  ];
+  for (const [what, body, expected] of cases) {
+    const source = `const { scanCatalog } = require(${JSON.stringify(root)}); let out; ${body} process.stdout.write(JSON.stringify(out));`;
+    const child = spawnSync(process.execPath, ['--max-old-space-size=1024', '-e', source], {
+      encoding: 'utf8',
+      timeout: underSanitizer ? 120_000 : 15_000, // the sanitizer's build runs some five times slower
+      killSignal: 'SIGKILL',
+    });
+    assert.equal(child.signal, null, `${what}: ended by ${child.signal} (time)`);
+    assert.equal(child.status, 0, `${what}: ${child.stderr.slice(0, 300)}`);
+    assert.deepEqual(JSON.parse(child.stdout), expected, what);
+  }
 });
 
 test('bad arguments throw TypeErrors as Node does; files fail as scanJsonFile fails', () => {

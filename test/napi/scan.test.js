@@ -19,14 +19,43 @@ const entry = (key, value, line, col) => ({ key, value, line, col });
 const withoutWellFormed =
   typeof String.prototype.isWellFormed === 'function' ? false : `String.prototype.isWellFormed, their reference, is missing in Node.js ${process.version}`;
 
+// The entries of parseJson, but for the values with a lone surrogate escape, where parseJson
+// stops and scanJson goes on: the ASCII of each such value but its line feeds is written over with
+// `x` (no escape is left; units, bytes and lines stay), so that parseJson reads on at the same
+// places, and scanJson's value there is taken, which must hold U+FFFD.
+function parseJsonGoingOn(text, scanned, what) {
+  let edited = text;
+  const taken = new Map(); // entry index -> scanJson's value
+  for (;;) {
+    const expected = plain(parseJson(edited));
+    const stop = expected.length;
+    if (stop >= scanned.length) {
+      for (const [i, value] of taken) expected[i].value = value;
+      return expected;
+    }
+    const { valueStart, valueEnd, value } = scanned[stop];
+    const raw = edited.slice(valueStart + 1, valueEnd - 1);
+    assert.ok(hasLoneSurrogateEscape(`"${raw}"`) && value.includes('\ufffd'), `${what}: parseJson stops at ${JSON.stringify(raw)}`);
+    const filler = raw.replace(/[\0-\t\v-\x7f]/g, 'x');
+    edited = edited.slice(0, valueStart + 1) + filler + edited.slice(valueEnd - 1);
+    taken.set(stop, value);
+  }
+}
+
 test('scanJson gives exactly the entries of parseJson, over hostile texts and real catalogues', () => {
   let entries = 0;
+  let goneOn = 0;
   for (const { kind, text } of hostileTexts({ count: 20000, seed: 14 })) {
+    const what = `${kind}: ${JSON.stringify(text)}`;
+    const ranged = scanJson(text, { ranges: true });
+    const scanned = ranged.map(({ key, value, line, col }) => ({ key, value, line, col }));
     const expected = plain(parseJson(text));
-    assert.deepEqual([...scanJson(text)], expected, `${kind}: ${JSON.stringify(text)}`);
+    if (expected.length < scanned.length) goneOn++;
+    assert.deepEqual([...scanJson(text)], expected.length < scanned.length ? parseJsonGoingOn(text, ranged, what) : expected, what);
     entries += expected.length;
   }
   assert.ok(entries > 1000, 'the hostile texts hold entries');
+  assert.ok(goneOn > 10, 'the hostile texts hold lone surrogate escapes in values');
   for (const file of corpusFiles()) {
     const expected = plain(parseJsonFile(file));
     assert.deepEqual([...scanJsonFile(file)], expected, file);
@@ -43,7 +72,6 @@ test('where UTF-16 and UTF-8 differ most: surrogates, a byte order mark, wide ch
     ['{"中文": "語", "ж":"é"}', [entry('中文', '語', 1, 12), entry('ж', 'é', 1, 24)]],
     ['{"a":"\\uD83D\\uDE00 \\u00e9\\"","b":"\\u+041"}', [entry('a', '😀 é"', 1, 6), entry('b', 'A', 1, 34)]],
     ['{"a":"\\uD83DéDE00"}', [entry('a', '😀', 1, 6)]],
-    ['{"a":"x","b":"\\uDE00","c":"y"}', [entry('a', 'x', 1, 6)]],
     ['{"a":"\u0000\u2028","b\\"":"v"}', [entry('a', '\u0000\u2028', 1, 6), entry('b\\"', 'v', 1, 19)]],
   ];
   for (const [text, expected] of cases) {
@@ -236,7 +264,6 @@ test('complete and problem: the first place where a text departs from a flat cat
     ['{"a":"b",\n"c":"d', [2, 7, 'unexpected-end']],
     ['{"a":"b"', [1, 9, 'unexpected-end']],
     ['{"é":"\\x41"}', [1, 8, 'bad-escape']],
-    ['{"a":"\\uDE00"}', [1, 7, 'bad-escape']],
     ['{"a":"\\u+041"}', [1, 7, 'bad-escape']],
     ['{"a\\q":"b"}', [1, 4, 'bad-escape']],
     ['{"a":"x\ny","b":"c"}', [1, 8, 'control-character']],
@@ -263,6 +290,38 @@ test('complete and problem: the first place where a text departs from a flat cat
       const { offset } = ranged.problem;
       assert.equal(Buffer.byteLength(text.slice(text.lastIndexOf('\n', offset - 1) + 1, offset)) + 1, col);
     }
+  }
+});
+
+test('a lone surrogate escape departs at its backslash; the entries go on, as JSON.parse reads them', () => {
+  // [text, problem]: every value is JSON.parse's, with U+FFFD for each lone surrogate; parseJson
+  // stops at the first value with one.
+  const cases = [
+    ['{"a":"x\\ude00y","b":"z"}', [1, 8, 'lone-surrogate', 7]],
+    ['{"a":"x","b":"\\uDE00","c":"y"}', [1, 15, 'lone-surrogate', 14]],
+    ['{"a":"\\uD83D\\u0041 \\uD83D","b":"\\uDBFF\\uDFFF"}', [1, 7, 'lone-surrogate', 6]],
+    ['{"é":"\\ud800\\ud800\\udc00"}', [1, 8, 'lone-surrogate', 6]],
+    ['{"k\\udc00":"v","b":"c"}', [1, 4, 'lone-surrogate', 3]],
+    ['{"a":"b",\n"c":"\\uDFFF",}', [2, 6, 'lone-surrogate', 15]],
+    ['{"a":"b",}', [1, 9, 'skipped-text', 8]],
+    ['{"a":"b", "c":"\\x41\\uDE00"}', [1, 16, 'bad-escape', 15]],
+  ];
+  for (const [text, [line, col, reason, offset]] of cases) {
+    const what = JSON.stringify(text);
+    const result = scanJson(text, { ranges: true });
+    const { message, severity, ...place } = result.problem;
+    assert.deepEqual([place, severity, typeof message], [{ line, col, reason, offset }, 'error', 'string'], what);
+    const parsed = plain(parseJson(text));
+    assert.deepEqual(result.slice(0, parsed.length).map(({ key, value, line, col }) => ({ key, value, line, col })), parsed, what);
+    if (reason === 'bad-escape') continue;
+    let reference;
+    try {
+      reference = JSON.parse(text);
+    } catch {
+      reference = JSON.parse(text.replace(/,}$/, '}'));
+    }
+    const wellFormed = (value) => value.replace(/[\ud800-\udbff](?![\udc00-\udfff])|(?<![\ud800-\udbff])[\udc00-\udfff]/g, '\ufffd');
+    assert.deepEqual(result.map((e) => e.value), Object.values(reference).map(wellFormed), what);
   }
 });
 

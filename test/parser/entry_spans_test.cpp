@@ -8,6 +8,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "parser/json_escape.h"
 #include "parser/utf16_narrowing.h"
 
 namespace msgscan {
@@ -98,7 +99,22 @@ TEST(EntrySpans, BothSourcesGiveTheRecordsOfReadEntry) {
   for (const std::string& text : texts) {
     SCOPED_TRACE(text);
     std::vector<Seen> expected;
-    ScanCursor cursor = open_document(text);
+    // Where the record path stops at a lone surrogate's escape, the spans read on with U+FFFD
+    // for it: the record path's entries of the text with `\uFFFD` written in its place.
+    std::string reference = text;
+    for (std::size_t i = 0; i + 1 < reference.size(); ++i) {
+      if (reference[i] != '\\') continue;
+      const char* const at = reference.data() + i;
+      const char* const end = reference.data() + reference.size();
+      const JsonEscape escape = read_json_escape(at, end);
+      if (escape.meaning != JsonEscape::Meaning::unreadable) {
+        i = static_cast<std::size_t>(escape.next - reference.data()) - 1;
+      } else if (json_lone_surrogate(at, end)) {
+        reference.replace(i, 6, "\\uFFFD");
+        i += 5;
+      }
+    }
+    ScanCursor cursor = open_document(reference);
     while (has_more(cursor)) {
       std::optional<ParsedEntry> m = read_entry(cursor);
       if (!m) break;

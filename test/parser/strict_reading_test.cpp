@@ -68,8 +68,10 @@ const Seed seeds[] = {
     // bad-escape
     {"unknown escape", R"({"a":"\x41"})", at(6, Departure::bad_escape)},
     {"lenient hex", R"({"a":"\u+041"})", at(6, Departure::bad_escape)},
-    {"lone low surrogate escape", R"({"a":"\uDE00"})", at(6, Departure::bad_escape)},
-    {"high surrogate escape alone", R"({"a":"x\uD83Dy"})", at(7, Departure::bad_escape)},
+    {"lone low surrogate escape", R"({"a":"\uDE00"})", at(6, Departure::lone_surrogate)},
+    {"high surrogate escape alone", R"({"a":"x\uD83Dy"})", at(7, Departure::lone_surrogate)},
+    {"high surrogate escape before another", R"({"a":"\uD83D\u0041"})",
+     at(6, Departure::lone_surrogate)},
     {"bad escape in a key", R"({"a\q":"b"})", at(3, Departure::bad_escape)},
     // control-character
     {"line feed in a value", "{\"a\":\"x\ny\",\"b\":\"c\"}", at(7, Departure::control_character)},
@@ -113,7 +115,6 @@ TEST(StrictReading, FindsTheFirstDepartureOfEachSeed) {
 TEST(StrictReading, EveryReasonOfTheStrictReadingHasASeed) {
   for (std::size_t r = 0; r < departure_reasons.size(); ++r) {
     const auto reason = static_cast<Departure>(r);
-    if (reason == Departure::lone_surrogate) continue;  // a key's, found by the UTF-16 scan
     bool seeded = false;
     for (const Seed& seed : seeds) seeded |= seed.expected && seed.expected->reason == reason;
     EXPECT_TRUE(seeded) << reason_of(reason);
