@@ -10,6 +10,13 @@ const FORMS = ['zero', 'one', 'two', 'few', 'many', 'other'];
 // i18next's plural keys: key_one, key_ordinal_few, and the older key_plural for the plural of key.
 const PLURAL_FORMS = new Set(FORMS);
 const ORDINAL = '_ordinal';
+// Flutter's generator gives `=0`, `=1` and `=2` the arguments of the zero, one and two forms, so
+// in an ARB file each stands for that form.
+const ARB_EXACT = new Map([
+  ['=0', 'zero'],
+  ['=1', 'one'],
+  ['=2', 'two'],
+]);
 const LEGACY_PLURAL = '_plural';
 
 // [key without its suffix, form, ordinal] of an i18next plural key, or null; read from the last
@@ -162,19 +169,23 @@ class CompareContext {
   }
 
   /**
-   * Each ICU plural and selectordinal of the pairs, with the categories its locale needs:
-   * [{ pair, placeholder, needed }], none without a known locale. Made once for the rules that
-   * read it.
+   * Each ICU plural and selectordinal of the pairs, with the categories its locale needs and the
+   * forms it gives (its selectors, and in an ARB file the forms its `=0`, `=1`, `=2` stand for):
+   * [{ pair, placeholder, needed, given }], none without a known locale. Made once for the rules
+   * that read it.
    */
   icuPlurals() {
     if (this.plurals !== undefined) return this.plurals;
     this.plurals = [];
     if (this.rules === undefined) return this.plurals;
+    const arb = this.translation.layout === 'arb';
     for (const pair of this.pairs) {
       if (pair.message.placeholders === undefined) continue;
       for (const p of pair.message.placeholders) {
         if (p.options === undefined || (p.type !== 'plural' && p.type !== 'selectordinal')) continue;
-        this.plurals.push({ pair, placeholder: p, needed: this.rules[p.type === 'plural' ? 'cardinal' : 'ordinal'] });
+        const given = new Set(p.options);
+        if (arb) for (const option of p.options) if (ARB_EXACT.has(option)) given.add(ARB_EXACT.get(option));
+        this.plurals.push({ pair, placeholder: p, needed: this.rules[p.type === 'plural' ? 'cardinal' : 'ordinal'], given });
       }
     }
     return this.plurals;

@@ -13,8 +13,7 @@ const meta = {
 
 function check(context, report) {
   const { locale } = context;
-  for (const { pair, placeholder: p, needed } of context.icuPlurals()) {
-    const given = new Set(p.options);
+  for (const { pair, placeholder: p, needed, given } of context.icuPlurals()) {
     for (const form of FORMS) {
       if (needed.has(form) && !given.has(form)) report(pair.key, p.line, p.col, { name: p.name, form, locale });
     }

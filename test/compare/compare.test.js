@@ -100,6 +100,26 @@ test('plural forms by Intl.PluralRules for en, cs, ar, ja and pl', () => {
   }
 });
 
+// Flutter's generator takes =0, =1 and =2 for the zero, one and two forms; elsewhere in ICU an
+// exact selector covers one number only, and Russian's `one` (21, 31, …) still needs its form.
+test('in an ARB file =0, =1 and =2 stand for the zero, one and two forms', () => {
+  const plural = (locale, selectors) => ({ '@@locale': locale, a: `{n, plural, ${selectors}}` });
+  const cases = [
+    ['de', '=1{eins} other{#}', 'arb', []],
+    ['ru', '=1{один} few{#} many{#} other{#}', 'arb', []],
+    ['ar', '=0{} =1{} =2{} few{#} many{#} other{#}', 'arb', []],
+    ['ar', '=0{} =1{} few{#} many{#} other{#}', 'arb', ['missing-plural-form a two']],
+    ['de', '=1{eins} other{#}', 'flat', ['missing-plural-form a one']],
+    ['ru', '=1{один} few{#} many{#} other{#}', 'flat', ['missing-plural-form a one']],
+  ];
+  for (const [locale, selectors, layout, expected] of cases) {
+    const base = scan(JSON.stringify(plural('en', 'one{#} other{#}')), 'icu', layout);
+    const translation = scan(JSON.stringify(plural(locale, selectors)), 'icu', layout);
+    const found = compareCatalogs(base, translation, { locale }).filter((f) => f.key !== '@@locale').map(brief);
+    assert.deepEqual(found, expected, `${layout} ${locale} ${selectors}`);
+  }
+});
+
 test("the translation's locale: the option, the ARB's @@locale, the file's name or directory", () => {
   const base = scan({ a: '{n, plural, one {#} other {#}}' });
   const other = scan({ a: '{n, plural, other {#}}' });
