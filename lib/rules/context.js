@@ -53,9 +53,11 @@ function byKey(result) {
 }
 
 // The i18next plural families of a catalogue: stem → { cardinal: Map(form → message), ordinal }.
-// A stem is a family only where it has its `other` (or `_plural`) form, so that a key that
-// merely ends in `_one` is left alone.
-function families(messages) {
+// The base's families are its stems with at least two plural forms of a kind (key_one and
+// key_other; key and key_plural), so that a key that merely ends in `_other` (by_author_and_other)
+// is an ordinary key. A translation's families are the base's: a locale with one form (Japanese)
+// has item_other alone.
+function families(messages, baseFamilies) {
   const found = new Map();
   const family = (stem) => {
     let f = found.get(stem);
@@ -71,10 +73,12 @@ function families(messages) {
       f.legacy = true;
     }
   }
+  const isFamily =
+    baseFamilies === undefined ? (stem, kind, forms) => forms.size >= 2 : (stem, kind) => baseFamilies.get(stem)?.[kind].size > 0;
   for (const [stem, f] of found) {
     if (f.legacy && messages.has(stem)) f.cardinal.set('one', messages.get(stem));
-    if (!f.cardinal.has('other')) f.cardinal.clear();
-    if (!f.ordinal.has('other')) f.ordinal.clear();
+    if (!isFamily(stem, 'cardinal', f.cardinal)) f.cardinal.clear();
+    if (!isFamily(stem, 'ordinal', f.ordinal)) f.ordinal.clear();
     if (f.cardinal.size === 0 && f.ordinal.size === 0) found.delete(stem);
   }
   return found;
@@ -125,7 +129,7 @@ class CompareContext {
     this.baseKeys = byKey(base);
     this.keys = byKey(translation);
     this.baseFamilies = families(this.baseKeys);
-    this.ownFamilies = families(this.keys);
+    this.ownFamilies = families(this.keys, this.baseFamilies);
     this.badMessages = translation.problems.filter((p) => p.reason === 'bad-message');
     this.bad = new Set(this.badMessages.map((p) => p.key));
     // A base message that cannot be read has no placeholders to hold the translation to.

@@ -76,6 +76,22 @@ test('findings of i18next catalogues: placeholders, nesting and plural families'
   assert.deepEqual(findings(legacy, { file: 'Datei' }, {}, 'i18next'), ['missing-key file_plural']);
 });
 
+// A family is a stem with two plural forms or more in the base: a key that merely ends in a
+// plural suffix there (by_author_and_other, called by its whole name) is an ordinary key.
+test('an i18next key with a single plural suffix in the base is an ordinary key', () => {
+  const base = { by_author_and_other: 'by {{author}} and others', only_one: 'just one', item_one: '{{count}} item', item_other: '{{count}} items' };
+  const cases = [
+    [{ by_author_and_other: 'von {{author}} und anderen', only_one: 'nur eins', item_one: '{{count}} Ding', item_other: '{{count}} Dinge' }, 'de', []],
+    [{ by_author_and_other: '{{author}} ほか', only_one: '一つ', item_other: '{{count}} 個' }, 'ja', []],
+    [{ by_author_and_other: 'x', item_one: '{{count}}', item_other: '{{count}}' }, 'de', ['missing-key only_one', 'missing-placeholder by_author_and_other author']],
+    // a translation's key of that stem is an extra key, not a form of a family
+    [{ by_author_and_other: '{{author}}', by_author_and_one: '{{author}}', only_one: 'x', item_one: '{{count}}', item_other: '{{count}}' }, 'de', ['extra-key by_author_and_one']],
+  ];
+  for (const [translation, locale, expected] of cases) {
+    assert.deepEqual(findings(base, translation, { locale }, 'i18next'), expected, `${locale} ${JSON.stringify(translation)}`);
+  }
+});
+
 test('plural forms by Intl.PluralRules for en, cs, ar, ja and pl', () => {
   const ALL = ['zero', 'one', 'two', 'few', 'many', 'other'];
   // [locale, forms missing from a translation with `other` alone, forms extra in one with all six]
