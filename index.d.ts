@@ -331,6 +331,7 @@ export type FindingReason =
   | 'missing-plural-form'
   | 'extra-plural-form'
   | 'untranslated'
+  | 'empty-translation'
   | 'no-locale';
 
 /** One finding of compareCatalogs, positioned in the translation. */

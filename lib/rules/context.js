@@ -116,7 +116,8 @@ function placeholderTypes(placeholders) {
 /**
  * The comparison's shared reading. `pairs` are the translation's messages (first of each key,
  * in text order) that have a base message to be held to and can be read, each as
- * { key, message, counterpart }; `extra` those with no such base message.
+ * { key, message, counterpart, empty (the message is '' and its base's is not) }; `extra` those
+ * with no such base message.
  */
 class CompareContext {
   constructor(base, translation, options) {
@@ -141,7 +142,10 @@ class CompareContext {
     for (const [key, message] of this.keys) {
       const counterpart = this.counterpartOf(key);
       if (counterpart === undefined) this.extra.push(message);
-      else if (!this.bad.has(key)) this.pairs.push({ key, message, counterpart, names: undefined });
+      else if (!this.bad.has(key)) {
+        const empty = message.value === '' && counterpart.value !== '';
+        this.pairs.push({ key, message, counterpart, empty, names: undefined });
+      }
     }
   }
 
@@ -159,15 +163,15 @@ class CompareContext {
 
   /**
    * The placeholder names of a pair, { theirs, ours } (name → Map(type → first placeholder)), or
-   * null when its placeholders are not compared (not read, none on either side, or a base
-   * message that cannot be read).
+   * null when its placeholders are not compared (not read, none on either side, an empty
+   * translation, or a base message that cannot be read).
    */
   placeholderNames(pair) {
     if (pair.names !== undefined) return pair.names;
     const theirs = pair.counterpart.placeholders;
     const ours = pair.message.placeholders;
     const compared =
-      !this.baseBad.has(pair.counterpart.key) && theirs !== undefined && ours !== undefined && (theirs.length > 0 || ours.length > 0);
+      !pair.empty && !this.baseBad.has(pair.counterpart.key) && theirs !== undefined && ours !== undefined && (theirs.length > 0 || ours.length > 0);
     pair.names = compared ? { theirs: placeholderTypes(theirs), ours: placeholderTypes(ours) } : null;
     return pair.names;
   }

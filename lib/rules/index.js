@@ -13,6 +13,7 @@ const RULES = [
   require('./missing_key'),
   require('./bad_message'),
   require('./extra_key'),
+  require('./empty_translation'),
   require('./unknown_placeholder'),
   require('./placeholder_type'),
   require('./missing_placeholder'),

@@ -39,6 +39,9 @@ test('findings of a translation against its base', () => {
     // the same value: reported only when asked
     [{ a: 'OK', b: '' }, { a: 'OK', b: '' }, {}, []],
     [{ a: 'OK', b: '' }, { a: 'OK', b: '' }, { untranslated: true }, ['untranslated a']],
+    // an empty translation is that, not a message that drops the base's placeholders
+    [{ a: 'Hi {name}', b: '', c: 'Text', d: '{n, plural, one {#} other {#}}' }, { a: '', b: '', c: '', d: '' }, {}, ['empty-translation a', 'empty-translation c', 'empty-translation d']],
+    [{ a: 'Hi {name}' }, { a: ' ' }, {}, ['missing-placeholder a name']],
     // ICU plural forms by the locale's rules
     [{ a: '{n, plural, one {#} other {#}}' }, { a: '{n, plural, one {#} few {#} other {#}}' }, {}, ['extra-plural-form a few']],
     [{ a: '{n, plural, one {#} other {#}}' }, { a: '{n, plural, =0 {none} one {#} other {#}}' }, {}, []],

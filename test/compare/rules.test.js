@@ -33,11 +33,11 @@ test("each rule's meta is complete, its id one of the declared reasons and its m
 // template filled from its own fields, none left empty.
 test('every finding carries its rule severity and its template filled', () => {
   const base = scanCatalog(
-    JSON.stringify({ gone: 'x', a: 'Hi {name} {n, plural, one {#} other {#}}', b: '{x}', same: 'OK', item_one: 'one', item_other: 'many' }),
+    JSON.stringify({ gone: 'x', a: 'Hi {name} {n, plural, one {#} other {#}}', b: '{x}', same: 'OK', blank: 'text', item_one: 'one', item_other: 'many' }),
     { placeholders: 'icu' },
   );
   const translation = scanCatalog(
-    JSON.stringify({ a: 'Hallo {n, plural, one {#} two {#} other {#}} {nom}', b: '{x, number}', same: 'OK', bad: '{x', item_other: 'viele', extra: 'e' }),
+    JSON.stringify({ a: 'Hallo {n, plural, one {#} two {#} other {#}} {nom}', b: '{x, number}', same: 'OK', blank: '', bad: '{x', item_other: 'viele', extra: 'e' }),
     { placeholders: 'icu' },
   );
   const found = [...compareCatalogs(base, translation, { locale: 'cs', untranslated: true }), ...compareCatalogs(base, translation)];
