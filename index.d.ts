@@ -329,6 +329,7 @@ export type FindingReason =
   | 'placeholder-type'
   | 'bad-message'
   | 'missing-plural-form'
+  | 'missing-rare-plural-form'
   | 'extra-plural-form'
   | 'untranslated'
   | 'empty-translation'

@@ -45,6 +45,27 @@ function categories(locale, type) {
   }
 }
 
+// CLDR's conditions on integers repeat every 1,000 (i % 10, % 100, % 1000) but for the
+// million ones (French `many`), so the integers below this select every category that some
+// integer below a million does: checked for every locale Node knows, cardinal and ordinal.
+const INTEGERS_SEEN = 10000;
+const rareOf = new Map();
+
+// The categories other than `other` that no integer below a million selects in the locale:
+// French, Spanish, Italian, Portuguese `many` (1,000,000 and up), Czech `many` (fractions
+// only). Worked out once per locale and type.
+function rareCategories(locale, type, all) {
+  const id = `${type} ${locale}`;
+  let rare = rareOf.get(id);
+  if (rare !== undefined) return rare;
+  rare = new Set(all);
+  rare.delete('other');
+  const rules = new Intl.PluralRules(locale, { type });
+  for (let n = 0; n < INTEGERS_SEEN && rare.size > 0; n++) rare.delete(rules.select(n));
+  rareOf.set(id, rare);
+  return rare;
+}
+
 // The first message of each key.
 function byKey(result) {
   const map = new Map();
@@ -127,6 +148,10 @@ class CompareContext {
     this.locale = translationLocale(translation, options);
     const cardinal = this.locale === undefined ? undefined : categories(this.locale, 'cardinal');
     this.rules = cardinal === undefined ? undefined : { cardinal, ordinal: categories(this.locale, 'ordinal') };
+    this.rare = this.rules && {
+      cardinal: rareCategories(this.locale, 'cardinal', this.rules.cardinal),
+      ordinal: rareCategories(this.locale, 'ordinal', this.rules.ordinal),
+    };
     this.baseKeys = byKey(base);
     this.keys = byKey(translation);
     this.baseFamilies = families(this.baseKeys);
@@ -177,9 +202,10 @@ class CompareContext {
   }
 
   /**
-   * Each ICU plural and selectordinal of the pairs, with the categories its locale needs and the
-   * forms it gives (its selectors, and in an ARB file the forms its `=0`, `=1`, `=2` stand for):
-   * [{ pair, placeholder, needed, given }], none without a known locale. Made once for the rules
+   * Each ICU plural and selectordinal of the pairs, with the categories its locale has (needed;
+   * rare: those no integer below a million selects) and the forms it gives (its selectors, and in
+   * an ARB file the forms its `=0`, `=1`, `=2` stand for): [{ pair, placeholder, needed, rare,
+   * given }], none without a known locale. Made once for the rules
    * that read it.
    */
   icuPlurals() {
@@ -193,7 +219,8 @@ class CompareContext {
         if (p.options === undefined || (p.type !== 'plural' && p.type !== 'selectordinal')) continue;
         const given = new Set(p.options);
         if (arb) for (const option of p.options) if (ARB_EXACT.has(option)) given.add(ARB_EXACT.get(option));
-        this.plurals.push({ pair, placeholder: p, needed: this.rules[p.type === 'plural' ? 'cardinal' : 'ordinal'], given });
+        const kind = p.type === 'plural' ? 'cardinal' : 'ordinal';
+        this.plurals.push({ pair, placeholder: p, needed: this.rules[kind], rare: this.rare[kind], given });
       }
     }
     return this.plurals;
@@ -201,8 +228,8 @@ class CompareContext {
 
   /**
    * Each i18next plural family of the translation that the base has too, by kind (cardinal,
-   * ordinal): [{ stem, legacy, kind, forms (form → message), needed }], none without a known
-   * locale.
+   * ordinal): [{ stem, legacy, kind, forms (form → message), needed, rare }] (as icuPlurals),
+   * none without a known locale.
    */
   pluralFamilies() {
     if (this.familyKinds !== undefined) return this.familyKinds;
@@ -214,7 +241,7 @@ class CompareContext {
       for (const kind of ['cardinal', 'ordinal']) {
         const forms = own[kind];
         if (forms.size === 0 || baseFamily[kind].size === 0) continue;
-        this.familyKinds.push({ stem, legacy: own.legacy, kind, forms, needed: this.rules[kind] });
+        this.familyKinds.push({ stem, legacy: own.legacy, kind, forms, needed: this.rules[kind], rare: this.rare[kind] });
       }
     }
     return this.familyKinds;

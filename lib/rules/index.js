@@ -1,7 +1,7 @@
 'use strict';
 // The checks of a translation against its base, one module a check, in the order the runner
-// runs them. A rule is { meta, check }: meta is { id, severity (its default, 'error' or
-// 'warning'), message (a template whose {field}s are the finding's fields), description };
+// runs them. A rule is { meta, check }: meta is { id, severity (its default: 'error', 'warning'
+// or 'off', a rule that runs only when turned on through compareCatalogs's options.rules), message (a template whose {field}s are the finding's fields), description };
 // check(context, report) reads the CompareContext (context.js) and reports each finding as
 // report(key, line, col, fields).
 //
@@ -19,6 +19,7 @@ const RULES = [
   require('./missing_placeholder'),
   require('./untranslated'),
   require('./missing_plural_form'),
+  require('./missing_rare_plural_form'),
   require('./extra_plural_form'),
 ];
 

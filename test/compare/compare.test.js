@@ -64,8 +64,8 @@ test('findings of i18next catalogues: placeholders, nesting and plural families'
     // Japanese has one form: item_one is no loss, and an _one there is extra.
     [{ title: '{{name}}', more: '$t(title)', item_other: '{{count}} 個' }, 'ja', []],
     [{ title: '{{name}}', more: '$t(title)', item_one: '{{count}}', item_other: '{{count}} 個' }, 'ja', ['extra-plural-form item_one one']],
-    // Czech needs few and many besides one and other; item_few of the translation is no extra key.
-    [{ title: '{{name}}', more: '$t(title)', item_one: '{{count}}', item_few: '{{count}}', item_other: '{{count}}' }, 'cs', ['missing-plural-form item_one many']],
+    // Polish needs few and many besides one and other; item_few of the translation is no extra key.
+    [{ title: '{{name}}', more: '$t(title)', item_one: '{{count}}', item_few: '{{count}}', item_other: '{{count}}' }, 'pl', ['missing-plural-form item_one many']],
     // No family at all in the translation: its base keys are missing.
     [{ title: '{{name}}', more: '$t(title)' }, 'cs', ['missing-key item_one', 'missing-key item_other']],
   ];
@@ -100,7 +100,7 @@ test('plural forms by Intl.PluralRules for en, cs, ar, ja and pl', () => {
   // [locale, forms missing from a translation with `other` alone, forms extra in one with all six]
   const table = [
     ['en', ['one'], ['zero', 'two', 'few', 'many']],
-    ['cs', ['one', 'few', 'many'], ['zero', 'two']],
+    ['cs', ['one', 'few'], ['zero', 'two']],
     ['ar', ['zero', 'one', 'two', 'few', 'many'], []],
     ['ja', [], ['zero', 'one', 'two', 'few', 'many']],
     ['pl', ['one', 'few', 'many'], ['zero', 'two']],
@@ -139,12 +139,49 @@ test('in an ARB file =0, =1 and =2 stand for the zero, one and two forms', () =>
   }
 });
 
+// CLDR's French, Spanish, Italian and Portuguese `many` is for a million and up, Czech's for
+// fractions: a form no whole count below a million takes is its own finding, off unless asked.
+test('plural forms no integer below a million takes are missing-rare-plural-form, off by default', () => {
+  const rare = { rules: { 'missing-rare-plural-form': 'warn' } };
+  const icu = { a: '{n, plural, one {#} other {#}}' };
+  const family = { n_one: '{{count}}', n_other: '{{count}}' };
+  const cases = [
+    ['fr', icu, 'icu', {}, []],
+    ['fr', icu, 'icu', rare, ['missing-rare-plural-form a many']],
+    ['es', family, 'i18next', {}, []],
+    ['es', family, 'i18next', rare, ['missing-rare-plural-form n_one many']],
+    ['cs', icu, 'icu', rare, ['missing-plural-form a few', 'missing-rare-plural-form a many']],
+    // Polish `many` (5, 11, …) and Russian `other` (fractions only, but ICU's fallback) stay needed
+    ['pl', icu, 'icu', rare, ['missing-plural-form a few', 'missing-plural-form a many']],
+    ['ru', { n_one: '{{count}}', n_few: '{{count}}', n_many: '{{count}}' }, 'i18next', rare, ['missing-plural-form n_one other']],
+  ];
+  for (const [locale, translation, syntax, options, expected] of cases) {
+    assert.deepEqual(findings(syntax === 'icu' ? icu : family, translation, { locale, ...options }, syntax), expected, `${locale} ${syntax} ${JSON.stringify(options)}`);
+  }
+});
+
+// options.rules sets each rule's level as ESLint spells it; `untranslated: true` is the older way
+// to turn that one rule on, and an explicit level wins over it.
+test('options.rules turns rules off and on and sets their severity', () => {
+  const base = scan({ a: 'A', same: 'OK', gone: 'x' });
+  const translation = scan({ a: 'Ah', same: 'OK', extra: 'e' });
+  const levels = (options) => compareCatalogs(base, translation, { locale: 'de', ...options }).map((f) => `${f.reason} ${f.severity}`);
+  const cases = [
+    [{}, ['missing-key error', 'extra-key error']],
+    [{ rules: { 'missing-key': 'warn', 'extra-key': 'off' } }, ['missing-key warning']],
+    [{ untranslated: true }, ['missing-key error', 'untranslated warning', 'extra-key error']],
+    [{ rules: { untranslated: 'error' } }, ['missing-key error', 'untranslated error', 'extra-key error']],
+    [{ untranslated: true, rules: { untranslated: 'off', 'missing-key': 'error' } }, ['missing-key error', 'extra-key error']],
+  ];
+  for (const [options, expected] of cases) assert.deepEqual(levels(options), expected, JSON.stringify(options));
+});
+
 test("the translation's locale: the option, the ARB's @@locale, the file's name or directory", () => {
   const base = scan({ a: '{n, plural, one {#} other {#}}' });
   const other = scan({ a: '{n, plural, other {#}}' });
   const arb = scan('{"@@locale": "ja", "a": "{n, plural, other {#}}"}', 'icu', 'arb');
   const localeOf = (translation, options) => {
-    const found = compareCatalogs(base, translation, options);
+    const found = compareCatalogs(base, translation, { ...options, rules: { 'missing-rare-plural-form': 'warn' } });
     return found.some((f) => f.reason === 'no-locale') ? undefined : found.map((f) => f.form).join(',');
   };
   assert.equal(localeOf(other, { locale: 'de', translationPath: 'ja.json' }), 'one');
@@ -194,6 +231,10 @@ test('compareCatalogs takes scan results and checks its options', () => {
   assert.throws(() => compareCatalogs({}, result), { code: 'ERR_INVALID_ARG_TYPE' });
   assert.throws(() => compareCatalogs(result, result, { locale: 7 }), { code: 'ERR_INVALID_ARG_TYPE' });
   assert.throws(() => compareCatalogs(result, result, { untranslated: 'yes' }), { code: 'ERR_INVALID_ARG_TYPE' });
+  assert.throws(() => compareCatalogs(result, result, { rules: ['missing-key'] }), { code: 'ERR_INVALID_ARG_TYPE' });
+  assert.throws(() => compareCatalogs(result, result, { rules: { 'no-such-rule': 'warn' } }), { code: 'ERR_INVALID_ARG_VALUE', message: /'missing-key'.*Received 'no-such-rule'/ });
+  assert.throws(() => compareCatalogs(result, result, { rules: { 'missing-key': 'warning' } }), { code: 'ERR_INVALID_ARG_VALUE', message: /'off', 'warn', 'error'/ });
+  assert.throws(() => compareCatalogs(result, result, { rules: { 'missing-key': 1 } }), { code: 'ERR_INVALID_ARG_VALUE' });
 });
 
 // Intl.PluralRules falls back to the host's default locale for a tag it does not know, so such a
