@@ -369,7 +369,16 @@ export interface CompareOptions {
   translationPath?: string;
   /** Report messages equal to the base's (`untranslated`). Default false. */
   untranslated?: boolean;
+  /**
+   * Each rule's level, as ESLint spells it: `'off'` (the rule does not run), `'warn'` or
+   * `'error'` (its findings' severity `'warning'` or `'error'`). A rule not named keeps its own;
+   * `untranslated` and `missing-rare-plural-form` are off unless named here.
+   */
+  rules?: { [rule in FindingReason]?: RuleLevel };
 }
+
+/** A rule's level in CompareOptions.rules. */
+export type RuleLevel = 'off' | 'warn' | 'error';
 
 /**
  * The findings of a translation against its base, both results of scanCatalog or
