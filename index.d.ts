@@ -221,6 +221,8 @@ export interface CatalogMessage {
   placeholders?: Placeholder[];
   /** With placeholders read as `messages`: the names of the entry's `placeholders` object, lower-cased. */
   declared?: string[];
+  /** With placeholders read as `vue`: the count of the value's `|`-separated plural forms, where it has two or more. */
+  forms?: number;
 }
 
 /** What a placeholder is: the ICU argument types, a tag, i18next nesting, vue's linked messages, `$1` and `{0}`. */
@@ -330,6 +332,7 @@ export type FindingReason =
   | 'bad-message'
   | 'missing-plural-form'
   | 'missing-rare-plural-form'
+  | 'vue-plural-forms'
   | 'extra-plural-form'
   | 'untranslated'
   | 'empty-translation'
@@ -355,8 +358,10 @@ export interface Finding extends Diagnostic {
   locale?: string;
   /** An i18next plural family's key without its suffix. */
   family?: string;
-  /** `bad-message`: why the translation cannot be read. */
+  /** `bad-message`: why the translation cannot be read; `vue-plural-forms`: the counts of forms the locale takes ("2, 3 or 4"). */
   detail?: string;
+  /** `vue-plural-forms`: the count of the message's `|`-separated forms. */
+  forms?: number;
   /** `missing-key`, `missing-placeholder`: where the base has it. */
   baseLine?: number;
   baseCol?: number;

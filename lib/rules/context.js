@@ -51,18 +51,24 @@ function categories(locale, type) {
 const INTEGERS_SEEN = 10000;
 const rareOf = new Map();
 
-// The categories other than `other` that no integer below a million selects in the locale:
-// French, Spanish, Italian, Portuguese `many` (1,000,000 and up), Czech `many` (fractions
+// The categories that no integer below a million selects in the locale: French, Spanish,
+// Italian, Portuguese `many` (1,000,000 and up), Czech `many` and Russian `other` (fractions
 // only). Worked out once per locale and type.
-function rareCategories(locale, type, all) {
+function unselectedCategories(locale, type, all) {
   const id = `${type} ${locale}`;
-  let rare = rareOf.get(id);
-  if (rare !== undefined) return rare;
-  rare = new Set(all);
-  rare.delete('other');
+  let unselected = rareOf.get(id);
+  if (unselected !== undefined) return unselected;
+  unselected = new Set(all);
   const rules = new Intl.PluralRules(locale, { type });
-  for (let n = 0; n < INTEGERS_SEEN && rare.size > 0; n++) rare.delete(rules.select(n));
-  rareOf.set(id, rare);
+  for (let n = 0; n < INTEGERS_SEEN && unselected.size > 0; n++) unselected.delete(rules.select(n));
+  rareOf.set(id, unselected);
+  return unselected;
+}
+
+// The rare categories: those unselected but `other`, which every plural needs as its fallback.
+function rareCategories(locale, type, all) {
+  const rare = new Set(unselectedCategories(locale, type, all));
+  rare.delete('other');
   return rare;
 }
 
@@ -248,4 +254,4 @@ class CompareContext {
   }
 }
 
-module.exports = { CompareContext, FORMS, memberOf, localeOf };
+module.exports = { CompareContext, FORMS, memberOf, localeOf, unselectedCategories };

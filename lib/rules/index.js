@@ -21,6 +21,7 @@ const RULES = [
   require('./missing_plural_form'),
   require('./missing_rare_plural_form'),
   require('./extra_plural_form'),
+  require('./vue_plural_forms'),
 ];
 
 const byId = new Map(RULES.map((rule) => [rule.meta.id, rule]));

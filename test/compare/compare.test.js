@@ -176,6 +176,31 @@ test('options.rules turns rules off and on and sets their severity', () => {
   for (const [options, expected] of cases) assert.deepEqual(levels(options), expected, JSON.stringify(options));
 });
 
+// A vue-i18n catalogue under auto: its literals are no bad ICU, and a pipe plural of the
+// translation gives as many forms as its locale can use (vue's two or three, or one a category).
+test('vue-i18n catalogues under auto: literals read, pipe plurals counted by the locale', () => {
+  const vue = (car) => scan({ at: "{'@'}{name}", car }, 'auto');
+  const base = vue('car | cars');
+  const cases = [
+    ['de', 'Auto | Autos', []],
+    ['de', 'kein Auto | ein Auto | {n} Autos', []],
+    ['de', '{x} Auto | Autos', ['unknown-placeholder car']],
+    ['de', 'Auto', ['vue-plural-forms car 1']],
+    ['de', 'a | b | c | d', ['vue-plural-forms car 4']],
+    ['ru', 'нет машин | {n} машина | {n} машины | {n} машин', []],
+    ['ru', 'a | b | c | d | e', ['vue-plural-forms car 5']],
+    ['ja', '車', []],
+    ['ar', 'a | b | c | d | e | f', []],
+    ['de', '', ['empty-translation car']],
+  ];
+  for (const [locale, car, expected] of cases) {
+    const found = compareCatalogs(base, vue(car), { locale }).map((f) => [f.reason, f.key, f.forms].filter((x) => x !== undefined).join(' '));
+    assert.deepEqual(found, expected, `${locale} ${car}`);
+  }
+  const [finding] = compareCatalogs(base, vue('a | b | c | d'), { locale: 'de' });
+  assert.equal(finding.message, 'plural forms: 4 given, de takes 2 or 3');
+});
+
 test("the translation's locale: the option, the ARB's @@locale, the file's name or directory", () => {
   const base = scan({ a: '{n, plural, one {#} other {#}}' });
   const other = scan({ a: '{n, plural, other {#}}' });

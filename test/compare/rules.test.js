@@ -40,7 +40,12 @@ test('every finding carries its rule severity and its template filled', () => {
     JSON.stringify({ a: 'Hallo {n, plural, one {#} two {#} other {#}} {nom}', b: '{x, number}', same: 'OK', blank: '', bad: '{x', item_other: 'viele', extra: 'e' }),
     { placeholders: 'icu' },
   );
-  const found = [...compareCatalogs(base, translation, { locale: 'cs', untranslated: true, rules: { 'missing-rare-plural-form': 'warn' } }), ...compareCatalogs(base, translation)];
+  const vue = (value) => scanCatalog(JSON.stringify({ car: value }), { placeholders: 'vue' });
+  const found = [
+    ...compareCatalogs(base, translation, { locale: 'cs', untranslated: true, rules: { 'missing-rare-plural-form': 'warn' } }),
+    ...compareCatalogs(base, translation),
+    ...compareCatalogs(vue('car | cars'), vue('Auto'), { locale: 'de' }),
+  ];
   assert.deepEqual(new Set(found.map((f) => f.reason)), new Set(RULES.map((rule) => rule.meta.id)));
   for (const f of found) {
     const { meta } = ruleOf(f.reason);
