@@ -217,6 +217,13 @@ test("the translation's locale: the option, the ARB's @@locale, the file's name 
     ['po/zh_Hant.json', ''],
     ['src/en_US.json', 'one'],
     ['locales/cs/common.json', 'one,few,many'],
+    // in a <lng>/<ns>.json layout the directory names the locale, whatever the namespace is called
+    ['locales/cs/my.json', 'one,few,many'],
+    ['public/locales/hr/no.json', 'one,few'],
+    ['locales/pt_br/id.json', 'one,many'],
+    // a directory whose name is only an alias of a tag (src, for Sardinian) names none
+    ['src/ja.json', ''],
+    ['src/strings.json', undefined],
     ['locales/common/translation.json', undefined],
     ['strings.json', undefined],
   ]) {
