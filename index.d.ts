@@ -336,6 +336,9 @@ export type FindingReason =
   | 'extra-plural-form'
   | 'untranslated'
   | 'empty-translation'
+  | 'whitespace'
+  | 'markup'
+  | 'store-text-length'
   | 'no-locale';
 
 /** One finding of compareCatalogs, positioned in the translation. */
@@ -348,7 +351,7 @@ export interface Finding extends Diagnostic {
   col: number;
   /** The finding in words, as the command line prints it. */
   message: string;
-  /** The placeholder, or the plural argument, it is about. */
+  /** The placeholder, or the plural argument, it is about; `markup`: the tag (`<b>`, `</b>`, `<br/>`). */
   name?: string;
   type?: PlaceholderType;
   /** `placeholder-type`: the placeholder's type in the base. */
@@ -358,10 +361,16 @@ export interface Finding extends Diagnostic {
   locale?: string;
   /** An i18next plural family's key without its suffix. */
   family?: string;
-  /** `bad-message`: why the translation cannot be read; `vue-plural-forms`: the counts of forms the locale takes ("2, 3 or 4"). */
+  /**
+   * `bad-message`: why the translation cannot be read; `vue-plural-forms`: the counts of forms the
+   * locale takes ("2, 3 or 4"); `whitespace`: `leading` or `trailing`; `markup`: how the tag differs.
+   */
   detail?: string;
   /** `vue-plural-forms`: the count of the message's `|`-separated forms. */
   forms?: number;
+  /** `store-text-length`: the message's length in characters (code points), and the store's limit. */
+  length?: number;
+  limit?: number;
   /** `missing-key`, `missing-placeholder`: where the base has it. */
   baseLine?: number;
   baseCol?: number;

@@ -41,7 +41,7 @@ test('findings of a translation against its base', () => {
     [{ a: 'OK', b: '' }, { a: 'OK', b: '' }, { untranslated: true }, ['untranslated a']],
     // an empty translation is that, not a message that drops the base's placeholders
     [{ a: 'Hi {name}', b: '', c: 'Text', d: '{n, plural, one {#} other {#}}' }, { a: '', b: '', c: '', d: '' }, {}, ['empty-translation a', 'empty-translation c', 'empty-translation d']],
-    [{ a: 'Hi {name}' }, { a: ' ' }, {}, ['missing-placeholder a name']],
+    [{ a: 'Hi {name}' }, { a: ' ' }, {}, ['missing-placeholder a name', 'whitespace a']],
     // ICU plural forms by the locale's rules
     [{ a: '{n, plural, one {#} other {#}}' }, { a: '{n, plural, one {#} few {#} other {#}}' }, {}, ['extra-plural-form a few']],
     [{ a: '{n, plural, one {#} other {#}}' }, { a: '{n, plural, =0 {none} one {#} other {#}}' }, {}, []],
@@ -199,6 +199,34 @@ test('vue-i18n catalogues under auto: literals read, pipe plurals counted by the
   }
   const [finding] = compareCatalogs(base, vue('a | b | c | d'), { locale: 'de' });
   assert.equal(finding.message, 'plural forms: 4 given, de takes 2 or 3');
+});
+
+// The translation platforms' QA checks: whitespace at either end, markup that the syntax does not
+// read as placeholders, and a browser extension's name and description within the stores' limits.
+test('QA rules: whitespace at the ends, markup tags, store lengths', () => {
+  const qa = (base, translation, syntax) =>
+    compareCatalogs(scan(base, syntax), scan(translation, syntax), { locale: 'de' }).map((f) => [f.reason, f.key, f.detail ?? f.length].filter((x) => x !== undefined).join(' '));
+  const cases = [
+    // whitespace: each end on its own; the same whitespace, or none, is fine
+    [{ a: 'Name: ', b: ' x', c: 'x\n', d: '  x  ' }, { a: 'Name:', b: 'x', c: 'x \n', d: '  y  ' }, 'i18next', ['whitespace a trailing', 'whitespace b leading', 'whitespace c trailing']],
+    [{ a: ' ', b: '\tTab' }, { a: '\u00a0', b: '\tTab' }, 'i18next', ['whitespace a leading']],
+    // markup in i18next (react-i18next's <0>) and vue: counted by name and kind, in any order
+    [{ a: 'Read <0>the docs</0> or <1/>', b: '<b>A</b> <i>B</i>' }, { a: '<1/> oder <0>die Doku</0>', b: '<i>B</i> <b>A</b>' }, 'i18next', []],
+    [{ a: 'Read <0>the docs</0>' }, { a: 'Lies die Doku</0>' }, 'i18next', ['markup a of the base is missing']],
+    [{ a: 'Go <b>now</b>', b: 'x<br/>y' }, { a: 'Los <strong>jetzt</strong>', b: 'x<br/>y<br/>' }, 'vue', ['markup a of the base is missing', 'markup a of the base is missing', 'markup a is not in the base', 'markup a is not in the base', 'markup b is there 2 times, 1 in the base']],
+    [{ a: 'a <b href="x">b</b>' }, { a: 'a <b href="y" class="z">b</b>' }, 'vue', []],
+    // ICU reads tags as placeholders: those rules report them, not markup
+    [{ a: 'Go <b>now</b>' }, { a: 'Los jetzt' }, 'icu', ['missing-placeholder a']],
+    // a < b is no tag
+    [{ a: 'a < b > c' }, { a: 'a < b' }, 'i18next', []],
+  ];
+  for (const [base, translation, syntax, expected] of cases) assert.deepEqual(qa(base, translation, syntax), expected, JSON.stringify(translation));
+  const extension = (name, description) => ({ extName: { message: name }, extDescription: { message: description }, other: { message: 'o'.repeat(200) } });
+  const long = (n) => 'ü'.repeat(n - 1) + '😀';
+  assert.deepEqual(qa(extension('N', 'D'), extension(long(75), long(132)), 'auto'), []);
+  assert.deepEqual(qa(extension('N', 'D'), extension(long(76), long(133)), 'auto'), ['store-text-length extName 76', 'store-text-length extDescription 133']);
+  // the same keys in a plain catalogue are no extension's
+  assert.deepEqual(qa({ extName: 'N' }, { extName: long(80) }, 'icu'), []);
 });
 
 test("the translation's locale: the option, the ARB's @@locale, the file's name or directory", () => {

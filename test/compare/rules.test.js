@@ -40,11 +40,14 @@ test('every finding carries its rule severity and its template filled', () => {
     JSON.stringify({ a: 'Hallo {n, plural, one {#} two {#} other {#}} {nom}', b: '{x, number}', same: 'OK', blank: '', bad: '{x', item_other: 'viele', extra: 'e' }),
     { placeholders: 'icu' },
   );
+  const extension = (message) => scanCatalog(JSON.stringify({ extName: { message } }), { placeholders: 'auto' });
   const vue = (value) => scanCatalog(JSON.stringify({ car: value }), { placeholders: 'vue' });
   const found = [
     ...compareCatalogs(base, translation, { locale: 'cs', untranslated: true, rules: { 'missing-rare-plural-form': 'warn' } }),
     ...compareCatalogs(base, translation),
     ...compareCatalogs(vue('car | cars'), vue('Auto'), { locale: 'de' }),
+    ...compareCatalogs(vue('Go <b>now</b> '), vue('Los <i>jetzt</i>'), { locale: 'de' }),
+    ...compareCatalogs(extension('Name'), extension('N'.repeat(76)), { locale: 'de' }),
   ];
   assert.deepEqual(new Set(found.map((f) => f.reason)), new Set(RULES.map((rule) => rule.meta.id)));
   for (const f of found) {
