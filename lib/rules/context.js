@@ -10,6 +10,7 @@ const FORMS = ['zero', 'one', 'two', 'few', 'many', 'other'];
 // i18next's plural keys: key_one, key_ordinal_few, and the older key_plural for the plural of key.
 const PLURAL_FORMS = new Set(FORMS);
 const ORDINAL = '_ordinal';
+const LEGACY_PLURAL = '_plural';
 // Flutter's generator gives `=0`, `=1` and `=2` the arguments of the zero, one and two forms, so
 // in an ARB file each stands for that form.
 const ARB_EXACT = new Map([
@@ -17,7 +18,6 @@ const ARB_EXACT = new Map([
   ['=1', 'one'],
   ['=2', 'two'],
 ]);
-const LEGACY_PLURAL = '_plural';
 
 // [key without its suffix, form, ordinal] of an i18next plural key, or null; read from the last
 // underscore, as most keys have none of these suffixes.
@@ -49,19 +49,19 @@ function categories(locale, type) {
 // million ones (French `many`), so the integers below this select every category that some
 // integer below a million does: checked for every locale Node knows, cardinal and ordinal.
 const INTEGERS_SEEN = 10000;
-const rareOf = new Map();
+const unselectedOf = new Map();
 
 // The categories that no integer below a million selects in the locale: French, Spanish,
 // Italian, Portuguese `many` (1,000,000 and up), Czech `many` and Russian `other` (fractions
 // only). Worked out once per locale and type.
 function unselectedCategories(locale, type, all) {
   const id = `${type} ${locale}`;
-  let unselected = rareOf.get(id);
+  let unselected = unselectedOf.get(id);
   if (unselected !== undefined) return unselected;
   unselected = new Set(all);
   const rules = new Intl.PluralRules(locale, { type });
   for (let n = 0; n < INTEGERS_SEEN && unselected.size > 0; n++) unselected.delete(rules.select(n));
-  rareOf.set(id, unselected);
+  unselectedOf.set(id, unselected);
   return unselected;
 }
 
@@ -211,8 +211,7 @@ class CompareContext {
    * Each ICU plural and selectordinal of the pairs, with the categories its locale has (needed;
    * rare: those no integer below a million selects) and the forms it gives (its selectors, and in
    * an ARB file the forms its `=0`, `=1`, `=2` stand for): [{ pair, placeholder, needed, rare,
-   * given }], none without a known locale. Made once for the rules
-   * that read it.
+   * given }], none without a known locale. Made once for the rules that read it.
    */
   icuPlurals() {
     if (this.plurals !== undefined) return this.plurals;

@@ -199,6 +199,8 @@ test('vue-i18n catalogues under auto: literals read, pipe plurals counted by the
   }
   const [finding] = compareCatalogs(base, vue('a | b | c | d'), { locale: 'de' });
   assert.equal(finding.message, 'plural forms: 4 given, de takes 2 or 3');
+  // without a locale the forms are not counted, and no-locale says so
+  assert.deepEqual(compareCatalogs(base, vue('a | b | c | d')).map((f) => f.reason), ['no-locale']);
 });
 
 // The translation platforms' QA checks: whitespace at either end, markup that the syntax does not
