@@ -227,6 +227,8 @@ export interface CatalogMessage {
   placeholders?: Placeholder[];
   /** With placeholders read as `messages`: the names of the entry's `placeholders` object, lower-cased. */
   declared?: string[];
+  /** With placeholders read as `vue`: the count of the value's `|`-separated plural forms, where it has two or more. */
+  forms?: number;
 }
 
 /** What a placeholder is: the ICU argument types, a tag, i18next nesting, vue's linked messages, `$1` and `{0}`. */
@@ -335,8 +337,14 @@ export type FindingReason =
   | 'placeholder-type'
   | 'bad-message'
   | 'missing-plural-form'
+  | 'missing-rare-plural-form'
+  | 'vue-plural-forms'
   | 'extra-plural-form'
   | 'untranslated'
+  | 'empty-translation'
+  | 'whitespace'
+  | 'markup'
+  | 'store-text-length'
   | 'no-locale';
 
 /** One finding of compareCatalogs, positioned in the translation. */
@@ -349,7 +357,7 @@ export interface Finding extends Diagnostic {
   col: number;
   /** The finding in words, as the command line prints it. */
   message: string;
-  /** The placeholder, or the plural argument, it is about. */
+  /** The placeholder, or the plural argument, it is about; `markup`: the tag (`<b>`, `</b>`, `<br/>`). */
   name?: string;
   type?: PlaceholderType;
   /** `placeholder-type`: the placeholder's type in the base. */
@@ -359,8 +367,16 @@ export interface Finding extends Diagnostic {
   locale?: string;
   /** An i18next plural family's key without its suffix. */
   family?: string;
-  /** `bad-message`: why the translation cannot be read. */
+  /**
+   * `bad-message`: why the translation cannot be read; `vue-plural-forms`: the counts of forms the
+   * locale takes ("2, 3 or 4"); `whitespace`: `leading` or `trailing`; `markup`: how the tag differs.
+   */
   detail?: string;
+  /** `vue-plural-forms`: the count of the message's `|`-separated forms. */
+  forms?: number;
+  /** `store-text-length`: the message's length in characters (code points), and the store's limit. */
+  length?: number;
+  limit?: number;
   /** `missing-key`, `missing-placeholder`: where the base has it. */
   baseLine?: number;
   baseCol?: number;
@@ -373,7 +389,16 @@ export interface CompareOptions {
   translationPath?: string;
   /** Report messages equal to the base's (`untranslated`). Default false. */
   untranslated?: boolean;
+  /**
+   * Each rule's level, as ESLint spells it: `'off'` (the rule does not run), `'warn'` or
+   * `'error'` (its findings' severity `'warning'` or `'error'`). A rule not named keeps its own;
+   * `untranslated` and `missing-rare-plural-form` are off unless named here.
+   */
+  rules?: { [rule in FindingReason]?: RuleLevel };
 }
+
+/** A rule's level in CompareOptions.rules. */
+export type RuleLevel = 'off' | 'warn' | 'error';
 
 /**
  * The findings of a translation against its base, both results of scanCatalog or

@@ -12,10 +12,11 @@
 // no-locale and missing keys, at line 1, col 1, first (missing keys in the base's order).
 //
 // The checks are the rules of ./rules, run in their registry's order over one CompareContext;
-// this is their runner.
+// this is their runner. options.rules sets a rule's level ({ 'missing-key': 'warn' }: 'off',
+// 'warn' or 'error'); a rule whose level is 'off' (by its meta or the option) does not run.
 
-const { invalidArgType } = require('./invalid_arg');
-const { RULES } = require('./rules');
+const { invalidArgType, show } = require('./invalid_arg');
+const { RULES, ruleOf } = require('./rules');
 const { CompareContext } = require('./rules/context');
 const { localeOf } = require('./locale');
 
@@ -34,7 +35,37 @@ function readOptions(options) {
   if (options.untranslated !== undefined && typeof options.untranslated !== 'boolean') {
     throw invalidArgType('The "options.untranslated" property', 'of type boolean', options.untranslated);
   }
+  if (options.rules !== undefined) readRules(options.rules);
   return options;
+}
+
+// options.rules: { [rule id]: 'off' | 'warn' | 'error' }, as ESLint spells a rule's level.
+const LEVELS = { off: 'off', warn: 'warning', error: 'error' };
+
+function readRules(rules) {
+  if (typeof rules !== 'object' || rules === null || Array.isArray(rules)) {
+    throw invalidArgType('The "options.rules" property', 'of type object', rules);
+  }
+  for (const [id, level] of Object.entries(rules)) {
+    if (ruleOf(id) === undefined) throw invalidArgValue('The "options.rules" property names a rule that', RULES.map((r) => r.meta.id), id);
+    if (!Object.hasOwn(LEVELS, level)) throw invalidArgValue(`The "options.rules.${id}" property`, Object.keys(LEVELS), level);
+  }
+}
+
+function invalidArgValue(what, allowed, value) {
+  const shown = (typeof value === 'object' && value !== null) || typeof value === 'function' ? `type ${typeof value}` : show().showPrimitive(value);
+  const error = new TypeError(`${what} must be one of: ${allowed.map((name) => `'${name}'`).join(', ')}. Received ${shown}`);
+  error.code = 'ERR_INVALID_ARG_VALUE';
+  return error;
+}
+
+// Each rule's severity in this comparison: options.rules's level, else `untranslated: true`
+// turning that rule on, else the rule's own; 'off' rules do not run.
+function severityOf(meta, options) {
+  const level = options.rules?.[meta.id];
+  if (level !== undefined) return LEVELS[level];
+  if (meta.id === 'untranslated' && options.untranslated === true) return 'warning';
+  return meta.severity;
 }
 
 function checkResult(result, what) {
@@ -66,10 +97,10 @@ function fillTemplate(template, finding) {
 }
 
 // A finding of the rule: its fields in one order whatever the rule (the JSON output shows them so).
-function reporter(meta, out) {
+function reporter(meta, severity, out) {
   const fill = compileTemplate(meta.message);
   return (key, line, col, fields) => {
-    const f = { reason: meta.id, severity: meta.severity, key, line, col, ...fields };
+    const f = { reason: meta.id, severity, key, line, col, ...fields };
     f.message = fill(f);
     out.push(f);
   };
@@ -78,9 +109,13 @@ function reporter(meta, out) {
 function compareCatalogs(base, translation, options) {
   checkResult(base, 'base');
   checkResult(translation, 'translation');
-  const context = new CompareContext(base, translation, readOptions(options));
+  const read = readOptions(options);
+  const context = new CompareContext(base, translation, read);
   const out = [];
-  for (const rule of RULES) rule.check(context, reporter(rule.meta, out));
+  for (const rule of RULES) {
+    const severity = severityOf(rule.meta, read);
+    if (severity !== 'off') rule.check(context, reporter(rule.meta, severity, out));
+  }
   // A stable sort: findings at one place keep the rules' order, and those at 1:1 (no-locale,
   // missing keys) stand first as reported, no other finding being there.
   return out.sort((a, b) => a.line - b.line || a.col - b.col);

@@ -31,16 +31,25 @@ function lastNames(file) {
   return [names.length > 1 ? names.at(-2) : '', names.at(-1)];
 }
 
+// The locale a directory is named as, written as its tag (`de`, `pt_BR`, `zh-Hant`): not a name
+// that Intl takes only as an alias of one (`src`, for Sardinian's `sc`), as source trees are full
+// of such directories.
+function localeOfDirectory(name) {
+  const locale = localeOf(name);
+  return locale !== undefined && locale.toLowerCase() === name.replace(/_/g, '-').toLowerCase() ? locale : undefined;
+}
+
 /**
- * The locale that a catalogue's path names: its file name without the extension (`de.json`),
- * the part after the first underscore (Flutter's `app_de.arb`), else its directory
- * (`locales/de/common.json`); undefined when none is a tag that Intl knows.
+ * The locale that a catalogue's path names: its directory, in the `<lng>/<ns>.json` layout
+ * (`locales/cs/my.json`: a namespace may be called like a language); else its file name without
+ * the extension (`de.json`) or the part after the first underscore (Flutter's `app_de.arb`);
+ * undefined when none is a tag that Intl knows.
  */
 function localeOfPath(file) {
   const [dir, name] = lastNames(file);
   const stem = name.replace(/\.[^.]*$/, '');
   const underscore = stem.indexOf('_');
-  return localeOf(stem) ?? (underscore > 0 ? localeOf(stem.slice(underscore + 1)) : undefined) ?? localeOf(dir);
+  return localeOfDirectory(dir) ?? localeOf(stem) ?? (underscore > 0 ? localeOf(stem.slice(underscore + 1)) : undefined);
 }
 
 module.exports = { supportedLocale, localeOf, localeOfPath };

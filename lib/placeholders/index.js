@@ -15,17 +15,28 @@ const READERS = { icu: readIcu, i18next: readI18next, vue: readVue, messages: re
 const PLAIN = {
   icu: (value) => value.indexOf('{') < 0 && value.indexOf('<') < 0,
   i18next: (value) => value.indexOf('{{') < 0 && value.indexOf('$t(') < 0,
-  vue: (value) => value.indexOf('{') < 0 && value.indexOf('}') < 0 && value.indexOf('@') < 0,
+  vue: (value) => value.indexOf('{') < 0 && value.indexOf('}') < 0 && value.indexOf('@') < 0 && value.indexOf('|') < 0,
   messages: (value) => value.indexOf('$') < 0,
 };
 
+// vue-i18n's own marks, which ICU cannot read or does not write: a literal `{'…'}` (not ICU's
+// quoted brace, `'{'`), a linked message `@:key` (`@.lower:key`, `@:(key)`, `@:{'key'}`).
+const VUE_MARK = /(?<!')\{\s*'|@(?:\.[A-Za-z]+)?:[\p{L}\p{N}_$({]/u;
+// A `|` between plural forms (`car | cars`), and ICU's typed arguments, with which a pipe is
+// text in an ICU catalogue ("Home | {n, plural, …}").
+const PIPE = /[^|\\"]\|[^|"]/;
+const ICU_ARGUMENT = /\{\s*[\p{L}\p{N}_$]+\s*,\s*(?:plural|select|selectordinal|number|date|time|spellout|ordinal|duration)\s*[,}]/u;
+
 // `auto`: what each layout is written in; a flat or nested catalogue is i18next's when any of
-// its values interpolates with double braces.
+// its values interpolates with double braces, vue-i18n's when it has vue's marks or plural pipes
+// and no ICU argument, else ICU.
 function chooseSyntax(syntax, layout, text) {
   if (syntax !== 'auto') return syntax;
   if (layout === 'arb') return 'icu';
   if (layout === 'messages') return 'messages';
-  return text.includes('{{') ? 'i18next' : 'icu';
+  if (text.includes('{{')) return 'i18next';
+  if (VUE_MARK.test(text) || (PIPE.test(text) && !ICU_ARGUMENT.test(text))) return 'vue';
+  return 'icu';
 }
 
 const QUOTE = 0x22;
@@ -185,8 +196,9 @@ function addPlaceholders(result, text, valueStarts, valueEnds, keyEnds, syntax, 
       message.placeholders = [];
       continue;
     }
-    const { placeholders, error } = read(value, names);
+    const { placeholders, error, forms } = read(value, names);
     message.placeholders = placeholders;
+    if (forms !== undefined) message.forms = forms;
     if (placeholders.length === 0 && error === null) continue;
     const valueStart = valueStarts[k];
     // Without escapes the token is the value between its quotes.

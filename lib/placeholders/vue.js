@@ -1,7 +1,8 @@
 'use strict';
 // The placeholders of a vue-i18n value: named `{name}`, list `{0}` (type positional), literal
 // `{'text'}` (no placeholder), linked `@:key`, `@.modifier:key`, `@:(key)` and `@:{'key'}` (type
-// linked). Pipe-separated plural forms are read form by form: the pipes are text here. vue-i18n's
+// linked). Pipe-separated plural forms are read form by form, and their count is `forms` where
+// there are two or more (a pipe inside a literal, `{'|'}`, separates none). vue-i18n's
 // compiler throws on a brace it cannot read (`{{tool}}`, `{}`, an unclosed `{`, a literal not
 // closed by its quote or holding an unknown escape): bad values.
 //
@@ -23,6 +24,7 @@ const HEX = /^[0-9A-Fa-f]+$/;
 
 const APOSTROPHE = 0x27;
 const BACKSLASH = 0x5c;
+const PIPE = 0x7c;
 
 function skipSpaces(value, at) {
   SPACES.lastIndex = at;
@@ -78,9 +80,12 @@ function readVue(value) {
   const placeholders = [];
   const fail = (offset, detail) => ({ placeholders, error: { offset, detail } });
   let paren = -2; // the next ')' at or after the one last looked for; -1 when there is none
+  let pipes = 0;
   for (let at = 0; at < value.length; at++) {
     const c = value.charCodeAt(at);
-    if (c === 0x7b) {
+    if (c === PIPE) {
+      pipes++;
+    } else if (c === 0x7b) {
       const first = skipSpaces(value, at + 1);
       if (value.charCodeAt(first) === APOSTROPHE) {
         const literal = readLiteralPlaceholder(value, at, first);
@@ -128,7 +133,7 @@ function readVue(value) {
       at = end - 1;
     }
   }
-  return { placeholders, error: null };
+  return pipes === 0 ? { placeholders, error: null } : { placeholders, error: null, forms: pipes + 1 };
 }
 
 module.exports = { readVue };

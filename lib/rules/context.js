@@ -11,6 +11,13 @@ const FORMS = ['zero', 'one', 'two', 'few', 'many', 'other'];
 const PLURAL_FORMS = new Set(FORMS);
 const ORDINAL = '_ordinal';
 const LEGACY_PLURAL = '_plural';
+// Flutter's generator gives `=0`, `=1` and `=2` the arguments of the zero, one and two forms, so
+// in an ARB file each stands for that form.
+const ARB_EXACT = new Map([
+  ['=0', 'zero'],
+  ['=1', 'one'],
+  ['=2', 'two'],
+]);
 
 // [key without its suffix, form, ordinal] of an i18next plural key, or null; read from the last
 // underscore, as most keys have none of these suffixes.
@@ -38,6 +45,33 @@ function categories(locale, type) {
   }
 }
 
+// CLDR's conditions on integers repeat every 1,000 (i % 10, % 100, % 1000) but for the
+// million ones (French `many`), so the integers below this select every category that some
+// integer below a million does: checked for every locale Node knows, cardinal and ordinal.
+const INTEGERS_SEEN = 10000;
+const unselectedOf = new Map();
+
+// The categories that no integer below a million selects in the locale: French, Spanish,
+// Italian, Portuguese `many` (1,000,000 and up), Czech `many` and Russian `other` (fractions
+// only). Worked out once per locale and type.
+function unselectedCategories(locale, type, all) {
+  const id = `${type} ${locale}`;
+  let unselected = unselectedOf.get(id);
+  if (unselected !== undefined) return unselected;
+  unselected = new Set(all);
+  const rules = new Intl.PluralRules(locale, { type });
+  for (let n = 0; n < INTEGERS_SEEN && unselected.size > 0; n++) unselected.delete(rules.select(n));
+  unselectedOf.set(id, unselected);
+  return unselected;
+}
+
+// The rare categories: those unselected but `other`, which every plural needs as its fallback.
+function rareCategories(locale, type, all) {
+  const rare = new Set(unselectedCategories(locale, type, all));
+  rare.delete('other');
+  return rare;
+}
+
 // The first message of each key.
 function byKey(result) {
   const map = new Map();
@@ -46,9 +80,11 @@ function byKey(result) {
 }
 
 // The i18next plural families of a catalogue: stem → { cardinal: Map(form → message), ordinal }.
-// A stem is a family only where it has its `other` (or `_plural`) form, so that a key that
-// merely ends in `_one` is left alone.
-function families(messages) {
+// The base's families are its stems with at least two plural forms of a kind (key_one and
+// key_other; key and key_plural), so that a key that merely ends in `_other` (by_author_and_other)
+// is an ordinary key. A translation's families are the base's: a locale with one form (Japanese)
+// has item_other alone.
+function families(messages, baseFamilies) {
   const found = new Map();
   const family = (stem) => {
     let f = found.get(stem);
@@ -64,10 +100,12 @@ function families(messages) {
       f.legacy = true;
     }
   }
+  const isFamily =
+    baseFamilies === undefined ? (stem, kind, forms) => forms.size >= 2 : (stem, kind) => baseFamilies.get(stem)?.[kind].size > 0;
   for (const [stem, f] of found) {
     if (f.legacy && messages.has(stem)) f.cardinal.set('one', messages.get(stem));
-    if (!f.cardinal.has('other')) f.cardinal.clear();
-    if (!f.ordinal.has('other')) f.ordinal.clear();
+    if (!isFamily(stem, 'cardinal', f.cardinal)) f.cardinal.clear();
+    if (!isFamily(stem, 'ordinal', f.ordinal)) f.ordinal.clear();
     if (f.cardinal.size === 0 && f.ordinal.size === 0) found.delete(stem);
   }
   return found;
@@ -105,7 +143,8 @@ function placeholderTypes(placeholders) {
 /**
  * The comparison's shared reading. `pairs` are the translation's messages (first of each key,
  * in text order) that have a base message to be held to and can be read, each as
- * { key, message, counterpart }; `extra` those with no such base message.
+ * { key, message, counterpart, empty (the message is '' and its base's is not) }; `extra` those
+ * with no such base message.
  */
 class CompareContext {
   constructor(base, translation, options) {
@@ -115,10 +154,14 @@ class CompareContext {
     this.locale = translationLocale(translation, options);
     const cardinal = this.locale === undefined ? undefined : categories(this.locale, 'cardinal');
     this.rules = cardinal === undefined ? undefined : { cardinal, ordinal: categories(this.locale, 'ordinal') };
+    this.rare = this.rules && {
+      cardinal: rareCategories(this.locale, 'cardinal', this.rules.cardinal),
+      ordinal: rareCategories(this.locale, 'ordinal', this.rules.ordinal),
+    };
     this.baseKeys = byKey(base);
     this.keys = byKey(translation);
     this.baseFamilies = families(this.baseKeys);
-    this.ownFamilies = families(this.keys);
+    this.ownFamilies = families(this.keys, this.baseFamilies);
     this.badMessages = translation.problems.filter((p) => p.reason === 'bad-message');
     this.bad = new Set(this.badMessages.map((p) => p.key));
     // A base message that cannot be read has no placeholders to hold the translation to.
@@ -130,7 +173,10 @@ class CompareContext {
     for (const [key, message] of this.keys) {
       const counterpart = this.counterpartOf(key);
       if (counterpart === undefined) this.extra.push(message);
-      else if (!this.bad.has(key)) this.pairs.push({ key, message, counterpart, names: undefined });
+      else if (!this.bad.has(key)) {
+        const empty = message.value === '' && counterpart.value !== '';
+        this.pairs.push({ key, message, counterpart, empty, names: undefined });
+      }
     }
   }
 
@@ -148,33 +194,38 @@ class CompareContext {
 
   /**
    * The placeholder names of a pair, { theirs, ours } (name → Map(type → first placeholder)), or
-   * null when its placeholders are not compared (not read, none on either side, or a base
-   * message that cannot be read).
+   * null when its placeholders are not compared (not read, none on either side, an empty
+   * translation, or a base message that cannot be read).
    */
   placeholderNames(pair) {
     if (pair.names !== undefined) return pair.names;
     const theirs = pair.counterpart.placeholders;
     const ours = pair.message.placeholders;
     const compared =
-      !this.baseBad.has(pair.counterpart.key) && theirs !== undefined && ours !== undefined && (theirs.length > 0 || ours.length > 0);
+      !pair.empty && !this.baseBad.has(pair.counterpart.key) && theirs !== undefined && ours !== undefined && (theirs.length > 0 || ours.length > 0);
     pair.names = compared ? { theirs: placeholderTypes(theirs), ours: placeholderTypes(ours) } : null;
     return pair.names;
   }
 
   /**
-   * Each ICU plural and selectordinal of the pairs, with the categories its locale needs:
-   * [{ pair, placeholder, needed }], none without a known locale. Made once for the rules that
-   * read it.
+   * Each ICU plural and selectordinal of the pairs, with the categories its locale has (needed;
+   * rare: those no integer below a million selects) and the forms it gives (its selectors, and in
+   * an ARB file the forms its `=0`, `=1`, `=2` stand for): [{ pair, placeholder, needed, rare,
+   * given }], none without a known locale. Made once for the rules that read it.
    */
   icuPlurals() {
     if (this.plurals !== undefined) return this.plurals;
     this.plurals = [];
     if (this.rules === undefined) return this.plurals;
+    const arb = this.translation.layout === 'arb';
     for (const pair of this.pairs) {
       if (pair.message.placeholders === undefined) continue;
       for (const p of pair.message.placeholders) {
         if (p.options === undefined || (p.type !== 'plural' && p.type !== 'selectordinal')) continue;
-        this.plurals.push({ pair, placeholder: p, needed: this.rules[p.type === 'plural' ? 'cardinal' : 'ordinal'] });
+        const given = new Set(p.options);
+        if (arb) for (const option of p.options) if (ARB_EXACT.has(option)) given.add(ARB_EXACT.get(option));
+        const kind = p.type === 'plural' ? 'cardinal' : 'ordinal';
+        this.plurals.push({ pair, placeholder: p, needed: this.rules[kind], rare: this.rare[kind], given });
       }
     }
     return this.plurals;
@@ -182,8 +233,8 @@ class CompareContext {
 
   /**
    * Each i18next plural family of the translation that the base has too, by kind (cardinal,
-   * ordinal): [{ stem, legacy, kind, forms (form → message), needed }], none without a known
-   * locale.
+   * ordinal): [{ stem, legacy, kind, forms (form → message), needed, rare }] (as icuPlurals),
+   * none without a known locale.
    */
   pluralFamilies() {
     if (this.familyKinds !== undefined) return this.familyKinds;
@@ -195,11 +246,11 @@ class CompareContext {
       for (const kind of ['cardinal', 'ordinal']) {
         const forms = own[kind];
         if (forms.size === 0 || baseFamily[kind].size === 0) continue;
-        this.familyKinds.push({ stem, legacy: own.legacy, kind, forms, needed: this.rules[kind] });
+        this.familyKinds.push({ stem, legacy: own.legacy, kind, forms, needed: this.rules[kind], rare: this.rare[kind] });
       }
     }
     return this.familyKinds;
   }
 }
 
-module.exports = { CompareContext, FORMS, memberOf, localeOf };
+module.exports = { CompareContext, FORMS, memberOf, localeOf, unselectedCategories };

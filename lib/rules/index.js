@@ -1,7 +1,7 @@
 'use strict';
 // The checks of a translation against its base, one module a check, in the order the runner
-// runs them. A rule is { meta, check }: meta is { id, severity (its default, 'error' or
-// 'warning'), message (a template whose {field}s are the finding's fields), description };
+// runs them. A rule is { meta, check }: meta is { id, severity (its default: 'error', 'warning'
+// or 'off', a rule that runs only when turned on through compareCatalogs's options.rules), message (a template whose {field}s are the finding's fields), description };
 // check(context, report) reads the CompareContext (context.js) and reports each finding as
 // report(key, line, col, fields).
 //
@@ -13,12 +13,18 @@ const RULES = [
   require('./missing_key'),
   require('./bad_message'),
   require('./extra_key'),
+  require('./empty_translation'),
   require('./unknown_placeholder'),
   require('./placeholder_type'),
   require('./missing_placeholder'),
+  require('./markup'),
+  require('./whitespace'),
+  require('./store_text_length'),
   require('./untranslated'),
   require('./missing_plural_form'),
+  require('./missing_rare_plural_form'),
   require('./extra_plural_form'),
+  require('./vue_plural_forms'),
 ];
 
 const byId = new Map(RULES.map((rule) => [rule.meta.id, rule]));

@@ -1,6 +1,6 @@
 'use strict';
 // no-locale: plural forms were not checked, for want of a locale Intl knows; one finding for the
-// translation, only where it or its base has plurals at all.
+// translation, only where it or its base has plurals at all (vue's pipe plurals too).
 
 const meta = {
   id: 'no-locale',
@@ -9,7 +9,8 @@ const meta = {
   description: 'The translation has plurals but no locale that Intl has plural rules for.',
 };
 
-const hasPlural = (message) => message.placeholders !== undefined && message.placeholders.some((p) => p.type === 'plural' || p.type === 'selectordinal');
+const hasPlural = (message) =>
+  message.forms !== undefined || (message.placeholders !== undefined && message.placeholders.some((p) => p.type === 'plural' || p.type === 'selectordinal'));
 
 function check(context, report) {
   if (context.rules !== undefined) return;

@@ -1,15 +1,15 @@
 'use strict';
-// untranslated: with the `untranslated` option, a non-empty message equal to its base message.
+// untranslated: a non-empty message equal to its base message. Off unless turned on, by
+// options.rules or the older `untranslated: true`: a partly translated catalogue is full of them.
 
 const meta = {
   id: 'untranslated',
-  severity: 'warning',
+  severity: 'off',
   message: 'message "{key}" is the same as the base\'s',
-  description: 'A message equal to the base message (reported only with the untranslated option).',
+  description: 'A message equal to the base message (off unless turned on).',
 };
 
 function check(context, report) {
-  if (context.options.untranslated !== true) return;
   for (const { key, message, counterpart } of context.pairs) {
     if (message.value === counterpart.value && message.value !== '') report(key, message.line, message.col);
   }

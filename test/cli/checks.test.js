@@ -26,7 +26,6 @@ test('an i18next set: plural forms by each locale, a translated placeholder; exi
     status: 1,
     stdout: lines(
       `${cs}:4:19\tinbox.unread_one\twarning missing-plural-form: plural form "few" that cs needs is missing`,
-      `${cs}:4:19\tinbox.unread_one\twarning missing-plural-form: plural form "many" that cs needs is missing`,
       `${cs}:10:13\ttimer.left\twarning missing-placeholder: placeholder "minutes" of the base message is missing (i18next/en/app.json:10:14)`,
       `${cs}:10:22\ttimer.left\terror unknown-placeholder: placeholder "minut" is not in the base message`,
     ),
@@ -37,7 +36,7 @@ test('an i18next set: plural forms by each locale, a translated placeholder; exi
   assert.equal(keysOnly.status, 0);
   assert.deepEqual(
     keysOnly.stdout.split('\n').map((line) => line.split('\t').slice(1, 3).join(' ')),
-    ['inbox.unread_one warning missing-plural-form: plural form "few" that cs needs is missing', 'inbox.unread_one warning missing-plural-form: plural form "many" that cs needs is missing', 'inbox.hint warning untranslated: message "inbox.hint" is the same as the base\'s', ''],
+    ['inbox.unread_one warning missing-plural-form: plural form "few" that cs needs is missing', 'inbox.hint warning untranslated: message "inbox.hint" is the same as the base\'s', ''],
   );
 });
 

@@ -39,6 +39,9 @@ test('findings of a translation against its base', () => {
     // the same value: reported only when asked
     [{ a: 'OK', b: '' }, { a: 'OK', b: '' }, {}, []],
     [{ a: 'OK', b: '' }, { a: 'OK', b: '' }, { untranslated: true }, ['untranslated a']],
+    // an empty translation is that, not a message that drops the base's placeholders
+    [{ a: 'Hi {name}', b: '', c: 'Text', d: '{n, plural, one {#} other {#}}' }, { a: '', b: '', c: '', d: '' }, {}, ['empty-translation a', 'empty-translation c', 'empty-translation d']],
+    [{ a: 'Hi {name}' }, { a: ' ' }, {}, ['missing-placeholder a name', 'whitespace a']],
     // ICU plural forms by the locale's rules
     [{ a: '{n, plural, one {#} other {#}}' }, { a: '{n, plural, one {#} few {#} other {#}}' }, {}, ['extra-plural-form a few']],
     [{ a: '{n, plural, one {#} other {#}}' }, { a: '{n, plural, =0 {none} one {#} other {#}}' }, {}, []],
@@ -61,8 +64,8 @@ test('findings of i18next catalogues: placeholders, nesting and plural families'
     // Japanese has one form: item_one is no loss, and an _one there is extra.
     [{ title: '{{name}}', more: '$t(title)', item_other: '{{count}} 個' }, 'ja', []],
     [{ title: '{{name}}', more: '$t(title)', item_one: '{{count}}', item_other: '{{count}} 個' }, 'ja', ['extra-plural-form item_one one']],
-    // Czech needs few and many besides one and other; item_few of the translation is no extra key.
-    [{ title: '{{name}}', more: '$t(title)', item_one: '{{count}}', item_few: '{{count}}', item_other: '{{count}}' }, 'cs', ['missing-plural-form item_one many']],
+    // Polish needs few and many besides one and other; item_few of the translation is no extra key.
+    [{ title: '{{name}}', more: '$t(title)', item_one: '{{count}}', item_few: '{{count}}', item_other: '{{count}}' }, 'pl', ['missing-plural-form item_one many']],
     // No family at all in the translation: its base keys are missing.
     [{ title: '{{name}}', more: '$t(title)' }, 'cs', ['missing-key item_one', 'missing-key item_other']],
   ];
@@ -76,12 +79,28 @@ test('findings of i18next catalogues: placeholders, nesting and plural families'
   assert.deepEqual(findings(legacy, { file: 'Datei' }, {}, 'i18next'), ['missing-key file_plural']);
 });
 
+// A family is a stem with two plural forms or more in the base: a key that merely ends in a
+// plural suffix there (by_author_and_other, called by its whole name) is an ordinary key.
+test('an i18next key with a single plural suffix in the base is an ordinary key', () => {
+  const base = { by_author_and_other: 'by {{author}} and others', only_one: 'just one', item_one: '{{count}} item', item_other: '{{count}} items' };
+  const cases = [
+    [{ by_author_and_other: 'von {{author}} und anderen', only_one: 'nur eins', item_one: '{{count}} Ding', item_other: '{{count}} Dinge' }, 'de', []],
+    [{ by_author_and_other: '{{author}} ほか', only_one: '一つ', item_other: '{{count}} 個' }, 'ja', []],
+    [{ by_author_and_other: 'x', item_one: '{{count}}', item_other: '{{count}}' }, 'de', ['missing-key only_one', 'missing-placeholder by_author_and_other author']],
+    // a translation's key of that stem is an extra key, not a form of a family
+    [{ by_author_and_other: '{{author}}', by_author_and_one: '{{author}}', only_one: 'x', item_one: '{{count}}', item_other: '{{count}}' }, 'de', ['extra-key by_author_and_one']],
+  ];
+  for (const [translation, locale, expected] of cases) {
+    assert.deepEqual(findings(base, translation, { locale }, 'i18next'), expected, `${locale} ${JSON.stringify(translation)}`);
+  }
+});
+
 test('plural forms by Intl.PluralRules for en, cs, ar, ja and pl', () => {
   const ALL = ['zero', 'one', 'two', 'few', 'many', 'other'];
   // [locale, forms missing from a translation with `other` alone, forms extra in one with all six]
   const table = [
     ['en', ['one'], ['zero', 'two', 'few', 'many']],
-    ['cs', ['one', 'few', 'many'], ['zero', 'two']],
+    ['cs', ['one', 'few'], ['zero', 'two']],
     ['ar', ['zero', 'one', 'two', 'few', 'many'], []],
     ['ja', [], ['zero', 'one', 'two', 'few', 'many']],
     ['pl', ['one', 'few', 'many'], ['zero', 'two']],
@@ -100,12 +119,124 @@ test('plural forms by Intl.PluralRules for en, cs, ar, ja and pl', () => {
   }
 });
 
+// Flutter's generator takes =0, =1 and =2 for the zero, one and two forms; elsewhere in ICU an
+// exact selector covers one number only, and Russian's `one` (21, 31, …) still needs its form.
+test('in an ARB file =0, =1 and =2 stand for the zero, one and two forms', () => {
+  const plural = (locale, selectors) => ({ '@@locale': locale, a: `{n, plural, ${selectors}}` });
+  const cases = [
+    ['de', '=1{eins} other{#}', 'arb', []],
+    ['ru', '=1{один} few{#} many{#} other{#}', 'arb', []],
+    ['ar', '=0{} =1{} =2{} few{#} many{#} other{#}', 'arb', []],
+    ['ar', '=0{} =1{} few{#} many{#} other{#}', 'arb', ['missing-plural-form a two']],
+    ['de', '=1{eins} other{#}', 'flat', ['missing-plural-form a one']],
+    ['ru', '=1{один} few{#} many{#} other{#}', 'flat', ['missing-plural-form a one']],
+  ];
+  for (const [locale, selectors, layout, expected] of cases) {
+    const base = scan(JSON.stringify(plural('en', 'one{#} other{#}')), 'icu', layout);
+    const translation = scan(JSON.stringify(plural(locale, selectors)), 'icu', layout);
+    const found = compareCatalogs(base, translation, { locale }).filter((f) => f.key !== '@@locale').map(brief);
+    assert.deepEqual(found, expected, `${layout} ${locale} ${selectors}`);
+  }
+});
+
+// CLDR's French, Spanish, Italian and Portuguese `many` is for a million and up, Czech's for
+// fractions: a form no whole count below a million takes is its own finding, off unless asked.
+test('plural forms no integer below a million takes are missing-rare-plural-form, off by default', () => {
+  const rare = { rules: { 'missing-rare-plural-form': 'warn' } };
+  const icu = { a: '{n, plural, one {#} other {#}}' };
+  const family = { n_one: '{{count}}', n_other: '{{count}}' };
+  const cases = [
+    ['fr', icu, 'icu', {}, []],
+    ['fr', icu, 'icu', rare, ['missing-rare-plural-form a many']],
+    ['es', family, 'i18next', {}, []],
+    ['es', family, 'i18next', rare, ['missing-rare-plural-form n_one many']],
+    ['cs', icu, 'icu', rare, ['missing-plural-form a few', 'missing-rare-plural-form a many']],
+    // Polish `many` (5, 11, …) and Russian `other` (fractions only, but ICU's fallback) stay needed
+    ['pl', icu, 'icu', rare, ['missing-plural-form a few', 'missing-plural-form a many']],
+    ['ru', { n_one: '{{count}}', n_few: '{{count}}', n_many: '{{count}}' }, 'i18next', rare, ['missing-plural-form n_one other']],
+  ];
+  for (const [locale, translation, syntax, options, expected] of cases) {
+    assert.deepEqual(findings(syntax === 'icu' ? icu : family, translation, { locale, ...options }, syntax), expected, `${locale} ${syntax} ${JSON.stringify(options)}`);
+  }
+});
+
+// options.rules sets each rule's level as ESLint spells it; `untranslated: true` is the older way
+// to turn that one rule on, and an explicit level wins over it.
+test('options.rules turns rules off and on and sets their severity', () => {
+  const base = scan({ a: 'A', same: 'OK', gone: 'x' });
+  const translation = scan({ a: 'Ah', same: 'OK', extra: 'e' });
+  const levels = (options) => compareCatalogs(base, translation, { locale: 'de', ...options }).map((f) => `${f.reason} ${f.severity}`);
+  const cases = [
+    [{}, ['missing-key error', 'extra-key error']],
+    [{ rules: { 'missing-key': 'warn', 'extra-key': 'off' } }, ['missing-key warning']],
+    [{ untranslated: true }, ['missing-key error', 'untranslated warning', 'extra-key error']],
+    [{ rules: { untranslated: 'error' } }, ['missing-key error', 'untranslated error', 'extra-key error']],
+    [{ untranslated: true, rules: { untranslated: 'off', 'missing-key': 'error' } }, ['missing-key error', 'extra-key error']],
+  ];
+  for (const [options, expected] of cases) assert.deepEqual(levels(options), expected, JSON.stringify(options));
+});
+
+// A vue-i18n catalogue under auto: its literals are no bad ICU, and a pipe plural of the
+// translation gives as many forms as its locale can use (vue's two or three, or one a category).
+test('vue-i18n catalogues under auto: literals read, pipe plurals counted by the locale', () => {
+  const vue = (car) => scan({ at: "{'@'}{name}", car }, 'auto');
+  const base = vue('car | cars');
+  const cases = [
+    ['de', 'Auto | Autos', []],
+    ['de', 'kein Auto | ein Auto | {n} Autos', []],
+    ['de', '{x} Auto | Autos', ['unknown-placeholder car']],
+    ['de', 'Auto', ['vue-plural-forms car 1']],
+    ['de', 'a | b | c | d', ['vue-plural-forms car 4']],
+    ['ru', 'нет машин | {n} машина | {n} машины | {n} машин', []],
+    ['ru', 'a | b | c | d | e', ['vue-plural-forms car 5']],
+    ['ja', '車', []],
+    ['ar', 'a | b | c | d | e | f', []],
+    ['de', '', ['empty-translation car']],
+  ];
+  for (const [locale, car, expected] of cases) {
+    const found = compareCatalogs(base, vue(car), { locale }).map((f) => [f.reason, f.key, f.forms].filter((x) => x !== undefined).join(' '));
+    assert.deepEqual(found, expected, `${locale} ${car}`);
+  }
+  const [finding] = compareCatalogs(base, vue('a | b | c | d'), { locale: 'de' });
+  assert.equal(finding.message, 'plural forms: 4 given, de takes 2 or 3');
+  // without a locale the forms are not counted, and no-locale says so
+  assert.deepEqual(compareCatalogs(base, vue('a | b | c | d')).map((f) => f.reason), ['no-locale']);
+});
+
+// The translation platforms' QA checks: whitespace at either end, markup that the syntax does not
+// read as placeholders, and a browser extension's name and description within the stores' limits.
+test('QA rules: whitespace at the ends, markup tags, store lengths', () => {
+  const qa = (base, translation, syntax) =>
+    compareCatalogs(scan(base, syntax), scan(translation, syntax), { locale: 'de' }).map((f) => [f.reason, f.key, f.detail ?? f.length].filter((x) => x !== undefined).join(' '));
+  const cases = [
+    // whitespace: each end on its own; the same whitespace, or none, is fine
+    [{ a: 'Name: ', b: ' x', c: 'x\n', d: '  x  ' }, { a: 'Name:', b: 'x', c: 'x \n', d: '  y  ' }, 'i18next', ['whitespace a trailing', 'whitespace b leading', 'whitespace c trailing']],
+    [{ a: ' ', b: '\tTab' }, { a: '\u00a0', b: '\tTab' }, 'i18next', ['whitespace a leading']],
+    // markup in i18next (react-i18next's <0>) and vue: counted by name and kind, in any order
+    [{ a: 'Read <0>the docs</0> or <1/>', b: '<b>A</b> <i>B</i>' }, { a: '<1/> oder <0>die Doku</0>', b: '<i>B</i> <b>A</b>' }, 'i18next', []],
+    [{ a: 'Read <0>the docs</0>' }, { a: 'Lies die Doku</0>' }, 'i18next', ['markup a of the base is missing']],
+    [{ a: 'Go <b>now</b>', b: 'x<br/>y' }, { a: 'Los <strong>jetzt</strong>', b: 'x<br/>y<br/>' }, 'vue', ['markup a of the base is missing', 'markup a of the base is missing', 'markup a is not in the base', 'markup a is not in the base', 'markup b is there 2 times, 1 in the base']],
+    [{ a: 'a <b href="x">b</b>' }, { a: 'a <b href="y" class="z">b</b>' }, 'vue', []],
+    // ICU reads tags as placeholders: those rules report them, not markup
+    [{ a: 'Go <b>now</b>' }, { a: 'Los jetzt' }, 'icu', ['missing-placeholder a']],
+    // a < b is no tag
+    [{ a: 'a < b > c' }, { a: 'a < b' }, 'i18next', []],
+  ];
+  for (const [base, translation, syntax, expected] of cases) assert.deepEqual(qa(base, translation, syntax), expected, JSON.stringify(translation));
+  const extension = (name, description) => ({ extName: { message: name }, extDescription: { message: description }, other: { message: 'o'.repeat(200) } });
+  const long = (n) => 'ü'.repeat(n - 1) + '😀';
+  assert.deepEqual(qa(extension('N', 'D'), extension(long(75), long(132)), 'auto'), []);
+  assert.deepEqual(qa(extension('N', 'D'), extension(long(76), long(133)), 'auto'), ['store-text-length extName 76', 'store-text-length extDescription 133']);
+  // the same keys in a plain catalogue are no extension's
+  assert.deepEqual(qa({ extName: 'N' }, { extName: long(80) }, 'icu'), []);
+});
+
 test("the translation's locale: the option, the ARB's @@locale, the file's name or directory", () => {
   const base = scan({ a: '{n, plural, one {#} other {#}}' });
   const other = scan({ a: '{n, plural, other {#}}' });
   const arb = scan('{"@@locale": "ja", "a": "{n, plural, other {#}}"}', 'icu', 'arb');
   const localeOf = (translation, options) => {
-    const found = compareCatalogs(base, translation, options);
+    const found = compareCatalogs(base, translation, { ...options, rules: { 'missing-rare-plural-form': 'warn' } });
     return found.some((f) => f.reason === 'no-locale') ? undefined : found.map((f) => f.form).join(',');
   };
   assert.equal(localeOf(other, { locale: 'de', translationPath: 'ja.json' }), 'one');
@@ -116,6 +247,13 @@ test("the translation's locale: the option, the ARB's @@locale, the file's name 
     ['po/zh_Hant.json', ''],
     ['src/en_US.json', 'one'],
     ['locales/cs/common.json', 'one,few,many'],
+    // in a <lng>/<ns>.json layout the directory names the locale, whatever the namespace is called
+    ['locales/cs/my.json', 'one,few,many'],
+    ['public/locales/hr/no.json', 'one,few'],
+    ['locales/pt_br/id.json', 'one,many'],
+    // a directory whose name is only an alias of a tag (src, for Sardinian) names none
+    ['src/ja.json', ''],
+    ['src/strings.json', undefined],
     ['locales/common/translation.json', undefined],
     ['strings.json', undefined],
   ]) {
@@ -155,6 +293,10 @@ test('compareCatalogs takes scan results and checks its options', () => {
   assert.throws(() => compareCatalogs({}, result), { code: 'ERR_INVALID_ARG_TYPE' });
   assert.throws(() => compareCatalogs(result, result, { locale: 7 }), { code: 'ERR_INVALID_ARG_TYPE' });
   assert.throws(() => compareCatalogs(result, result, { untranslated: 'yes' }), { code: 'ERR_INVALID_ARG_TYPE' });
+  assert.throws(() => compareCatalogs(result, result, { rules: ['missing-key'] }), { code: 'ERR_INVALID_ARG_TYPE' });
+  assert.throws(() => compareCatalogs(result, result, { rules: { 'no-such-rule': 'warn' } }), { code: 'ERR_INVALID_ARG_VALUE', message: /'missing-key'.*Received 'no-such-rule'/ });
+  assert.throws(() => compareCatalogs(result, result, { rules: { 'missing-key': 'warning' } }), { code: 'ERR_INVALID_ARG_VALUE', message: /'off', 'warn', 'error'/ });
+  assert.throws(() => compareCatalogs(result, result, { rules: { 'missing-key': 1 } }), { code: 'ERR_INVALID_ARG_VALUE' });
 });
 
 // Intl.PluralRules falls back to the host's default locale for a tag it does not know, so such a

@@ -22,29 +22,37 @@ test("each rule's meta is complete, its id one of the declared reasons and its m
   assert.deepEqual(files.map((name) => name.replace(/\.js$/, '').replace(/_/g, '-')).sort(), [...ids].sort());
   for (const { meta, check } of RULES) {
     assert.deepEqual(Object.keys(meta).sort(), ['description', 'id', 'message', 'severity'], meta.id);
-    assert.ok(['error', 'warning'].includes(meta.severity), meta.id);
+    assert.ok(['error', 'warning', 'off'].includes(meta.severity), meta.id);
     for (const field of ['message', 'description']) assert.ok(typeof meta[field] === 'string' && meta[field].length > 10, `${meta.id} ${field}`);
     assert.equal(typeof check, 'function', meta.id);
     assert.equal(ruleOf(meta.id).meta, meta);
   }
 });
 
-// One comparison that makes a finding of every rule: each carries its rule's severity and its
-// template filled from its own fields, none left empty.
+// One comparison that makes a finding of every rule: each carries its rule's severity (a warning
+// for a rule off by default and turned on) and its template filled from its own fields.
 test('every finding carries its rule severity and its template filled', () => {
   const base = scanCatalog(
-    JSON.stringify({ gone: 'x', a: 'Hi {name} {n, plural, one {#} other {#}}', b: '{x}', same: 'OK', item_one: 'one', item_other: 'many' }),
+    JSON.stringify({ gone: 'x', a: 'Hi {name} {n, plural, one {#} other {#}}', b: '{x}', same: 'OK', blank: 'text', item_one: 'one', item_other: 'many' }),
     { placeholders: 'icu' },
   );
   const translation = scanCatalog(
-    JSON.stringify({ a: 'Hallo {n, plural, one {#} two {#} other {#}} {nom}', b: '{x, number}', same: 'OK', bad: '{x', item_other: 'viele', extra: 'e' }),
+    JSON.stringify({ a: 'Hallo {n, plural, one {#} two {#} other {#}} {nom}', b: '{x, number}', same: 'OK', blank: '', bad: '{x', item_other: 'viele', extra: 'e' }),
     { placeholders: 'icu' },
   );
-  const found = [...compareCatalogs(base, translation, { locale: 'cs', untranslated: true }), ...compareCatalogs(base, translation)];
+  const extension = (message) => scanCatalog(JSON.stringify({ extName: { message } }), { placeholders: 'auto' });
+  const vue = (value) => scanCatalog(JSON.stringify({ car: value }), { placeholders: 'vue' });
+  const found = [
+    ...compareCatalogs(base, translation, { locale: 'cs', untranslated: true, rules: { 'missing-rare-plural-form': 'warn' } }),
+    ...compareCatalogs(base, translation),
+    ...compareCatalogs(vue('car | cars'), vue('Auto'), { locale: 'de' }),
+    ...compareCatalogs(vue('Go <b>now</b> '), vue('Los <i>jetzt</i>'), { locale: 'de' }),
+    ...compareCatalogs(extension('Name'), extension('N'.repeat(76)), { locale: 'de' }),
+  ];
   assert.deepEqual(new Set(found.map((f) => f.reason)), new Set(RULES.map((rule) => rule.meta.id)));
   for (const f of found) {
     const { meta } = ruleOf(f.reason);
-    assert.equal(f.severity, meta.severity, f.reason);
+    assert.equal(f.severity, meta.severity === 'off' ? 'warning' : meta.severity, f.reason);
     const pattern = meta.message.replace(/[.*+?^$()[\]\\|]/g, '\\$&').replace(/\\?\{(\w+)\\?\}/g, (_, field) => {
       assert.notEqual(f[field], undefined, `${f.reason}: ${field}`);
       return String(f[field]).replace(/[.*+?^${}()[\]\\|]/g, '\\$&');

@@ -128,6 +128,25 @@ test("auto reads ARB as icu, messages.json as messages, and i18next where the te
   assert.deepEqual(syntaxOf('{"a": {"b": "{y, number}"}}'), ['number:y']);
 });
 
+// vue-i18n's literals and linked messages are no ICU, and its plural pipes are read as vue where
+// no ICU argument says the file is ICU with a pipe in its text.
+test("auto reads vue-i18n's literals, linked messages and plural pipes as vue", () => {
+  const read = (messages) => {
+    const result = scanCatalog(JSON.stringify(messages), { placeholders: 'auto' });
+    return [result.map((m) => [m.forms, m.placeholders.map((p) => `${p.type}:${p.name}`)]), result.problems.map((p) => p.reason)];
+  };
+  const cases = [
+    [{ a: "{'@'}{name} {'{'}" }, [[[undefined, ['argument:name']]], []]],
+    [{ a: '@:common.ok {0}', b: { c: '@.lower:(x) y' } }, [[[undefined, ['linked:common.ok', 'positional:0']], [undefined, ['linked:x']]], []]],
+    [{ a: 'car | cars', b: "no apples | one apple | {count} {'|'} apples" }, [[[2, []], [3, ['argument:count']]], []]],
+    // ICU: a pipe as text beside an ICU argument, and ICU's own quoted brace
+    [{ a: 'Home | Blog', b: '{n, plural, one {#} other {#}}' }, [[[undefined, []], [undefined, ['plural:n']]], []]],
+    [{ a: "'{'quoted'}' <b>{x}</b>" }, [[[undefined, ['tag:b', 'argument:x']]], []]],
+    [{ a: '{{x}} | y' }, [[[undefined, ['argument:x']]], []]],
+  ];
+  for (const [messages, expected] of cases) assert.deepEqual(read(messages), expected, JSON.stringify(messages));
+});
+
 test("auto reads a FormatJS file's defaultMessage entries as icu, a browser extension's as messages", () => {
   const read = (text) => {
     const result = scanCatalog(text, { placeholders: 'auto' });

@@ -1,8 +1,8 @@
 'use strict';
 // The vue reader against vue-i18n's own message compiler (@intlify/message-compiler): on
 // generated messages of named, list and literal placeholders, linked messages and plural pipes,
-// a share of them damaged, the same placeholders at the same places, and a bad message exactly
-// where the compiler reports an error.
+// a share of them damaged, the same placeholders at the same places, as many plural forms, and
+// a bad message exactly where the compiler reports an error.
 //
 // The generator keeps to the part of the syntax where the reader means to agree. Left out, each
 // a leniency of the compiler that the reader does not copy: a brace left open at the end of the
@@ -49,12 +49,12 @@ function reference(message) {
     }
   };
   walk(ast);
-  return found;
+  return { found, forms: ast.body.cases?.length ?? 1 };
 }
 
 function ours(message) {
-  const { placeholders, error } = readVue(message);
-  return error === null ? placeholders.map(({ name, type, start, end }) => ({ name, type, start, end })) : null;
+  const { placeholders, error, forms } = readVue(message);
+  return error === null ? { found: placeholders.map(({ name, type, start, end }) => ({ name, type, start, end })), forms: forms ?? 1 } : null;
 }
 
 const WORDS = ['files', 'a b', 'x', '50%', 'Ünïcode', '😀', 'it\'s', '(a)', 'a.b', 'C:/x', '#1', 'a - b'];
