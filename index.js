@@ -27,3 +27,7 @@ const { compareCatalogs } = require('./lib/compare');
 // then the structured catalogue scanners and the checks of a translation against its base.
 const { parseJson, parseJsonFile, Message } = native;
 module.exports = { parseJson, parseJsonFile, Message, ...makeScanners(native), ...makeCatalogScanners(native), compareCatalogs };
+
+// The edits that keep a catalogue's formatting, over the structured scan.
+const { makeEditors } = require('./lib/edits');
+Object.assign(module.exports, makeEditors(module.exports.scanCatalog));

@@ -34,6 +34,12 @@ test('the library exports parseJson, parseJsonFile and Message first, in that or
     'scanCatalog',
     'scanCatalogFile',
     'compareCatalogs',
+    'setMessage',
+    'removeMessage',
+    'renameMessage',
+    'sortCatalog',
+    'removeDuplicates',
+    'applyEdits',
   ]);
   for (const name of ['parseJson', 'parseJsonFile', 'Message']) assert.equal(entry[name], msgscan[name]);
 });

@@ -42,7 +42,7 @@ test('each worker gets its own module, and several parsing at once get the right
   const reports = await Promise.all(pending);
 
   reports.forEach((report, shift) => {
-    assert.deepEqual(report.keys, ['parseJson', 'parseJsonFile', 'Message', 'scanJson', 'scanJsonFile', 'scanCatalog', 'scanCatalogFile', 'compareCatalogs']);
+    assert.deepEqual(report.keys, ['parseJson', 'parseJsonFile', 'Message', 'scanJson', 'scanJsonFile', 'scanCatalog', 'scanCatalogFile', 'compareCatalogs', 'setMessage', 'removeMessage', 'renameMessage', 'sortCatalog', 'removeDuplicates', 'applyEdits']);
     assert.ok(report.ownClass, 'instances made on a worker belong to its own Message class');
     report.results.forEach((entries, i) => {
       assert.deepEqual(entries, expected[(i + shift) % files.length], files[(i + shift) % files.length]);
