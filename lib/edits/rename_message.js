@@ -48,7 +48,7 @@ function makeRenameMessage(scanCatalog) {
     const sourceIndex = source.indices[fromPath.length - 1];
     const member = sourceNode.members[sourceIndex];
     const plan = new Plan(doc);
-    if (node === sourceNode) {
+    if (node === sourceNode && depth === toPath.length - 1) {
       plan.replace(member.keyStart, member.keyEnd, encodeString(toPath[depth], doc.style));
       renameMetadata(doc, plan, fromPath, toPath);
       return plan.edits();
