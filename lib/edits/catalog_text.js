@@ -38,9 +38,9 @@ function readOptions(options, extra = {}) {
   return { ...options, layout, separator, keepEmpty };
 }
 
-function openCatalog(scanCatalog, text, options, { allowDuplicates = false } = {}) {
+function openCatalog(scanCatalog, text, options, { allowDuplicates = false, ranges = true } = {}) {
   if (typeof text !== 'string') throw invalidArgType('The "text" argument', 'of type string', text);
-  const scan = scanCatalog(text, { layout: options.layout, separator: options.separator, ranges: true });
+  const scan = scanCatalog(text, { layout: options.layout, separator: options.separator, ranges });
   for (const problem of scan.problems) {
     const at = `at line ${problem.line}, column ${problem.col}`;
     const fields = { reason: problem.reason, line: problem.line, col: problem.col, offset: problem.offset };

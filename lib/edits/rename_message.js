@@ -13,6 +13,7 @@ const { Plan } = require('./plan');
 const { encodeString } = require('./text_style');
 const { memberChain } = require('./build_text');
 const { checkOrder, placeAfter, lastNamed } = require('./placement');
+const { skipSpace, stringEnd } = require('./tree');
 
 function makeRenameMessage(scanCatalog) {
   return function renameMessage(text, from, to, options) {
@@ -63,18 +64,28 @@ function makeRenameMessage(scanCatalog) {
 
 // A rename within one object read from the scan alone, without walking the text's objects:
 // taken only when nothing in the text can be a member named `to` that the scan does not
-// report (no token of that name, no \u escape that could spell it), and not in `arb` or
-// `messages`, whose members are more than the messages; undefined otherwise.
+// report (no token of that name, no member name with a \u escape, which could spell it), and
+// not in `arb` or `messages`, whose members are more than the messages; undefined otherwise.
 function renameInPlace(doc, fromPath, toPath, toKey) {
   const depth = fromPath.length - 1;
   if (toPath.length !== fromPath.length || !startsWith(toPath, fromPath.slice(0, depth))) return undefined;
   const name = toPath[depth];
-  if (typeof name !== 'string' || /["\\/\u0000-\u001f\u007f-\uffff]/.test(name) || doc.text.includes('\\u')) return undefined;
+  if (typeof name !== 'string' || /["\\/\u0000-\u001f\u007f-\uffff]/.test(name) || hasEscapedName(doc.text)) return undefined;
   if (doc.text.includes(`"${name}"`)) return undefined;
   if (doc.layout === 'messages' || doc.layout === 'arb' || doc.scan.problems.length > 0) return undefined;
   const message = doc.scan.find((candidate) => samePath(candidate.path, fromPath));
   if (message === undefined || doc.scan.some((candidate) => candidate.key === toKey)) return undefined;
   return [{ offset: message.keyStart, length: message.keyEnd - message.keyStart, content: `"${name}"` }];
+}
+
+// Whether a member name of the text holds a \u escape: a string token with one that a colon
+// follows. (Such escapes are rare; each costs a look at the end of its token.)
+function hasEscapedName(text) {
+  for (let at = text.indexOf('\\u'); at >= 0; at = text.indexOf('\\u', at + 2)) {
+    const end = stringEnd(text, at);
+    if (text.charCodeAt(skipSpace(text, end)) === 0x3a) return true;
+  }
+  return false;
 }
 
 function renameMetadata(doc, plan, fromPath, toPath) {

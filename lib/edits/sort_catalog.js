@@ -26,7 +26,7 @@ function checkSortOrder(order, what) {
 function makeSortCatalog(scanCatalog) {
   return function sortCatalog(text, options) {
     const chosen = readOptions(options, { order: checkSortOrder });
-    const doc = openCatalog(scanCatalog, text, chosen, { allowDuplicates: true });
+    const doc = openCatalog(scanCatalog, text, chosen, { allowDuplicates: true, ranges: false });
     const { root } = doc;
     const deep = tooDeep(root);
     if (deep !== undefined) {
@@ -72,6 +72,7 @@ class Sorter {
     this.doc = doc;
     this.ranks = ranks;
     this.deep = doc.layout === 'nested' || doc.layout === 'flat';
+    this.arb = doc.layout === 'arb';
   }
 
   // The edits of `node` and what it holds, at `prefix` (the node's path joined with NUL).
@@ -95,26 +96,30 @@ class Sorter {
   // The member indices of `node` in sorted order, or undefined when that is their order now.
   order(node, prefix) {
     const { members } = node;
-    if (node.kind !== 'object' || members.length < 2 || (!this.deep && node.depth > 0)) return undefined;
-    const keys = members.map((member, index) => ({ index, ...this.sortKey(member.name, prefix) }));
-    keys.sort(compareKeys);
-    return keys.every((key, slot) => key.index === slot) ? undefined : keys.map((key) => key.index);
+    const count = members.length;
+    if (node.kind !== 'object' || count < 2 || (!this.deep && node.depth > 0)) return undefined;
+    const keys = new Array(count);
+    for (let k = 0; k < count; k++) keys[k] = this.sortKey(members[k].name, prefix);
+    let sorted = true;
+    for (let k = 1; k < count && sorted; k++) sorted = compareKeys(keys[k - 1], keys[k]) <= 0;
+    if (sorted) return undefined;
+    const order = Array.from({ length: count }, (_, k) => k);
+    return order.sort((a, b) => compareKeys(keys[a], keys[b]) || a - b);
   }
 
   // group (ARB settings first), rank in options.order, name, and in ARB metadata after its message.
   sortKey(name, prefix) {
     let group = 1;
     let metadata = 0;
-    if (this.doc.layout === 'arb' && name.startsWith('@')) {
+    if (this.arb && name.startsWith('@')) {
       if (name.startsWith('@@')) group = 0;
       else {
         name = name.slice(1);
         metadata = 1;
       }
     }
-    let rank = Infinity;
-    if (this.ranks !== undefined) rank = this.ranks.get(childPrefix(prefix, name)) ?? Infinity;
-    return { group, rank, name, metadata };
+    const rank = this.ranks === undefined ? Infinity : (this.ranks.get(childPrefix(prefix, name)) ?? Infinity);
+    return new SortKey(group, rank, name, metadata);
   }
 
   membersText(node, prefix, order) {
@@ -146,6 +151,15 @@ class Sorter {
 
 function childPrefix(prefix, name) {
   return prefix === undefined ? String(name) : `${prefix}\u0000${name}`;
+}
+
+class SortKey {
+  constructor(group, rank, name, metadata) {
+    this.group = group;
+    this.rank = rank;
+    this.name = name;
+    this.metadata = metadata;
+  }
 }
 
 function compareKeys(a, b) {
