@@ -16,7 +16,34 @@ const { writeFileAtomic } = require('./atomic_write.js');
 const USAGE =
   'usage: msgscan fix [--base BASE] [--layout LAYOUT] [--sort [--order key|base]] [--add-missing [--empty]] [--remove-extra] [--dedupe] [--rename OLD NEW] [--check | --dry-run] [FILE...]';
 
+const HELP = `${USAGE}
+
+Edits catalogues in place, keeping each file's formatting: only the members
+that change are rewritten. BASE and FILE are as for --compare (a BASE
+directory pairs with FILE directories by the paths below each); BASE is fixed
+too by --rename, --sort and --dedupe.
+  --sort            sort every object's members by key (--order base: the
+                    base's order, keys it lacks after them by key)
+  --add-missing     add each key of BASE that a FILE lacks, with BASE's value
+                    (--empty: an empty string), where BASE's order puts it
+  --remove-extra    remove each key of a FILE that BASE lacks
+  --dedupe          remove members that a later member of the same name overrides
+  --rename OLD NEW  rename OLD in BASE and every FILE; refused, changing no
+                    file, when a file has NEW or no file has OLD
+  --check           change nothing, print a unified diff; exit 1 when
+                    anything would change
+  --dry-run         the same, exit 0
+Every new text is scanned again before anything is written, then each file is
+replaced at once (a temporary file renamed over it, its mode kept).
+  --layout LAYOUT   auto (the default: as BASE is read), flat, nested, messages
+                    or arb
+Exit status: 0 done; 1 --check found changes; 2 bad usage, a file that cannot
+be read or edited (no file is changed), or one that cannot be written (it and
+the files after it are unchanged).
+`;
+
 const OPTIONS = {
+  help: { type: 'boolean', short: 'h' },
   base: { type: 'string' },
   layout: { type: 'string' },
   sort: { type: 'boolean' },
@@ -60,6 +87,7 @@ function readCommand(args) {
     throw new UsageError(err.message.split('. ')[0]);
   }
   const { values, positionals } = parsed;
+  if (values.help) return { help: true };
   const layout = values.layout ?? 'auto';
   if (!LAYOUTS.includes(layout)) throw new UsageError(`--layout must be one of ${LAYOUTS.join(', ')}, not '${layout}'`);
   const order = values.order ?? 'key';
@@ -99,6 +127,11 @@ async function fix(args) {
     if (!(err instanceof UsageError)) throw err;
     warn(`msgscan fix: ${err.message}\n${USAGE}\n`);
     return 2;
+  }
+  if (command.help) {
+    const out = new Output(process.stdout);
+    await out.write(HELP);
+    return out.finish();
   }
   let changes;
   try {
@@ -146,6 +179,7 @@ function planChanges({ base, files, layout, operations }) {
     return baseTexts.get(file);
   };
   const changes = [];
+  let renamed = false;
   for (const { file, baseFile } of pairs) {
     const before = read(file);
     const baseOf = baseFile === undefined ? undefined : baseScan(baseFile);
@@ -156,7 +190,10 @@ function planChanges({ base, files, layout, operations }) {
     if (text !== before) changes.push({ file, before, after: text, done });
     // The others are held against the base as these edits leave it (renamed, say).
     if (baseFile === file) baseTexts.set(file, msgscan.scanCatalog(text, { layout: fileLayout }));
+    renamed ||= done.some((what) => what.startsWith('renamed '));
   }
+  // A rename that finds nothing to rename is a mistake to say, not a success.
+  if (operations.rename !== undefined && !renamed) throw new FixError(`no file has "${operations.rename.from}"`);
   return changes;
 }
 
@@ -290,7 +327,13 @@ function unifiedDiff(file, before, after) {
     const oldStart = oldCount === 0 ? hunk[0].a : hunk[0].a + 1;
     const newStart = newCount === 0 ? hunk[0].b : hunk[0].b + 1;
     out += `@@ -${oldStart},${oldCount} +${newStart},${newCount} @@\n`;
-    for (const op of hunk) out += `${op.kind}${op.line}\n`;
+    for (const op of hunk) {
+      out += `${op.kind}${op.line}\n`;
+      // A last line without its line end, as diff marks it.
+      const lastOld = op.kind !== '+' && op.a === a.length - 1 && !before.endsWith('\n');
+      const lastNew = op.kind !== '-' && op.b === b.length - 1 && !after.endsWith('\n');
+      if (lastOld || lastNew) out += '\\ No newline at end of file\n';
+    }
     c = last + 1;
   }
   return out;

@@ -59,6 +59,7 @@ test('--check prints the diff and exits 1 when anything would change, 0 when not
       '+\t\t"close": "Close"\r',
       ' \t}\r',
       ' }',
+      '\\ No newline at end of file',
       '',
     ].join('\n'),
   );
@@ -83,7 +84,7 @@ test('writes each changed file in its own formatting, a missing key where the ba
   assert.equal(fs.statSync(path.join(dir, 'de.json')).mode & 0o777, 0o640);
 });
 
-test('a rename whose NEW a file holds changes no file, and names that file', () => {
+test('a rename whose NEW a file holds, or whose OLD none holds, changes no file', () => {
   const dir = project('conflict', { 'en.json': EN, 'de.json': DE.replace('"old"', '"store"'), 'fr.json': FR });
   const was = contents(dir);
   const r = run(dir, ['--base', 'en.json', '--rename', 'menu.save', 'menu.store', 'fr.json', 'de.json']);
@@ -91,6 +92,8 @@ test('a rename whose NEW a file holds changes no file, and names that file', () 
   assert.equal(r.stderr, 'msgscan fix: de.json: The catalogue already has "menu.store"; no file was changed\n');
   assert.equal(r.stdout, '');
   assert.deepEqual(contents(dir), was);
+  const none = run(dir, ['--base', 'en.json', '--rename', 'menu.gone', 'menu.here', 'fr.json']);
+  assert.deepEqual([none.status, none.stderr], [2, 'msgscan fix: no file has "menu.gone"; no file was changed\n']);
 });
 
 test('a file that cannot be written stays as it was, with no temporary file left', () => {
