@@ -71,6 +71,14 @@ function openCatalog(scanCatalog, text, options, { allowDuplicates = false, rang
   };
 }
 
+const LONE_SURROGATE = /[\uD800-\uDBFF](?![\uDC00-\uDFFF])|(?<![\uD800-\uDBFF])[\uDC00-\uDFFF]/;
+
+// A name or value that a catalogue can hold: a lone surrogate has no UTF-8 form, and its
+// escape is a bad-escape to the scan.
+function checkWellFormed(text, what) {
+  if (LONE_SURROGATE.test(text)) throw invalidArgValue(what, 'must not hold a lone surrogate', text);
+}
+
 // The path a key names: an array as given; in `nested` a string is the key of a message that
 // has it, else split at the separator; in the other layouts a string is one member name.
 function resolvePath(doc, key, what) {
@@ -82,12 +90,14 @@ function resolvePath(doc, key, what) {
       if (!ok) throw invalidArgValue(`argument '${what}'`, 'must hold member names (and, in nested, array indices)', key);
     }
     path = key;
+    for (const segment of key) if (typeof segment === 'string') checkWellFormed(segment, `argument '${what}'`);
   } else if (typeof key === 'string') {
     if (doc.layout !== 'nested') path = [key];
     else path = doc.scan.find((message) => message.key === key)?.path ?? key.split(doc.separator);
   } else {
     throw invalidArgType(`The "${what}" argument`, 'of type string or an instance of Array', key);
   }
+  if (typeof key === 'string') checkWellFormed(key, `argument '${what}'`);
   if (doc.layout !== 'nested' && path.length !== 1) {
     throw invalidArgValue(`argument '${what}'`, `must be one member name in the ${doc.layout} layout`, key);
   }
@@ -123,4 +133,4 @@ function keyText(path, separator) {
   return path.join(separator);
 }
 
-module.exports = { readOptions, openCatalog, resolvePath, locate, keyText };
+module.exports = { readOptions, openCatalog, resolvePath, locate, keyText, checkWellFormed };

@@ -7,7 +7,7 @@
 // the only text replaced.
 
 const { invalidArgType, editError } = require('./errors');
-const { readOptions, openCatalog, resolvePath, locate, keyText } = require('./catalog_text');
+const { readOptions, openCatalog, resolvePath, locate, keyText, checkWellFormed } = require('./catalog_text');
 const { Plan, memberIndent, isInline } = require('./plan');
 const { encodeString } = require('./text_style');
 const { memberChain, valueText, joined } = require('./build_text');
@@ -28,6 +28,7 @@ function makeSetMessage(scanCatalog) {
     const doc = openCatalog(scanCatalog, text, chosen);
     const path = resolvePath(doc, key, 'key');
     if (typeof value !== 'string') throw invalidArgType('The "value" argument', 'of type string', value);
+    checkWellFormed(value, "argument 'value'");
     const plan = new Plan(doc);
     const { style } = doc;
     const found = locate(doc.root, path);

@@ -204,6 +204,8 @@ test('refusals: syntax problems, ambiguous names, existing and missing keys, bad
     [() => msgscan.setMessage(NESTED, 'menu', 'M'), { code: 'ERR_MSGSCAN_NOT_A_MESSAGE' }],
     [() => msgscan.setMessage('{"l": ["a"]}', ['l', 1], 'b', { layout: 'nested' }), { code: 'ERR_MSGSCAN_NOT_AN_OBJECT' }],
     [() => msgscan.setMessage(NESTED, 'a', 5), { code: 'ERR_INVALID_ARG_TYPE' }],
+    [() => msgscan.setMessage(NESTED, 'a', 'x\uD800'), { code: 'ERR_INVALID_ARG_VALUE' }],
+    [() => msgscan.renameMessage(NESTED, 'title', ['\uDC00']), { code: 'ERR_INVALID_ARG_VALUE' }],
     [() => msgscan.setMessage(5, 'a', 'A'), { code: 'ERR_INVALID_ARG_TYPE' }],
     [() => msgscan.setMessage(NESTED, {}, 'A'), { code: 'ERR_INVALID_ARG_TYPE' }],
     [() => msgscan.setMessage(NESTED, [], 'A'), { code: 'ERR_INVALID_ARG_VALUE' }],
