@@ -2,9 +2,20 @@
 // WebAssembly build, text in (no files and no native module in a browser), and the placeholder
 // readers that scanCatalog's `placeholders` option reads each value with.
 import type { Placeholder, PlaceholderType } from './index.js';
-import { compareCatalogs, scanCatalog, scanJson } from './index.js';
+import {
+  applyEdits,
+  compareCatalogs,
+  removeDuplicates,
+  removeMessage,
+  renameMessage,
+  scanCatalog,
+  scanJson,
+  setMessage,
+  sortCatalog,
+} from './index.js';
 
-export { compareCatalogs, scanCatalog, scanJson };
+export { applyEdits, compareCatalogs, removeDuplicates, removeMessage, renameMessage, scanCatalog, scanJson, setMessage, sortCatalog };
+export type { EditOptions, MessageKey, PlacementOptions, SetMessageOptions, SortOptions, TextEdit } from './index.js';
 
 /** What a placeholder reader gives for one decoded value. */
 export interface PlaceholderReading {
@@ -36,5 +47,11 @@ declare const msgscan: {
   readI18next: typeof readI18next;
   readVue: typeof readVue;
   readMessages: typeof readMessages;
+  setMessage: typeof setMessage;
+  removeMessage: typeof removeMessage;
+  renameMessage: typeof renameMessage;
+  sortCatalog: typeof sortCatalog;
+  removeDuplicates: typeof removeDuplicates;
+  applyEdits: typeof applyEdits;
 };
 export default msgscan;

@@ -442,3 +442,59 @@ export declare function compareDirectories(
   baseDir: string | Uint8Array,
   translationDir: string | Uint8Array,
 ): { pairs: DirectoryPair[]; failures: DirectoryFailure[] };
+
+/** One change to a text: replace `length` UTF-16 units at `offset` with `content`. */
+export interface TextEdit {
+  offset: number;
+  length: number;
+  content: string;
+}
+
+/** A message's key, or its path (member names; in `nested` array indices too). */
+export type MessageKey = string | Array<string | number>;
+
+export interface EditOptions {
+  /** Default 'auto': detected from the text as scanCatalog detects it. */
+  layout?: 'auto' | CatalogLayout;
+  /** Splits a string key into a path in `nested`. Default '.'. */
+  separator?: string;
+  /** Keep an object that a removal or a move leaves empty. Default false. */
+  keepEmpty?: boolean;
+}
+
+export interface PlacementOptions extends EditOptions {
+  /** Keys (or paths) in the order new members follow, such as a base catalogue's keys. */
+  order?: MessageKey[];
+}
+
+export interface SetMessageOptions extends PlacementOptions {
+  /** ARB: the message's `@name` object, added next to it (or replacing the one it has). */
+  metadata?: Record<string, unknown>;
+}
+
+export interface SortOptions extends EditOptions {
+  /** 'key' (the default): by name in code-unit order; or these keys first, in this order. */
+  order?: 'key' | MessageKey[];
+}
+
+/**
+ * The edits of each function are in text order and do not overlap; every byte outside them is
+ * kept. A text with a syntax problem is refused with an Error whose code is ERR_MSGSCAN_SYNTAX
+ * (and `reason`, `line`, `col`, `offset`); one with a duplicate member or a key reached by two
+ * paths (except for sortCatalog and removeDuplicates) with ERR_MSGSCAN_DUPLICATE_KEY.
+ */
+/** Sets a message's value, or adds it (with missing parent objects, an entry, ARB metadata). */
+export declare function setMessage(text: string, key: MessageKey, value: string, options?: SetMessageOptions): TextEdit[];
+/** Removes a message (and its ARB metadata, and an object it leaves empty); none: no edits. */
+export declare function removeMessage(text: string, key: MessageKey, options?: EditOptions): TextEdit[];
+/**
+ * Renames or moves a message, its value's text kept. Throws ERR_MSGSCAN_KEY_MISSING for a
+ * `from` the text lacks and ERR_MSGSCAN_KEY_EXISTS for a `to` it has.
+ */
+export declare function renameMessage(text: string, from: MessageKey, to: MessageKey, options?: PlacementOptions): TextEdit[];
+/** Sorts every object's members (in `messages` and `arb` the top level; ARB metadata after its message). */
+export declare function sortCatalog(text: string, options?: SortOptions): TextEdit[];
+/** Removes every member that a later member of the same name overrides. */
+export declare function removeDuplicates(text: string, options?: EditOptions): TextEdit[];
+/** The text with the edits applied (in text order, not overlapping). */
+export declare function applyEdits(text: string, edits: readonly TextEdit[]): string;

@@ -28,3 +28,7 @@ const { compareDirectories } = require('./lib/directories');
 // pairing of two locale directories' catalogues for them.
 const { parseJson, parseJsonFile, Message } = native;
 module.exports = { parseJson, parseJsonFile, Message, ...makeNodeScanners(native), compareCatalogs, compareDirectories };
+
+// The edits that keep a catalogue's formatting, over the structured scan.
+const { makeEditors } = require('./lib/edits');
+Object.assign(module.exports, makeEditors(module.exports.scanCatalog));

@@ -3,4 +3,5 @@ import msgscan from './index.js';
 
 export const { parseJson, parseJsonFile, Message, scanJson, scanJsonFile, scanCatalog, scanCatalogFile, compareCatalogs, compareDirectories } =
   msgscan;
+export const { setMessage, removeMessage, renameMessage, sortCatalog, removeDuplicates, applyEdits } = msgscan;
 export default msgscan;

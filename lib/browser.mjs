@@ -1,10 +1,11 @@
 // The browser entry, which scripts/build-wasm.js bundles with esbuild into wasm/browser.mjs: the
-// text scans, the checks and the placeholder readers over the WebAssembly build, whose bytes
+// text scans, the checks, the placeholder readers and the edits over the WebAssembly build, whose bytes
 // the bundle holds, so that a bundler or a page needs that one file. Text in: a browser has no
 // files, and this imports nothing of Node.js.
 import bytes from '../wasm/msgscan.wasm';
 import { makeCatalogScanners } from './catalog.js';
 import { compareCatalogs } from './compare.js';
+import { makeEditors } from './edits/index.js';
 import { readI18next } from './placeholders/i18next.js';
 import { readIcu } from './placeholders/icu.js';
 import { readMessages } from './placeholders/messages.js';
@@ -15,6 +16,22 @@ import { makeWasmScan } from './wasm_scan.js';
 const scan = makeWasmScan(bytes);
 const { scanJson } = makeScanners(scan);
 const { scanCatalog } = makeCatalogScanners(scan);
+const { setMessage, removeMessage, renameMessage, sortCatalog, removeDuplicates, applyEdits } = makeEditors(scanCatalog);
 
 export { compareCatalogs, readI18next, readIcu, readMessages, readVue, scanCatalog, scanJson };
-export default { scanJson, scanCatalog, compareCatalogs, readIcu, readI18next, readVue, readMessages };
+export { applyEdits, removeDuplicates, removeMessage, renameMessage, setMessage, sortCatalog };
+export default {
+  scanJson,
+  scanCatalog,
+  compareCatalogs,
+  readIcu,
+  readI18next,
+  readVue,
+  readMessages,
+  setMessage,
+  removeMessage,
+  renameMessage,
+  sortCatalog,
+  removeDuplicates,
+  applyEdits,
+};

@@ -81,6 +81,8 @@ const wasmSuites = [
   'test/cli/cli.test.js',
   'test/cli/checks.test.js',
   'test/cli/hostile.test.js',
+  'test/edits/model.test.js',
+  'test/edits/operations.test.js',
 ];
 
 if (addonBuilt) {

@@ -196,6 +196,7 @@ function optionValue({ index, value, inlineValue }, names) {
 
 /** Runs msgscan with the given arguments; resolves to the exit status. */
 async function main(args) {
+  if (args[0] === 'fix') return require('./fix.js').fix(args.slice(1));
   let command;
   try {
     command = readCommand(args);

@@ -35,6 +35,12 @@ test('the library exports parseJson, parseJsonFile and Message first, in that or
     'scanCatalogFile',
     'compareCatalogs',
     'compareDirectories',
+    'setMessage',
+    'removeMessage',
+    'renameMessage',
+    'sortCatalog',
+    'removeDuplicates',
+    'applyEdits',
   ]);
   for (const name of ['parseJson', 'parseJsonFile', 'Message']) assert.equal(entry[name], msgscan[name]);
 });

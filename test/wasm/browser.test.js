@@ -61,13 +61,18 @@ try {
   const findings = pairs.map(({ base, translation, options }) =>
     compareCatalogs(scanCatalog(base, { placeholders: 'auto' }), scanCatalog(translation, { placeholders: 'auto', ranges: true }), options));
   const readings = values.map((value) => [readIcu(value), readI18next(value), readVue(value), readMessages(value, ['count'])]);
+  const edited = pairs.map(({ base }) => {
+    const key = scanCatalog(base)[0]?.key;
+    const text = key === undefined ? base : named.applyEdits(base, named.renameMessage(base, key, key + '_renamed'));
+    return [text, named.applyEdits(text, named.sortCatalog(text)), named.setMessage(text, 'added', 'Ä "x"')];
+  });
   const errors = ${badCalls}.map((call) => {
     try { call(named); } catch (error) { return [error.name, error.code, error.message]; }
     return null;
   });
   const exported = Object.keys(named).sort();
   const sameDefault = Object.keys(msgscan).length === exported.length - 1 && Object.entries(msgscan).every(([name, f]) => named[name] === f);
-  const json = JSON.stringify({ results, findings, readings, errors, exported, sameDefault });
+  const json = JSON.stringify({ results, findings, readings, edited, errors, exported, sameDefault });
   const bytes = new TextEncoder().encode(json);
   let binary = '';
   for (let i = 0; i < bytes.length; i += 0x8000) binary += String.fromCharCode(...bytes.subarray(i, i + 0x8000));
@@ -154,7 +159,7 @@ test('the browser entry scans, compares and reads placeholders in headless Chrom
   assert.ok(found, `no result in the page (status ${run.status}, signal ${run.signal}): ${run.stdout.slice(0, 500)} ${run.stderr.slice(-2000)}`);
   const body = Buffer.from(found[2], 'base64').toString('utf8');
   assert.equal(found[1], 'result', body);
-  const { results, findings, readings, errors, exported, sameDefault } = JSON.parse(body);
+  const { results, findings, readings, edited, errors, exported, sameDefault } = JSON.parse(body);
   const expectedErrors = eval(badCalls).map((call) => {
     try {
       call(require('../..'));
@@ -165,7 +170,17 @@ test('the browser entry scans, compares and reads placeholders in headless Chrom
   });
   assert.ok(expectedErrors.every((error) => error !== null && error[1].startsWith('ERR_INVALID_ARG_')), JSON.stringify(expectedErrors));
   assert.deepEqual(errors, expectedErrors);
-  assert.deepEqual(exported, ['compareCatalogs', 'default', 'readI18next', 'readIcu', 'readMessages', 'readVue', 'scanCatalog', 'scanJson']);
+  assert.deepEqual(exported, [
+    'applyEdits', 'compareCatalogs', 'default', 'readI18next', 'readIcu', 'readMessages', 'readVue',
+    'removeDuplicates', 'removeMessage', 'renameMessage', 'scanCatalog', 'scanJson', 'setMessage', 'sortCatalog',
+  ]);
+  // The edits over the browser's scan give the native package's texts and edits.
+  const msgscan = require('../..');
+  assert.deepEqual(edited, pairs.map(({ base }) => {
+    const key = msgscan.scanCatalog(base)[0]?.key;
+    const text = key === undefined ? base : msgscan.applyEdits(base, msgscan.renameMessage(base, key, key + '_renamed'));
+    return [text, msgscan.applyEdits(text, msgscan.sortCatalog(text)), msgscan.setMessage(text, 'added', 'Ä "x"')];
+  }));
   assert.equal(sameDefault, true);
   const expectedFindings = pairs.map(({ base, translation, options }) =>
     compareCatalogs(scanCatalog(base, { placeholders: 'auto' }), scanCatalog(translation, { placeholders: 'auto', ranges: true }), options));

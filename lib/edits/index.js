@@ -1,0 +1,25 @@
+'use strict';
+// The edit functions over a scanCatalog (the native module's or the WebAssembly build's):
+// each returns the text edits { offset, length, content } (UTF-16 units, in text order, none
+// overlapping) that make one change to a catalogue and leave every other byte as it was;
+// applyEdits applies them. No module here loads a node:* module, so they run in a browser.
+
+const { applyEdits } = require('./apply_edits');
+const { makeSetMessage } = require('./set_message');
+const { makeRemoveMessage } = require('./remove_message');
+const { makeRenameMessage } = require('./rename_message');
+const { makeSortCatalog } = require('./sort_catalog');
+const { makeRemoveDuplicates } = require('./remove_duplicates');
+
+function makeEditors(scanCatalog) {
+  return {
+    setMessage: makeSetMessage(scanCatalog),
+    removeMessage: makeRemoveMessage(scanCatalog),
+    renameMessage: makeRenameMessage(scanCatalog),
+    sortCatalog: makeSortCatalog(scanCatalog),
+    removeDuplicates: makeRemoveDuplicates(scanCatalog),
+    applyEdits,
+  };
+}
+
+module.exports = { makeEditors };
