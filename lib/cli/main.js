@@ -8,6 +8,8 @@ const { unescapeText } = require('./escape.js');
 
 const { LAYOUTS, LAYOUT_NAMES } = require('../layouts.js');
 const { SYNTAXES } = require('../syntaxes.js');
+const { RULES, ruleOf } = require('../rules');
+const { SEVERITIES } = require('../config/validate.js');
 
 // The choices of --placeholders: the library's syntaxes, and none for keys alone.
 const PLACEHOLDER_CHOICES = [...SYNTAXES, { name: 'none', description: 'no placeholders: keys alone are compared' }];
@@ -120,11 +122,19 @@ const OPTIONS = {
   compare: { type: 'string', multiple: true },
   placeholders: { type: 'string', multiple: true },
   untranslated: { type: 'boolean' },
+  config: { type: 'string', multiple: true },
+  rule: { type: 'string', multiple: true },
+  'ignore-key': { type: 'string', multiple: true },
+  'max-warnings': { type: 'string', multiple: true },
+  baseline: { type: 'string', multiple: true },
+  'update-baseline': { type: 'boolean' },
   help: { type: 'boolean', short: 'h' },
   version: { type: 'boolean', short: 'V' },
 };
 
-const FORMATS = ['text', 'github'];
+const FORMATS = ['text', 'github', 'sarif'];
+// The options of a policy (policy.js): --compare and check take them.
+const POLICY_OPTIONS = ['rule', 'ignore-key', 'max-warnings', 'baseline', 'update-baseline'];
 
 class UsageError extends Error {}
 
@@ -134,7 +144,9 @@ function firstSentence(message) {
   return end === -1 ? message : message.slice(0, end);
 }
 
-function readCommand(args) {
+function readCommand(allArgs) {
+  const isCheck = allArgs[0] === 'check';
+  const args = isCheck ? allArgs.slice(1) : allArgs;
   let parsed;
   try {
     parsed = parseArgs({ args, options: OPTIONS, allowPositionals: true, strict: true, tokens: true });
@@ -144,22 +156,31 @@ function readCommand(args) {
   const { values, positionals } = parsed;
   if (values.help || values.version) return { help: values.help === true, version: values.version === true };
 
-  for (const name of ['key', 'compare', 'format', 'layout', 'placeholders']) {
+  for (const name of ['key', 'compare', 'format', 'layout', 'placeholders', 'config', 'max-warnings', 'baseline']) {
     if (values[name] !== undefined && values[name].length > 1) throw new UsageError(`--${name} given more than once`);
   }
   const modes = ['key', 'duplicates', 'compare'].filter((name) => values[name] !== undefined);
+  if (isCheck && modes.length > 0) throw new UsageError(`check and --${modes[0]} cannot be combined`);
+  if (!isCheck && values.config !== undefined) throw new UsageError('--config needs check');
+  if (!isCheck && values.compare === undefined) {
+    const given = POLICY_OPTIONS.find((name) => values[name] !== undefined);
+    if (given !== undefined) throw new UsageError(`--${given} needs --compare or check`);
+  }
   if (modes.length > 1) throw new UsageError(`--${modes[0]} and --${modes[1]} cannot be combined`);
   const format = values.format?.[0];
   if (format !== undefined && !FORMATS.includes(format)) throw new UsageError(`--format must be ${FORMATS.join(' or ')}, not '${format}'`);
+  if (format === 'sarif' && !isCheck && values.compare === undefined) throw new UsageError('--format sarif needs --compare or check');
   const layout = values.layout?.[0] ?? 'auto';
   if (!LAYOUT_NAMES.includes(layout)) throw new UsageError(`--layout must be one of ${LAYOUT_NAMES.join(', ')}, not '${layout}'`);
   if (format !== undefined && values.json) throw new UsageError('--json and --format cannot be combined');
   const placeholders = values.placeholders?.[0] ?? 'auto';
   if (!SYNTAX_CHOICES.includes(placeholders)) throw new UsageError(`--placeholders must be one of ${SYNTAX_CHOICES.join(', ')}, not '${placeholders}'`);
   for (const name of ['placeholders', 'untranslated']) {
-    if (values[name] !== undefined && values.compare === undefined) throw new UsageError(`--${name} needs --compare`);
+    if (values[name] !== undefined && values.compare === undefined && !isCheck) throw new UsageError(`--${name} needs --compare`);
   }
-  if (positionals.length === 0) throw new UsageError('no FILE given');
+  if (positionals.length === 0 && !isCheck) throw new UsageError('no FILE given');
+  if (isCheck && positionals.length === 1) throw new UsageError('check BASE needs a FILE to check against it');
+  const policy = readPolicyOptions(values);
 
   // File names with the bytes they were given as (a name that is not UTF-8 as a Buffer).
   const names = argumentNames(args);
@@ -169,12 +190,16 @@ function readCommand(args) {
     if (token.kind === 'positional') files.push(names[token.index]);
     else if (token.kind === 'option' && token.name === 'compare') base = optionValue(token, names);
   }
+  // check BASE FILE...: the first is the base, as --compare's value.
+  if (isCheck && files.length > 0) base = files.shift();
 
   return {
     files,
     base,
+    check: isCheck ? { config: values.config?.[0] ?? null, given: { layout: values.layout?.[0], placeholders: values.placeholders?.[0] } } : null,
+    policy: isCheck || values.compare !== undefined ? policy : null,
     options: {
-      mode: modes[0] ?? 'list',
+      mode: isCheck ? 'compare' : modes[0] ?? 'list',
       // Keys are shown escaped (escape.js); a key given as it is shown is the key shown.
       key: values.key === undefined ? null : unescapeText(values.key[0]),
       layout,
@@ -183,6 +208,31 @@ function readCommand(args) {
       json: values.json === true,
       format: format ?? 'text',
     },
+  };
+}
+
+// --rule ID=SEVERITY (repeatable, the last of an id wins), --ignore-key, --max-warnings,
+// --baseline and --update-baseline; null when none is given.
+function readPolicyOptions(values) {
+  if (!POLICY_OPTIONS.some((name) => values[name] !== undefined)) return null;
+  const rules = {};
+  for (const given of values.rule ?? []) {
+    const eq = given.indexOf('=');
+    const [id, severity] = eq === -1 ? [given, undefined] : [given.slice(0, eq), given.slice(eq + 1)];
+    if (ruleOf(id) === undefined) throw new UsageError(`--rule: no rule '${id}' (the rules: ${RULES.map(({ meta }) => meta.id).join(', ')})`);
+    if (!SEVERITIES.includes(severity)) throw new UsageError(`--rule ${id}= must be followed by ${SEVERITIES.join(', ')}, not '${severity ?? ''}'`);
+    rules[id] = severity;
+  }
+  const maxGiven = values['max-warnings']?.[0];
+  if (maxGiven !== undefined && !/^[0-9]{1,15}$/.test(maxGiven)) throw new UsageError(`--max-warnings must be a whole number, not '${maxGiven}'`);
+  const baselineFile = values.baseline?.[0] ?? null;
+  if (values['update-baseline'] && baselineFile === null) throw new UsageError('--update-baseline needs --baseline FILE');
+  return {
+    rules,
+    ignoreKeys: (values['ignore-key'] ?? []).map(unescapeText),
+    maxWarnings: maxGiven === undefined ? null : Number(maxGiven),
+    baselineFile,
+    updateBaseline: values['update-baseline'] === true,
   };
 }
 
@@ -209,8 +259,16 @@ async function main(args) {
     await out.write(command.help ? HELP : `${require('../../package.json').version}\n`);
     return out.finish();
   }
+  let prepared;
+  try {
+    prepared = require('./check.js').prepareCommand(command);
+  } catch (err) {
+    if (err.name !== 'ConfigError' && err.name !== 'BaselineError') throw err;
+    warn(`msgscan: ${err.message}\n`);
+    return 2;
+  }
   // Loaded only now, so that --help and --version work without the addon.
-  return require('./run.js').run(command);
+  return require('./run.js').run(prepared);
 }
 
 module.exports = { main };
