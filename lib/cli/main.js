@@ -44,7 +44,11 @@ function table(rows, nameWidth, indent = 2) {
 const USAGE =
   'usage: msgscan [--json | --format FORMAT] [--layout LAYOUT] [--key KEY | --duplicates | --compare BASE [--placeholders SYNTAX] [--untranslated]] FILE...';
 
+const CHECK_USAGE =
+  '       msgscan check [--config FILE] [--rule ID=SEVERITY]... [--ignore-key PATTERN]... [--max-warnings N] [--baseline FILE [--update-baseline]] [BASE FILE...]';
+
 const HELP = `${USAGE}
+${CHECK_USAGE}
 
 Lists the messages of JSON message catalogues, one line each:
   FILE:LINE:COL<TAB>KEY<TAB>VALUE
@@ -101,6 +105,27 @@ Options:
                     syntax; none compares keys alone):
 ${table(PLACEHOLDER_CHOICES, 10, 20)}
   --untranslated    --compare also reports messages equal to BASE's
+
+msgscan check does what --compare does, with a project's configuration:
+msgscan.config.json, or the "msgscan" property of package.json, in the working
+directory or the nearest directory above that has one (--config FILE names
+one). Its properties: base, translations (files, directories or patterns),
+layout, placeholders, rules (rule id to off, warn or error), ignoreKeys and
+ignoreFiles (patterns: * within a segment, ** across segments); the schema is
+schema/msgscan.config.schema.json. Without BASE FILE... it checks the files the
+configuration names. After the findings, the totals per locale and reason go
+to standard error. check and --compare take:
+  --rule ID=SEVERITY
+                    a rule's severity: off, warn or error (repeatable; over
+                    the configuration's). The rules:
+${wrap(RULES.map(({ meta }) => meta.id).join(', '), WIDTH - 20).map((line) => ' '.repeat(20) + line).join('\n')}
+  --ignore-key PATTERN
+                    leaves out the findings of the keys that match (repeatable)
+  --max-warnings N  exit status 1 when there are more than N warnings
+  --baseline FILE   findings in FILE are accepted: not listed, not failing;
+                    those no longer found are told of as fixed
+  --update-baseline writes the findings as they are now to the --baseline FILE
+  --format sarif    one SARIF 2.1.0 log (for code scanning), no totals
   -h, --help        show this help
   -V, --version     show the version
 
@@ -108,6 +133,8 @@ Colour on a terminal; NO_COLOR turns it off, FORCE_COLOR on.
 
 In a GitHub Actions workflow, a step that checks every locale against English:
       - run: npx msgscan --format github --compare public/locales/en public/locales/*
+or, with a configuration and a baseline:
+      - run: npx msgscan check --format github --baseline msgscan-baseline.json
 
 Exit status: 0 done; 1 as the option says; 2 a file could not be read, a file
 has a problem, the output could not be written, or bad usage (2 wins over 1).

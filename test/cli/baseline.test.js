@@ -55,6 +55,8 @@ test('a baseline round trip: written, kept across unrelated edits, new faults fa
   assert.equal(third.status, 1);
   assert.deepEqual(findings(third.stdout), ['locales/fr.json intro error unknown-placeholder']);
   assert.match(third.stderr, /^msgscan: fixed since the baseline: locales\/fr\.json\textra-key "old"\nmsgscan: 1 error, 0 warnings; 2 in the baseline; 1 of the baseline fixed\n/);
+  // The same on the worker pool, where each worker matches its files against the baseline.
+  assert.deepEqual(msgscan(dir, ['check', '--baseline', 'msgscan-baseline.json'], { MSGSCAN_TEST_POOL_BYTES: '0' }), third);
 
   // Written anew, the fixed entry is gone and the new fault is in.
   assert.equal(msgscan(dir, ['check', '--baseline', 'msgscan-baseline.json', '--update-baseline']).status, 0);
