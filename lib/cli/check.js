@@ -19,7 +19,8 @@ function configOf(check) {
 /** The command for run.js: { files, base, options, checking } (checking null: no policy). */
 function prepareCommand(command) {
   const { check } = command;
-  if (check === null && command.policy === null) return { ...command, checking: null };
+  // SARIF is one document made at the end from the findings as data, which a policy gives.
+  if (check === null && command.policy === null && command.options.format !== 'sarif') return { ...command, checking: null };
   const found = check === null ? null : configOf(check);
   const config = found?.config ?? {};
   let { files, base } = command;

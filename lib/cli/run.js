@@ -6,7 +6,8 @@ const fs = require('node:fs');
 const { describeError } = require('./describe.js');
 const { Pieces, readCatalogue, prepareBase, reportFile } = require('./report.js');
 const { escapeText, quoted } = require('./escape.js');
-const { relativeKey, resolvedName, shownName } = require('../files/names.js');
+const { relativeKey, resolvedName, shownName, nameText } = require('../files/names.js');
+const { localeOfPath } = require('../locale.js');
 const { FORMATS } = require('./formats');
 const { painter, wantsColour } = require('./colour.js');
 const { Output, warn } = require('./output.js');
@@ -143,7 +144,7 @@ class Run {
     }
     await this.writePieces(pieces.finish());
     if (this.checking !== null && bad.length > 0) {
-      const locale = base.scanned.locale ?? null;
+      const locale = base.scanned.locale ?? localeOfPath(nameText(path)) ?? null;
       await this.tellFindings(path, path, { locale, ...policyOf(this.options.policy).apply(path, bad) });
     }
     this.bases.push(base);
@@ -190,8 +191,9 @@ class Run {
       }
       for (const { base, translation } of pairs) {
         if (this.ignoresFile(translation ?? base)) continue;
-        if (translation === null) steps.push({ missing: { file: base, dir } });
-        else if (base === null) steps.push({ missing: { file: translation, dir: baseDir } }, { job: { path: translation, base: NO_BASE } });
+        // The locale that lacks the catalogue, or has it alone, is the translation directory's.
+        if (translation === null) steps.push({ missing: { file: base, dir, translationSide: dir } });
+        else if (base === null) steps.push({ missing: { file: translation, dir: baseDir, translationSide: translation } }, { job: { path: translation, base: NO_BASE } });
         else steps.push({ job: { path: translation, base: bases.get(relativeKey(baseDir, base)) } });
       }
     }
@@ -241,8 +243,9 @@ class Run {
     else await this.unreadable(file, err);
   }
 
-  async tellMissing({ file, dir }) {
+  async tellMissing({ file, dir, translationSide }) {
     if (this.status === 0) this.status = 1;
+    this.checking?.summary.add(localeOfPath(nameText(translationSide)) ?? null, { reason: 'missing-file', severity: 'error' });
     await this.writePieces([this.format.missingFile(this.name(file), dir)]);
   }
 

@@ -54,6 +54,9 @@ test('a SARIF log: valid, one run, the rules with their meta, each result at its
     ['bad-message', 'error', '{'], // where the message stops being readable
     ['extra-key', 'warning', '"mehr"'], // at the value, as every finding of a message
   ]);
+  // --compare gives the same log, the configuration's severity aside.
+  const compared = JSON.parse(msgscan(dir, ['--format', 'sarif', '--compare', 'en.json', 'de.json']).stdout);
+  assert.deepEqual(compared.runs[0].results.map((r) => r.ruleId), shown.map(([id]) => id));
   // The unknown placeholder's column counts UTF-16 units: 😀 is two, ü and ß one each.
   const unknown = log.runs[0].results[2].locations[0].physicalLocation.region;
   assert.equal(unknown.startColumn, lines[2].indexOf('{nom}') + 1);

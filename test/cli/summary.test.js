@@ -82,3 +82,10 @@ test('GitHub: the totals are appended to the step summary as Markdown', () => {
   assert.equal(r.status, 1);
   assert.match(r.stderr, /^msgscan: cannot append to GITHUB_STEP_SUMMARY: /m);
 });
+
+test('a catalogue missing from a directory counts for the locale that lacks it', () => {
+  const dir = project({ 'en/app.json': { a: 'A' }, 'en/help.json': { b: 'B' }, 'de/app.json': { a: 'A-de' }, 'de/old.json': {} });
+  const r = msgscan(dir, ['check', 'en', 'de']);
+  assert.equal(r.status, 1);
+  assert.equal(r.stderr, 'msgscan: 2 errors, 0 warnings\nlocale  missing-file  total\nde                 2      2\ntotal              2      2\n');
+});
