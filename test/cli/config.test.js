@@ -36,6 +36,15 @@ test('the configuration is found from the working directory up; its paths are it
   }
 });
 
+test('translations: a pattern that matches nothing is said; directories and files mix', () => {
+  const dir = project({ ...catalogues, 'more/it.json': EN, 'msgscan.config.json': { base: 'locales/en.json', translations: ['./locales/d*.json', 'nowhere/**/*.json', 'more'] } });
+  // untranslated on, so that more/it.json (a copy of the base) has findings to show it was checked.
+  const r = msgscan(dir, ['check', '--rule', 'untranslated=warn']);
+  assert.equal(r.status, 1);
+  assert.match(r.stderr, /^msgscan: msgscan\.config\.json: "translations" pattern "nowhere\/\*\*\/\*\.json" matches no file\n/);
+  assert.deepEqual([...new Set(findings(r.stdout).map((line) => line.split(' ')[0]))], ['locales/de.json', 'more/it.json']);
+});
+
 test('--config names the file; check BASE FILE... takes the files from the command line', () => {
   const dir = project({ ...catalogues, 'ci/strict.json': { rules: { 'missing-placeholder': 'error', 'extra-key': 'off' }, ignoreKeys: ['debug.**'] } });
   const named = msgscan(dir, ['check', '--config', 'ci/strict.json', 'locales/en.json', 'locales/de.json']);
