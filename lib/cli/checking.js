@@ -12,7 +12,7 @@
 
 const { Summary } = require('./summary.js');
 const { policyOf } = require('./policy.js');
-const { readBaseline, writeBaseline } = require('../baseline/file.js');
+const { writeBaseline } = require('../baseline/file.js');
 const { entryOfFingerprint } = require('../baseline/fingerprint.js');
 const { workflowCommand } = require('./formats/github.js');
 const textFormat = require('./formats/text.js');
@@ -112,9 +112,4 @@ class Checking {
   }
 }
 
-/** The baseline to start from: a Map of fingerprint to count (an absent file is empty). */
-function startingBaseline(file) {
-  return file === null ? null : readBaseline(file);
-}
-
-module.exports = { Checking, startingBaseline, ANNOTATIONS_PER_SEVERITY };
+module.exports = { Checking, ANNOTATIONS_PER_SEVERITY };

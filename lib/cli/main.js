@@ -256,7 +256,8 @@ function readPolicyOptions(values) {
   if (values['update-baseline'] && baselineFile === null) throw new UsageError('--update-baseline needs --baseline FILE');
   return {
     rules,
-    ignoreKeys: (values['ignore-key'] ?? []).map(unescapeText),
+    // A pattern as the configuration has it: its \ is the pattern's own escape.
+    ignoreKeys: values['ignore-key'] ?? [],
     maxWarnings: maxGiven === undefined ? null : Number(maxGiven),
     baselineFile,
     updateBaseline: values['update-baseline'] === true,
