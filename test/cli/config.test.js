@@ -74,9 +74,11 @@ test('a bad configuration is one error naming the file, the property and what wa
     assert.match(r.stderr.trimEnd(), expected);
     assert.equal(r.stderr.trimEnd().split('\n').length, 1, String(expected));
   }
-  // No configuration at all (the search ends at the file system's root) and none named.
-  const none = msgscan(project(catalogues), ['check', '--config', 'missing.json']);
-  assert.deepEqual([none.status, none.stderr], [2, 'msgscan: missing.json: no such file\n']);
+  // None named that exists, and none found up to the file system's root.
+  const named = msgscan(project(catalogues), ['check', '--config', 'missing.json']);
+  assert.deepEqual([named.status, named.stderr], [2, 'msgscan: missing.json: no such file\n']);
+  const none = msgscan(project(catalogues), ['check']);
+  assert.deepEqual([none.status, none.stderr], [2, 'msgscan: no msgscan.config.json (nor a "msgscan" property in package.json) here or in a directory above, and no BASE FILE... given\n']);
 });
 
 test('the schema and the check in code agree on a table of configurations', () => {
