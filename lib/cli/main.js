@@ -80,7 +80,7 @@ Options:
                     a duplicate, a missing --key, a problem, an unreadable
                     file) as a GitHub Actions ::error command (::warning for a
                     finding of --compare that is a warning), shown on the lines
-                    of a pull request
+                    of a pull request; or sarif, with --compare or check (below)
   --layout LAYOUT   ${LAYOUT_NAMES[0]} (the default), ${LAYOUT_NAMES.slice(1, -1).join(', ')} or ${LAYOUT_NAMES.at(-1)}
   --key KEY         only the messages whose key is KEY (decoded; a key as the
                     text output shows it); exit status 1 when a file has none,
