@@ -8,6 +8,8 @@ const { unescapeText } = require('./escape.js');
 
 const { LAYOUTS, LAYOUT_NAMES } = require('../layouts.js');
 const { SYNTAXES } = require('../syntaxes.js');
+const { RULES, ruleOf } = require('../rules');
+const { SEVERITIES } = require('../config/validate.js');
 
 // The choices of --placeholders: the library's syntaxes, and none for keys alone.
 const PLACEHOLDER_CHOICES = [...SYNTAXES, { name: 'none', description: 'no placeholders: keys alone are compared' }];
@@ -42,7 +44,11 @@ function table(rows, nameWidth, indent = 2) {
 const USAGE =
   'usage: msgscan [--json | --format FORMAT] [--layout LAYOUT] [--key KEY | --duplicates | --compare BASE [--placeholders SYNTAX] [--untranslated]] FILE...';
 
+const CHECK_USAGE =
+  '       msgscan check [--config FILE] [--rule ID=SEVERITY]... [--ignore-key PATTERN]... [--max-warnings N] [--baseline FILE [--update-baseline]] [BASE FILE...]';
+
 const HELP = `${USAGE}
+${CHECK_USAGE}
 
 Lists the messages of JSON message catalogues, one line each:
   FILE:LINE:COL<TAB>KEY<TAB>VALUE
@@ -74,7 +80,7 @@ Options:
                     a duplicate, a missing --key, a problem, an unreadable
                     file) as a GitHub Actions ::error command (::warning for a
                     finding of --compare that is a warning), shown on the lines
-                    of a pull request
+                    of a pull request; or sarif, with --compare or check (below)
   --layout LAYOUT   ${LAYOUT_NAMES[0]} (the default), ${LAYOUT_NAMES.slice(1, -1).join(', ')} or ${LAYOUT_NAMES.at(-1)}
   --key KEY         only the messages whose key is KEY (decoded; a key as the
                     text output shows it); exit status 1 when a file has none,
@@ -99,6 +105,27 @@ Options:
                     syntax; none compares keys alone):
 ${table(PLACEHOLDER_CHOICES, 10, 20)}
   --untranslated    --compare also reports messages equal to BASE's
+
+msgscan check does what --compare does, with a project's configuration:
+msgscan.config.json, or the "msgscan" property of package.json, in the working
+directory or the nearest directory above that has one (--config FILE names
+one). Its properties: base, translations (files, directories or patterns),
+layout, placeholders, rules (rule id to off, warn or error), ignoreKeys and
+ignoreFiles (patterns: * within a segment, ** across segments); the schema is
+schema/msgscan.config.schema.json. Without BASE FILE... it checks the files the
+configuration names. After the findings, the totals per locale and reason go
+to standard error. check and --compare take:
+  --rule ID=SEVERITY
+                    a rule's severity: off, warn or error (repeatable; over
+                    the configuration's). The rules:
+${wrap(RULES.map(({ meta }) => meta.id).join(', '), WIDTH - 20).map((line) => ' '.repeat(20) + line).join('\n')}
+  --ignore-key PATTERN
+                    leaves out the findings of the keys that match (repeatable)
+  --max-warnings N  exit status 1 when there are more than N warnings
+  --baseline FILE   findings in FILE are accepted: not listed, not failing;
+                    those no longer found are told of as fixed
+  --update-baseline writes the findings as they are now to the --baseline FILE
+  --format sarif    one SARIF 2.1.0 log (for code scanning), no totals
   -h, --help        show this help
   -V, --version     show the version
 
@@ -106,6 +133,8 @@ Colour on a terminal; NO_COLOR turns it off, FORCE_COLOR on.
 
 In a GitHub Actions workflow, a step that checks every locale against English:
       - run: npx msgscan --format github --compare public/locales/en public/locales/*
+or, with a configuration and a baseline:
+      - run: npx msgscan check --format github --baseline msgscan-baseline.json
 
 Exit status: 0 done; 1 as the option says; 2 a file could not be read, a file
 has a problem, the output could not be written, or bad usage (2 wins over 1).
@@ -120,11 +149,19 @@ const OPTIONS = {
   compare: { type: 'string', multiple: true },
   placeholders: { type: 'string', multiple: true },
   untranslated: { type: 'boolean' },
+  config: { type: 'string', multiple: true },
+  rule: { type: 'string', multiple: true },
+  'ignore-key': { type: 'string', multiple: true },
+  'max-warnings': { type: 'string', multiple: true },
+  baseline: { type: 'string', multiple: true },
+  'update-baseline': { type: 'boolean' },
   help: { type: 'boolean', short: 'h' },
   version: { type: 'boolean', short: 'V' },
 };
 
-const FORMATS = ['text', 'github'];
+const FORMATS = ['text', 'github', 'sarif'];
+// The options of a policy (policy.js): --compare and check take them.
+const POLICY_OPTIONS = ['rule', 'ignore-key', 'max-warnings', 'baseline', 'update-baseline'];
 
 class UsageError extends Error {}
 
@@ -134,7 +171,9 @@ function firstSentence(message) {
   return end === -1 ? message : message.slice(0, end);
 }
 
-function readCommand(args) {
+function readCommand(allArgs) {
+  const isCheck = allArgs[0] === 'check';
+  const args = isCheck ? allArgs.slice(1) : allArgs;
   let parsed;
   try {
     parsed = parseArgs({ args, options: OPTIONS, allowPositionals: true, strict: true, tokens: true });
@@ -144,22 +183,31 @@ function readCommand(args) {
   const { values, positionals } = parsed;
   if (values.help || values.version) return { help: values.help === true, version: values.version === true };
 
-  for (const name of ['key', 'compare', 'format', 'layout', 'placeholders']) {
+  for (const name of ['key', 'compare', 'format', 'layout', 'placeholders', 'config', 'max-warnings', 'baseline']) {
     if (values[name] !== undefined && values[name].length > 1) throw new UsageError(`--${name} given more than once`);
   }
   const modes = ['key', 'duplicates', 'compare'].filter((name) => values[name] !== undefined);
+  if (isCheck && modes.length > 0) throw new UsageError(`check and --${modes[0]} cannot be combined`);
+  if (!isCheck && values.config !== undefined) throw new UsageError('--config needs check');
+  if (!isCheck && values.compare === undefined) {
+    const given = POLICY_OPTIONS.find((name) => values[name] !== undefined);
+    if (given !== undefined) throw new UsageError(`--${given} needs --compare or check`);
+  }
   if (modes.length > 1) throw new UsageError(`--${modes[0]} and --${modes[1]} cannot be combined`);
   const format = values.format?.[0];
   if (format !== undefined && !FORMATS.includes(format)) throw new UsageError(`--format must be ${FORMATS.join(' or ')}, not '${format}'`);
+  if (format === 'sarif' && !isCheck && values.compare === undefined) throw new UsageError('--format sarif needs --compare or check');
   const layout = values.layout?.[0] ?? 'auto';
   if (!LAYOUT_NAMES.includes(layout)) throw new UsageError(`--layout must be one of ${LAYOUT_NAMES.join(', ')}, not '${layout}'`);
   if (format !== undefined && values.json) throw new UsageError('--json and --format cannot be combined');
   const placeholders = values.placeholders?.[0] ?? 'auto';
   if (!SYNTAX_CHOICES.includes(placeholders)) throw new UsageError(`--placeholders must be one of ${SYNTAX_CHOICES.join(', ')}, not '${placeholders}'`);
   for (const name of ['placeholders', 'untranslated']) {
-    if (values[name] !== undefined && values.compare === undefined) throw new UsageError(`--${name} needs --compare`);
+    if (values[name] !== undefined && values.compare === undefined && !isCheck) throw new UsageError(`--${name} needs --compare`);
   }
-  if (positionals.length === 0) throw new UsageError('no FILE given');
+  if (positionals.length === 0 && !isCheck) throw new UsageError('no FILE given');
+  if (isCheck && positionals.length === 1) throw new UsageError('check BASE needs a FILE to check against it');
+  const policy = readPolicyOptions(values);
 
   // File names with the bytes they were given as (a name that is not UTF-8 as a Buffer).
   const names = argumentNames(args);
@@ -169,12 +217,16 @@ function readCommand(args) {
     if (token.kind === 'positional') files.push(names[token.index]);
     else if (token.kind === 'option' && token.name === 'compare') base = optionValue(token, names);
   }
+  // check BASE FILE...: the first is the base, as --compare's value.
+  if (isCheck && files.length > 0) base = files.shift();
 
   return {
     files,
     base,
+    check: isCheck ? { config: values.config?.[0] ?? null, given: { layout: values.layout?.[0], placeholders: values.placeholders?.[0] } } : null,
+    policy: isCheck || values.compare !== undefined ? policy : null,
     options: {
-      mode: modes[0] ?? 'list',
+      mode: isCheck ? 'compare' : modes[0] ?? 'list',
       // Keys are shown escaped (escape.js); a key given as it is shown is the key shown.
       key: values.key === undefined ? null : unescapeText(values.key[0]),
       layout,
@@ -183,6 +235,32 @@ function readCommand(args) {
       json: values.json === true,
       format: format ?? 'text',
     },
+  };
+}
+
+// --rule ID=SEVERITY (repeatable, the last of an id wins), --ignore-key, --max-warnings,
+// --baseline and --update-baseline; null when none is given.
+function readPolicyOptions(values) {
+  if (!POLICY_OPTIONS.some((name) => values[name] !== undefined)) return null;
+  const rules = {};
+  for (const given of values.rule ?? []) {
+    const eq = given.indexOf('=');
+    const [id, severity] = eq === -1 ? [given, undefined] : [given.slice(0, eq), given.slice(eq + 1)];
+    if (ruleOf(id) === undefined) throw new UsageError(`--rule: no rule '${id}' (the rules: ${RULES.map(({ meta }) => meta.id).join(', ')})`);
+    if (!SEVERITIES.includes(severity)) throw new UsageError(`--rule ${id}= must be followed by ${SEVERITIES.join(', ')}, not '${severity ?? ''}'`);
+    rules[id] = severity;
+  }
+  const maxGiven = values['max-warnings']?.[0];
+  if (maxGiven !== undefined && !/^[0-9]{1,15}$/.test(maxGiven)) throw new UsageError(`--max-warnings must be a whole number, not '${maxGiven}'`);
+  const baselineFile = values.baseline?.[0] ?? null;
+  if (values['update-baseline'] && baselineFile === null) throw new UsageError('--update-baseline needs --baseline FILE');
+  return {
+    rules,
+    // A pattern as the configuration has it: its \ is the pattern's own escape.
+    ignoreKeys: values['ignore-key'] ?? [],
+    maxWarnings: maxGiven === undefined ? null : Number(maxGiven),
+    baselineFile,
+    updateBaseline: values['update-baseline'] === true,
   };
 }
 
@@ -210,8 +288,16 @@ async function main(args) {
     await out.write(command.help ? HELP : `${require('../../package.json').version}\n`);
     return out.finish();
   }
+  let prepared;
+  try {
+    prepared = require('./check.js').prepareCommand(command);
+  } catch (err) {
+    if (err.name !== 'ConfigError' && err.name !== 'BaselineError') throw err;
+    warn(`msgscan: ${err.message}\n`);
+    return 2;
+  }
   // Loaded only now, so that --help and --version work without the addon.
-  return require('./run.js').run(command);
+  return require('./run.js').run(prepared);
 }
 
 module.exports = { main };

@@ -6,6 +6,8 @@ const { scanCatalogFile, compareCatalogs } = require('../../index.js');
 const { describeError } = require('./describe.js');
 const { nameText, resolvedName } = require('../files/names.js');
 const { FORMATS } = require('./formats');
+const { policyOf } = require('./policy.js');
+const { localeOfPath } = require('../locale.js');
 
 
 // Output is cut into pieces of about this many UTF-16 units, so a large
@@ -160,18 +162,29 @@ function listFindings(path, messages, out, base, untranslated) {
   return failing;
 }
 
+// The findings of compareCatalogs as the policy has them, for the main thread to tell (it needs
+// them all: totals, the baseline, GitHub's annotation limit); the locale is the summary's row.
+function checkFindings(path, messages, base, untranslated, policy) {
+  const translationPath = typeof path === 'string' ? path : nameText(path);
+  const findings = compareCatalogs(base.result, messages, { translationPath, untranslated });
+  const locale = messages.locale ?? localeOfPath(translationPath) ?? null;
+  return { locale, ...policyOf(policy).apply(path, findings) };
+}
+
 /**
  * Scans one file and formats what the chosen mode prints for it.
  * options: { mode: 'list' | 'key' | 'duplicates' | 'compare', key, layout, placeholders,
  * untranslated, format: 'text' | 'json' | 'github', colour }; base: prepareBase() result for 'compare' (null: nothing to compare
  * with, the file is only checked).
- * Returns { pieces, flagged, absent, problems, error }: flagged means "exit status 1" for this
+ * With options.policy (policy.js data), the findings of 'compare' are not formatted but given
+ * back as `checked` (checkFindings), for the main thread.
+ * Returns { pieces, flagged, absent, problems, checked, error }: flagged means "exit status 1" for this
  * file (key absent, duplicates found, a finding of severity error); absent that the --key is not in it;
  * problems are the file's problems as the scan gives them (none for the base, whose
  * problems are told once; --duplicates' own findings left out); error is { message, code } when
  * the file could not be read or shown, and then nothing else is set.
  */
-function reportFile(path, { mode, key, layout, placeholders, untranslated, format, colour }, base) {
+function reportFile(path, { mode, key, layout, placeholders, untranslated, format, colour, policy = null }, base) {
   let messages;
   try {
     messages = scan(path, layout, mode === 'compare' ? placeholders : undefined);
@@ -187,6 +200,7 @@ function reportFile(path, { mode, key, layout, placeholders, untranslated, forma
     for (const problem of problems) out.problem(path, problem);
     let flagged;
     let absent = false;
+    let checked = null;
     switch (mode) {
       case 'key':
         flagged = absent = listKey(path, messages, out, key);
@@ -197,12 +211,13 @@ function reportFile(path, { mode, key, layout, placeholders, untranslated, forma
         break;
       }
       case 'compare':
-        flagged = base !== null && listFindings(path, messages, out, base, untranslated);
+        if (base !== null && policy !== null) checked = checkFindings(path, messages, base, untranslated, policy);
+        flagged = base !== null && policy === null && listFindings(path, messages, out, base, untranslated);
         break;
       default:
         flagged = listAll(path, messages, out);
     }
-    return { pieces: out.finish(), flagged, absent, problems, error: null };
+    return { pieces: out.finish(), flagged, absent, problems, checked, error: null };
   } catch (err) {
     const { message, code } = describeError(err);
     return failedResult({ message: `cannot show its entries: ${message}`, code });
@@ -211,7 +226,7 @@ function reportFile(path, { mode, key, layout, placeholders, untranslated, forma
 
 /** The result for a file that could not be read or shown. */
 function failedResult(error) {
-  return { pieces: [], flagged: false, absent: false, problems: [], error };
+  return { pieces: [], flagged: false, absent: false, problems: [], checked: null, error };
 }
 
 module.exports = { Pieces, readCatalogue, prepareBase, reportFile, failedResult };

@@ -6,12 +6,15 @@ const fs = require('node:fs');
 const { describeError } = require('./describe.js');
 const { Pieces, readCatalogue, prepareBase, reportFile } = require('./report.js');
 const { escapeText, quoted } = require('./escape.js');
-const { relativeKey, resolvedName, shownName } = require('../files/names.js');
+const { relativeKey, resolvedName, shownName, nameText } = require('../files/names.js');
+const { localeOfPath } = require('../locale.js');
 const { FORMATS } = require('./formats');
 const { painter, wantsColour } = require('./colour.js');
 const { Output, warn } = require('./output.js');
 const { expandArguments, catalogueFiles, isDirectory } = require('../files/walk.js');
 const { compareDirectories } = require('../directories.js');
+const { Checking } = require('./checking.js');
+const { policyOf } = require('./policy.js');
 
 // Workers are started only for this many bytes of catalogues and more. On a 15-core machine
 // shared with other work, four workers cost about 100 ms of wall time to start and stop and
@@ -74,6 +77,15 @@ class Run {
     this.status = 0;
     this.firstElement = true;
     this.bases = [];
+    this.checking = options.policy === null ? null : new Checking(options);
+    this.names = new Map();
+  }
+
+  // A file's name as this run's format shows it, made once.
+  name(file) {
+    let text = this.names.get(file);
+    if (text === undefined) this.names.set(file, (text = this.format.name(file)));
+    return text;
   }
 
   async writePieces(pieces) {
@@ -125,11 +137,16 @@ class Run {
     const pieces = new Pieces(this.options.format, this.options.colour);
     for (const problem of base.problems) pieces.problem(path, problem);
     // A base message that cannot be read is a finding of its own, at the base.
-    for (const { reason, severity, key, line, col, message } of base.bad) {
-      pieces.finding(path, { reason, severity, key, line, col, message }, path);
-      if (this.status === 0) this.status = 1;
+    const bad = base.bad.map(({ reason, severity, key, line, col, message }) => ({ reason, severity, key, line, col, message }));
+    if (this.checking === null) {
+      for (const f of bad) pieces.finding(path, f, path);
+      if (bad.length > 0 && this.status === 0) this.status = 1;
     }
     await this.writePieces(pieces.finish());
+    if (this.checking !== null && bad.length > 0) {
+      const locale = base.scanned.locale ?? localeOfPath(nameText(path)) ?? null;
+      await this.tellFindings(path, path, { locale, ...policyOf(this.options.policy).apply(path, bad) });
+    }
     this.bases.push(base);
     return this.bases.length - 1;
   }
@@ -139,7 +156,7 @@ class Run {
     const { files, failures, empty } = expandArguments(args);
     const steps = failures.map(({ file, err }) => ({ failure: { file, err } }));
     for (const dir of empty) steps.push({ failure: { file: dir, message: NO_CATALOGUE } });
-    for (const path of files) steps.push({ job: { path, base } });
+    for (const path of files) if (!this.ignoresFile(path)) steps.push({ job: { path, base } });
     return steps;
   }
 
@@ -173,8 +190,10 @@ class Run {
         continue;
       }
       for (const { base, translation } of pairs) {
-        if (translation === null) steps.push({ missing: { file: base, dir } });
-        else if (base === null) steps.push({ missing: { file: translation, dir: baseDir } }, { job: { path: translation, base: NO_BASE } });
+        if (this.ignoresFile(translation ?? base)) continue;
+        // The locale that lacks the catalogue, or has it alone, is the translation directory's.
+        if (translation === null) steps.push({ missing: { file: base, dir, translationSide: dir } });
+        else if (base === null) steps.push({ missing: { file: translation, dir: baseDir, translationSide: translation } }, { job: { path: translation, base: NO_BASE } });
         else steps.push({ job: { path: translation, base: bases.get(relativeKey(baseDir, base)) } });
       }
     }
@@ -194,8 +213,8 @@ class Run {
     if (isDirectory(basePath)) return this.pairedSteps(args, basePath);
     const base = await this.readBase(basePath);
     const steps = this.plainSteps(args, base);
-    // An unreadable base that is among the files is told of once.
-    if (base !== NO_BASE) return steps;
+    // The base among the files (given again, or in a directory given) is not its own
+    // translation; an unreadable one is told of once.
     const resolved = resolvedName(basePath);
     return steps.filter(({ job }) => job === undefined || resolvedName(job.path) !== resolved);
   }
@@ -211,7 +230,7 @@ class Run {
       for (const step of steps) {
         if (step.failure !== undefined) await this.tellFailure(step.failure);
         else if (step.missing !== undefined) await this.tellMissing(step.missing);
-        else await this.tellResult(step.job.path, (await results.next()).value);
+        else await this.tellResult(step.job, (await results.next()).value);
         if (this.out.closed) break;
       }
     } finally {
@@ -224,14 +243,72 @@ class Run {
     else await this.unreadable(file, err);
   }
 
-  async tellMissing({ file, dir }) {
+  async tellMissing({ file, dir, translationSide }) {
     if (this.status === 0) this.status = 1;
-    const pieces = new Pieces(this.options.format, this.options.colour);
-    pieces.missingFile(file, dir);
-    await this.writePieces(pieces.finish());
+    this.checking?.summary.add(localeOfPath(nameText(translationSide)) ?? null, { reason: 'missing-file', severity: 'error' });
+    await this.writePieces([this.format.missingFile(this.name(file), dir)]);
   }
 
-  async tellResult(file, result) {
+  // Whether the policy leaves the file out (never without a policy).
+  ignoresFile(file) {
+    return this.checking !== null && this.checking.policy.ignoresFile(file);
+  }
+
+  // The findings of one file as the policy has them (Checking): counted, and written now or,
+  // for GitHub's annotation limit, at the end.
+  async tellFindings(file, baseFile, checked) {
+    const checking = this.checking;
+    checking.record(file, checked);
+    const withFingerprint = this.options.format === 'sarif';
+    for (const f of checked.shown) {
+      if (f.severity === 'error' && this.status === 0 && checking.failsOnFindings) this.status = 1;
+      const { fingerprint, ...plain } = f;
+      if (checking.defers) checking.defer(file, plain, baseFile);
+      else await this.writePieces([this.format.finding(this.name(file), withFingerprint ? f : plain, baseFile)]);
+      if (this.out.closed) return;
+    }
+  }
+
+  // What a run with a policy tells once every file is checked: the folded GitHub annotations,
+  // the fixed baseline entries, the baseline written anew, the totals; and --max-warnings.
+  async finishChecking() {
+    const checking = this.checking;
+    if (checking.defers) for (const text of checking.githubOutput(this.format)) await this.writePieces([text]);
+    const { summary } = checking;
+    const fixed = checking.fixed();
+    summary.fixed = fixed.reduce((sum, [, n]) => sum + n, 0);
+    let told = '';
+    for (const [{ file, rule, key, about }, n] of fixed) {
+      const what = [key === undefined ? null : quoted(key), about === undefined ? null : `(${escapeText(about)})`, n > 1 ? `x${n}` : null].filter((part) => part !== null);
+      told += `msgscan: fixed since the baseline: ${escapeText(file)}\t${rule}${what.length === 0 ? '' : ` ${what.join(' ')}`}\n`;
+    }
+    if (checking.updateBaseline) {
+      try {
+        const n = checking.writeBaseline();
+        told += `msgscan: wrote ${escapeText(checking.baselineFile)}: ${n} finding${n === 1 ? '' : 's'}\n`;
+      } catch (err) {
+        told += `msgscan: ${err.message}\n`;
+        this.status = 2;
+      }
+    }
+    const { maxWarnings } = checking;
+    if (maxWarnings !== null && summary.warnings > maxWarnings && checking.failsOnFindings) {
+      told += `msgscan: ${summary.warnings} warnings, more than --max-warnings ${maxWarnings}\n`;
+      if (this.status === 0) this.status = 1;
+    }
+    if (this.options.format !== 'sarif') told += summary.text();
+    warn(told);
+    const stepSummary = process.env.GITHUB_STEP_SUMMARY;
+    if (this.options.format === 'github' && stepSummary) {
+      try {
+        fs.appendFileSync(stepSummary, summary.markdown());
+      } catch (err) {
+        warn(`msgscan: cannot append to GITHUB_STEP_SUMMARY: ${err.message}\n`);
+      }
+    }
+  }
+
+  async tellResult({ path: file, base }, result) {
     if (result.error !== null) {
       await this.unreadable(file, result.error);
       return;
@@ -243,17 +320,19 @@ class Run {
     }
     if (result.flagged && this.status === 0) this.status = 1;
     await this.writePieces(result.pieces);
+    if (result.checked !== null) await this.tellFindings(file, this.bases[base]?.path ?? file, result.checked);
   }
 }
 
 /** Runs a checked command line; resolves to the exit status. */
-async function run({ files, base, options: { mode, key, layout, placeholders, untranslated, json, format } }) {
+async function run({ files, base, options: { mode, key, layout, placeholders, untranslated, json, format }, checking = null }) {
   const chosen = json ? 'json' : format;
   const colour = chosen === 'text' && wantsColour(process.stdout);
-  const job = new Run({ mode, key, layout, placeholders, untranslated, format: chosen, colour });
+  const job = new Run({ mode, key, layout, placeholders, untranslated, format: chosen, colour, policy: checking?.policy ?? null, ...checking });
   if (job.format.opening !== '') await job.out.write(job.format.opening);
   try {
     await job.scan(files, base);
+    if (job.checking !== null && !job.out.closed) await job.finishChecking();
   } finally {
     // Whatever failed, --json output stays one array.
     const closing = job.format.closing(job.firstElement);

@@ -85,3 +85,12 @@ test('--placeholders takes a syntax, and it and --untranslated need --compare', 
     assert.equal(msgscan(...args).status, 2, args.join(' '));
   }
 });
+
+test('the base among the FILEs, given again or in a directory given, is not compared with itself', () => {
+  const { project, msgscan: run } = require('./support/project.js');
+  const dir = project({ 'locales/en.json': { a: 'Hello {name}', b: 'Same' }, 'locales/de.json': { a: 'Hallo {name}', b: 'Same' } });
+  for (const files of [['locales/'], ['locales/en.json', 'locales/de.json'], ['./locales/en.json', 'locales/de.json']]) {
+    const r = run(dir, ['--untranslated', '--compare', 'locales/en.json', ...files]);
+    assert.deepEqual([r.status, r.stdout], [0, 'locales/de.json:3:8\tb\twarning untranslated: message "b" is the same as the base\'s\n'], files.join(' '));
+  }
+});

@@ -22,6 +22,7 @@ const FORMATS = {
   text: require('./text.js'),
   json: require('./json.js'),
   github: require('./github.js'),
+  sarif: require('./sarif.js'),
 };
 
 module.exports = { FORMATS };
