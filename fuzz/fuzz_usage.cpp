@@ -1,0 +1,59 @@
+// The usage reader over arbitrary bytes, with JSX on and off: it ends, reads nothing past the
+// text (the exact-size copy), and gives usages in order of their starts, each within the text, a
+// static one of a call or JSX expression starting at its literal's quote; on whole UTF-8
+// sequences, unit offsets that never pass the byte offsets.
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+#include "fuzz_support.h"
+#include "usage/usage_reader.h"
+
+namespace {
+
+using msgscan_fuzz::check;
+using namespace msgscan::usage;
+
+constexpr std::array<CallRule, 4> calls = {{
+    {"t", ""},
+    {"i18n.t", ""},
+    {"formatMessage", "id"},
+    {"defineMessages", "id"},
+}};
+constexpr std::array<JsxRule, 1> attributes = {{{"Trans", "i18nKey"}}};
+
+void check_usages(std::string_view text, bool jsx) {
+  const UsageRules rules{calls, attributes, jsx};
+  Vector<Usage> usages = find_usages(text, rules);
+  std::uint32_t last_start = 0;
+  for (const Usage& usage : usages) {
+    check(usage.start >= last_start, "usages in order of their starts");
+    check(usage.start <= usage.end && usage.end <= text.size(), "a usage within the text");
+    check(usage.line >= 1 && usage.col >= 1, "lines and columns from 1");
+    check(usage.rule < calls.size() + attributes.size(), "a usage names its rule");
+    if (!usage.dynamic) {
+      const char opening = text[usage.start];
+      check(opening == '\'' || opening == '"' || opening == '`', "a static key is a literal");
+    }
+    last_start = usage.start;
+  }
+  if (msgscan_fuzz::utf8_sequences_whole(text)) {
+    fill_unit_offsets(text, usages);
+    for (const Usage& usage : usages) {
+      check(usage.unit_start <= usage.start && usage.unit_end <= usage.end,
+            "units never outnumber bytes");
+      check(usage.unit_start <= usage.unit_end, "a unit range in order");
+    }
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const msgscan_fuzz::Bytes text = msgscan_fuzz::exact_copy(msgscan_fuzz::as_text(data, size));
+  const std::string_view view(text.data(), text.size());
+  check_usages(view, true);
+  check_usages(view, false);
+  return 0;
+}

@@ -1,0 +1,187 @@
+// The usage reader, one table per construct: each case is one where a search of the text would
+// find a key that is not passed, or miss one that is.
+#include "usage/usage_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <string>
+#include <vector>
+
+namespace msgscan::usage {
+namespace {
+
+constexpr std::array<CallRule, 5> calls = {{
+    {"t", ""},
+    {"i18n.t", ""},
+    {"this.$t", ""},
+    {"formatMessage", "id"},
+    {"defineMessages", "id"},
+}};
+constexpr std::array<JsxRule, 2> attributes = {{{"Trans", "i18nKey"}, {"FormattedMessage", "id"}}};
+
+// Each usage as `key`, or `~prefix` for a dynamic one.
+std::vector<std::string> found(std::string_view text, bool jsx = true) {
+  const UsageRules rules{calls, attributes, jsx};
+  std::vector<std::string> keys;
+  for (const Usage& usage : find_usages(text, rules)) {
+    std::string key = usage.dynamic ? "~" : "";
+    key.append(usage.key);
+    keys.push_back(std::move(key));
+  }
+  return keys;
+}
+
+struct Case {
+  std::string_view text;
+  std::vector<std::string> keys;
+};
+
+void expect_cases(const std::vector<Case>& cases, bool jsx = true) {
+  for (const Case& c : cases) EXPECT_EQ(found(c.text, jsx), c.keys) << c.text;
+}
+
+TEST(UsageReader, CallsAndCalleePaths) {
+  expect_cases({
+      {"t('a')", {"a"}},
+      {"i18n.t(\"b\")", {"b"}},
+      {"i18n /* x */ . // y\n t('c')", {"c"}},
+      {"i18n?.t('d')", {"d"}},
+      {"this.$t('e', { n: 1 })", {"e"}},
+      {"t ( 'f' , opts )", {"f"}},
+      {"t('a'); t(\"b\"); t(`c`)", {"a", "b", "c"}},
+      {"x.t('no'); foo().t('no'); a.i18n.t('no'); translate('no')", {}},
+      {"function t(key) {} new t('no'); t()", {}},
+      {"t(t('inner'))", {"~", "inner"}},
+  });
+}
+
+TEST(UsageReader, DecodesStringLiterals) {
+  expect_cases({
+      {R"(t('it\'s'))", {"it's"}},
+      {R"(t("a\"b\\c"))", {"a\"b\\c"}},
+      {R"(t('\x41\u0042\u{43}\n'))", {"ABC\n"}},
+      {R"(t('\ud83d\ude00'))", {"\xf0\x9f\x98\x80"}},
+      {"t('line\\\ncontinued')", {"linecontinued"}},
+      {R"(t('\q\u12'))", {"qu12"}},
+      {"t('ключ')", {"ключ"}},
+  });
+}
+
+TEST(UsageReader, DynamicArgumentsGiveTheirStaticPrefix) {
+  expect_cases({
+      {"t(key)", {"~"}},
+      {"t('errors.' + code)", {"~errors."}},
+      {"t(`errors.${code}`)", {"~errors."}},
+      {"t(`a.${b ? `c${d}` : '}'}.e`, opts)", {"~a."}},
+      {"t(ok ? 'yes' : 'no')", {"~"}},
+      {"t('a'.toUpperCase())", {"~"}},
+      {"t(['a', 'b'])", {"~"}},
+  });
+}
+
+TEST(UsageReader, CommentsAndStringsHoldNoCalls) {
+  expect_cases({
+      {"// t('no')\nt('yes')", {"yes"}},
+      {"/* t('no') */ t('yes') /* t('no')", {"yes"}},
+      {"'t(\"no\")'; \"t('no')\"; t('yes')", {"yes"}},
+      {"`t('no') ${t('yes')} t('no')`", {"yes"}},
+      {"#!/usr/bin/env node t('no')\nt('yes')", {"yes"}},
+      {"x = 'a // b'; t('yes')", {"yes"}},
+  });
+}
+
+TEST(UsageReader, RegularExpressionsByThePreviousToken) {
+  expect_cases({
+      {"x = /t('no')/; t('yes')", {"yes"}},
+      {"x = /[/]t('no')/g; t('yes')", {"yes"}},
+      {"x = /\\/t('no')/; t('yes')", {"yes"}},
+      {"if (/'/.test(s)) t('yes')", {"yes"}},
+      {"return /\"/g, t('yes')", {"yes"}},
+      // A division: the quotes after it are strings.
+      {"a = b / 2; t('yes') / t('also')", {"yes", "also"}},
+      {"a = (b) / 2 + t('yes') / 3", {"yes"}},
+      {"a = x[0] / t('yes') / 2", {"yes"}},
+  });
+}
+
+TEST(UsageReader, JsxAttributesTextAndExpressions) {
+  expect_cases({
+      {"<Trans i18nKey=\"a\" />", {"a"}},
+      {"<Trans i18nKey='b'>t('no')</Trans>", {"b"}},
+      {"<Trans i18nKey={'c'} values={{ n }} />", {"c"}},
+      {"<Trans i18nKey={`d.${k}`} />", {"~d."}},
+      {"<Other i18nKey=\"no\" />; <FormattedMessage id=\"e\" />", {"e"}},
+      {"<p title=\"t('no')\">Don't t('no') {t('yes')} <b>{t(\"x\")}</b></p>", {"yes", "x"}},
+      {"<>it's t('no')</>; t('after')", {"after"}},
+      {"const C = () => <div>{cond && <span>'</span>}</div>; t('after')", {"after"}},
+      {"<a {...props} b=\"//\">/* t('no') */</a>", {}},
+  });
+}
+
+TEST(UsageReader, TypeScriptAngleBrackets) {
+  // `<T,>` in TSX and `<T>x` in TypeScript are no elements: the code after them is read as code.
+  expect_cases(
+      {{"const f = <T,>(x: T) => t('a'); const g = <T extends U>() => t('b')", {"a", "b"}}});
+  expect_cases({{"const x = <any>y; t('a'); if (a < b) t('b')", {"a", "b"}}}, false);
+}
+
+TEST(UsageReader, PropertyRulesReadIdValues) {
+  expect_cases({
+      {"intl.formatMessage({ id: 'a', defaultMessage: 'no' })", {}},
+      {"formatMessage({ id: 'a', defaultMessage: 'no' }, { id: 'no' })", {"a", "no"}},
+      {"formatMessage({ description: 'no', 'id': \"b\" })", {"b"}},
+      {"defineMessages({ one: { id: 'c', x: 'no' }, two: { id: `d` } })", {"c", "d"}},
+      {"formatMessage(messages.greeting); formatMessage({ id: dynamic })", {}},
+      {"formatMessage({ x: cond ? id : 'no' })", {}},
+      {"({ id: 'outside' })", {}},
+  });
+}
+
+TEST(UsageReader, PositionsInBytesAndUnits) {
+  const std::string text = "// ключ\n  t('a'); t(`b${c}`)\n😀 t('d')";
+  const UsageRules rules{calls, attributes, true};
+  Vector<Usage> usages = find_usages(text, rules);
+  fill_unit_offsets(text, usages);
+  ASSERT_EQ(usages.size(), 3u);
+  EXPECT_EQ(text.substr(usages[0].start, usages[0].end - usages[0].start), "'a'");
+  EXPECT_EQ(text.substr(usages[1].start, usages[1].end - usages[1].start), "`b${c}`");
+  EXPECT_EQ(text.substr(usages[2].start, usages[2].end - usages[2].start), "'d'");
+  EXPECT_EQ(usages[0].line, 2u);
+  EXPECT_EQ(usages[0].col, 5u);
+  EXPECT_EQ(usages[2].line, 3u);
+  EXPECT_EQ(usages[2].col, 8u);  // the emoji is 4 bytes
+  // "// ключ\n" is 8 units; the emoji 2 units.
+  EXPECT_EQ(usages[0].unit_start, 12u);
+  EXPECT_EQ(usages[2].unit_start, 34u);
+  EXPECT_EQ(usages[2].unit_end, 37u);
+}
+
+TEST(UsageReader, TruncatedInputsEndQuietly) {
+  // Each prefix of a text full of constructs is read without a read past its end (the
+  // sanitizer build checks), and an unterminated construct ends at its line or at the end.
+  const std::string text =
+      "#!x\nt('a\\'b'); /* c */ x = /[/]\\//g; y = `p${ {a: `q${t(\"r\")}`} }s`; "
+      "<Trans i18nKey=\"k\" v={{a: 1}}>x {t('y')} <b/></Trans>; formatMessage({ id: 'z' }) // e";
+  for (std::size_t size = 0; size <= text.size(); ++size) {
+    const std::string part = text.substr(0, size);  // its own block, so that overreads are seen
+    const UsageRules rules{calls, attributes, true};
+    Vector<Usage> usages = find_usages(part, rules);
+    fill_unit_offsets(part, usages);
+    for (const Usage& usage : usages) {
+      ASSERT_LE(usage.start, usage.end);
+      ASSERT_LE(usage.end, size);
+    }
+  }
+  expect_cases({
+      // The string ends at its line; the call goes on, so its argument is no literal.
+      {"t('unterminated\nt('next')", {"~", "next"}},
+      {"x = /t('no\nt('next')", {"next"}},
+      {"t(`open ${", {"~open "}},
+      {"/* t('no')", {}},
+      {"<Trans i18nKey=\"k", {"k"}},
+  });
+}
+
+}  // namespace
+}  // namespace msgscan::usage
