@@ -359,3 +359,31 @@ export declare function compareCatalogs(
   translation: CatalogResult<CatalogMessage, CatalogProblem>,
   options?: CompareOptions,
 ): Finding[];
+
+/** A framework's translation calls, as findKeyUsages reads them. */
+export type UsagePreset = 'i18next' | 'browser-extension' | 'vue-i18n' | 'next-intl' | 'formatjs';
+
+export interface KeyUsageOptions {
+  /** Default 'i18next'. */
+  preset?: UsagePreset;
+  /** Default 'js'; 'ts' reads `<T>x` as a type assertion, the others read JSX. */
+  language?: 'js' | 'jsx' | 'ts' | 'tsx';
+}
+
+export interface KeyUsage {
+  /** The key as decoded; of a dynamic usage, its static prefix ('' when none). */
+  key: string;
+  /** i18next: the namespace of a key written `ns:key`. */
+  namespace?: string;
+  line: number;
+  /** Byte column, counted as for the messages. */
+  col: number;
+  /** UTF-16 offsets of the key's literal, or of the whole argument of a dynamic usage. */
+  start: number;
+  end: number;
+  /** The key is built at run time. */
+  dynamic?: true;
+}
+
+/** The translation calls of one source file and the keys they pass, in text order. */
+export declare function findKeyUsages(sourceText: string, options?: KeyUsageOptions): KeyUsage[];

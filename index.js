@@ -27,3 +27,6 @@ const { compareCatalogs } = require('./lib/compare');
 // then the structured catalogue scanners and the checks of a translation against its base.
 const { parseJson, parseJsonFile, Message } = native;
 module.exports = { parseJson, parseJsonFile, Message, ...makeScanners(native), ...makeCatalogScanners(native), compareCatalogs };
+
+// Translation calls in source code and the keys they pass (lib/usage).
+module.exports.findKeyUsages = require('./lib/usage').makeFindKeyUsages(native);

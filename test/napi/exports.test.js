@@ -20,6 +20,7 @@ test('the library exports parseJson, parseJsonFile and Message first, in that or
     'scanCatalogUtf8',
     'catalogProblemReasons',
     'catalogLayouts',
+    'scanUsages',
   ]);
   for (const name of Reflect.ownKeys(msgscan)) {
     if (typeof msgscan[name] === 'function') assert.equal(msgscan[name].name, name);
@@ -34,6 +35,7 @@ test('the library exports parseJson, parseJsonFile and Message first, in that or
     'scanCatalog',
     'scanCatalogFile',
     'compareCatalogs',
+    'findKeyUsages',
   ]);
   for (const name of ['parseJson', 'parseJsonFile', 'Message']) assert.equal(entry[name], msgscan[name]);
 });

@@ -1,0 +1,73 @@
+'use strict';
+// findKeyUsages(sourceText, { preset, language }): the translation calls of one source file and
+// the key each passes, by the usage reader of the core (src/usage/usage_reader.h). A preset
+// (lib/usage/presets/, one file each) is the data of the calls and JSX attributes its framework
+// translates with, and a small matcher that turns what the reader found into a usage (a
+// namespace split off, for one). Standard JavaScript only: the build's scanUsages is handed in.
+
+const { decodeUsages } = require('./decode');
+
+const PRESETS = {
+  i18next: require('./presets/i18next'),
+  'browser-extension': require('./presets/webextension'),
+  'vue-i18n': require('./presets/vue_i18n'),
+  'next-intl': require('./presets/next_intl'),
+  formatjs: require('./presets/formatjs'),
+};
+const LANGUAGES = ['js', 'jsx', 'ts', 'tsx'];
+
+function argumentError(message, code) {
+  const error = new TypeError(message);
+  error.code = code;
+  return error;
+}
+
+function oneOf(what, allowed, value) {
+  const shown = typeof value === 'string' ? `'${value}'` : typeof value;
+  return argumentError(`${what} must be one of: ${allowed.map((name) => `'${name}'`).join(', ')}. Received ${shown}`, 'ERR_INVALID_ARG_VALUE');
+}
+
+// The rules' text as the core reads it (src/usage/usage_output.h), per preset and JSX switch.
+const rulesText = new Map();
+function rulesOf(name, preset, jsx) {
+  const id = `${name}\n${jsx}`;
+  let text = rulesText.get(id);
+  if (text === undefined) {
+    const lines = [
+      ...preset.calls.map(([callee, property = '']) => `call\t${callee}\t${property}`),
+      ...preset.attributes.map(([element, attribute]) => `jsx\t${element}\t${attribute}`),
+    ];
+    if (!jsx) lines.push('nojsx');
+    text = lines.join('\n');
+    rulesText.set(id, text);
+  }
+  return text;
+}
+
+function makeFindKeyUsages({ scanUsages }) {
+  // `language`: 'ts' reads `<T>x` as a type assertion; the others read JSX.
+  return function findKeyUsages(sourceText, options = {}) {
+    if (typeof sourceText !== 'string') {
+      throw argumentError(`The "sourceText" argument must be of type string. Received ${sourceText === null ? 'null' : typeof sourceText}`, 'ERR_INVALID_ARG_TYPE');
+    }
+    if (options === null || typeof options !== 'object') {
+      throw argumentError(`The "options" argument must be of type object. Received ${options === null ? 'null' : typeof options}`, 'ERR_INVALID_ARG_TYPE');
+    }
+    const { preset: name = 'i18next', language = 'js' } = options;
+    const preset = Object.hasOwn(PRESETS, name) ? PRESETS[name] : undefined;
+    if (preset === undefined) throw oneOf("The property 'options.preset'", Object.keys(PRESETS), name);
+    if (!LANGUAGES.includes(language)) throw oneOf("The property 'options.language'", LANGUAGES, language);
+    const found = decodeUsages(scanUsages(sourceText, rulesOf(name, preset, language !== 'ts')));
+    return found.map((one) => {
+      const usage = preset.usage(one);
+      usage.line = one.line;
+      usage.col = one.col;
+      usage.start = one.start;
+      usage.end = one.end;
+      if (one.dynamic) usage.dynamic = true;
+      return usage;
+    });
+  };
+}
+
+module.exports = { makeFindKeyUsages, presets: Object.keys(PRESETS) };
