@@ -230,6 +230,7 @@ struct Slot {
   std::int64_t enclosing_holder = -1;
   std::uint32_t start = 0;
   std::uint32_t end = 0;
+  std::uint32_t seen_end = 0;  // the end of the last token seen while this slot was innermost
   String key;
 };
 
@@ -622,6 +623,7 @@ class Reader {
   void note_slot(Token kind, const char* start, const char* end, const char* content,
                  const char* content_end) {
     Slot& slot = slots_.back();
+    slot.seen_end = offset(end);
     if (depth_ != slot.depth) {
       if (depth_ > slot.depth) slot.end = offset(end);
       return;
@@ -629,8 +631,7 @@ class Reader {
     if (slot.property_holder) return;
     switch (kind) {
       case Token::comma:
-        finish(slot);
-        slots_.pop_back();
+        pop_slot();
         return;
       case Token::closer:
         return;  // close_slots ends it
@@ -654,9 +655,18 @@ class Reader {
   }
 
   void close_slots() {
-    while (!slots_.empty() && slots_.back().depth > depth_) {
-      finish(slots_.back());
-      slots_.pop_back();
+    while (!slots_.empty() && slots_.back().depth > depth_) pop_slot();
+  }
+
+  // The innermost slot ends; the tokens it saw, up to its end, are part of the one around it.
+  void pop_slot() {
+    finish(slots_.back());
+    const std::uint32_t seen_end = slots_.back().seen_end;
+    slots_.pop_back();
+    if (!slots_.empty()) {
+      Slot& outer = slots_.back();
+      outer.seen_end = std::max(outer.seen_end, seen_end);
+      if (outer.state == SlotState::dynamic) outer.end = std::max(outer.end, seen_end);
     }
   }
 

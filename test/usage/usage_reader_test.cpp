@@ -80,6 +80,21 @@ TEST(UsageReader, DynamicArgumentsGiveTheirStaticPrefix) {
   });
 }
 
+TEST(UsageReader, ADynamicArgumentSpansItsWholeExpression) {
+  // Calls nested in it too, up to the last token before its comma or closing parenthesis.
+  for (const std::string_view text :
+       {"t(f(t('a')) + b, c)", "t(t(x, y) /* c */)", "t(`${t('a')}`)", "t(...args)"}) {
+    const UsageRules rules{calls, attributes, true};
+    const Vector<Usage> usages = find_usages(text, rules);
+    ASSERT_FALSE(usages.empty()) << text;
+    const std::string_view argument = text.substr(2, text.find_last_of(")") - 2);
+    const std::string_view expected = argument.substr(0, argument.find(", c"));
+    EXPECT_EQ(text.substr(usages[0].start, usages[0].end - usages[0].start),
+              expected.substr(0, expected.find(" /*")))
+        << text;
+  }
+}
+
 TEST(UsageReader, CommentsAndStringsHoldNoCalls) {
   expect_cases({
       {"// t('no')\nt('yes')", {"yes"}},
