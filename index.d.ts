@@ -366,8 +366,11 @@ export type UsagePreset = 'i18next' | 'browser-extension' | 'vue-i18n' | 'next-i
 export interface KeyUsageOptions {
   /** Default 'i18next'. */
   preset?: UsagePreset;
-  /** Default 'js'; 'ts' reads `<T>x` as a type assertion, the others read JSX. */
-  language?: 'js' | 'jsx' | 'ts' | 'tsx';
+  /**
+   * Default 'js'; 'ts' reads `<T>x` as a type assertion, the others read JSX. 'json', 'css' and
+   * 'html' (preset 'browser-extension' only) find `__MSG_name__` placeholders.
+   */
+  language?: 'js' | 'jsx' | 'ts' | 'tsx' | 'json' | 'css' | 'html';
 }
 
 export interface KeyUsage {

@@ -1,7 +1,7 @@
-// The usage reader over arbitrary bytes, with JSX on and off: it ends, reads nothing past the
-// text (the exact-size copy), and gives usages in order of their starts, each within the text, a
-// static one of a call or JSX expression starting at its literal's quote; on whole UTF-8
-// sequences, unit offsets that never pass the byte offsets.
+// The usage reader over arbitrary bytes, with JSX on and off, and as a text of `__MSG_name__`
+// placeholders: it ends, reads nothing past the text (the exact-size copy), and gives usages in
+// order of their starts, each within the text, a static one starting at its literal's quote or
+// its placeholder; on whole UTF-8 sequences, unit offsets that never pass the byte offsets.
 
 #include <array>
 #include <cstdint>
@@ -23,8 +23,8 @@ constexpr std::array<CallRule, 4> calls = {{
 }};
 constexpr std::array<JsxRule, 1> attributes = {{{"Trans", "i18nKey"}}};
 
-void check_usages(std::string_view text, bool jsx) {
-  const UsageRules rules{calls, attributes, jsx};
+void check_usages(std::string_view text, bool jsx, bool message_names = false) {
+  const UsageRules rules{calls, attributes, jsx, message_names};
   Vector<Usage> usages = find_usages(text, rules);
   std::uint32_t last_start = 0;
   for (const Usage& usage : usages) {
@@ -34,7 +34,8 @@ void check_usages(std::string_view text, bool jsx) {
     check(usage.rule < calls.size() + attributes.size(), "a usage names its rule");
     if (!usage.dynamic) {
       const char opening = text[usage.start];
-      check(opening == '\'' || opening == '"' || opening == '`', "a static key is a literal");
+      check(opening == '\'' || opening == '"' || opening == '`' || opening == '_',
+            "a static key is a literal or a placeholder");
     }
     last_start = usage.start;
   }
@@ -55,5 +56,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view view(text.data(), text.size());
   check_usages(view, true);
   check_usages(view, false);
+  check_usages(view, true, true);
   return 0;
 }

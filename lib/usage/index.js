@@ -15,6 +15,8 @@ const PRESETS = {
   formatjs: require('./presets/formatjs'),
 };
 const LANGUAGES = ['js', 'jsx', 'ts', 'tsx'];
+// Texts that are no code, where a preset with messageNames finds `__MSG_name__`.
+const TEXT_LANGUAGES = ['json', 'css', 'html'];
 
 function argumentError(message, code) {
   const error = new TypeError(message);
@@ -29,15 +31,16 @@ function oneOf(what, allowed, value) {
 
 // The rules' text as the core reads it (src/usage/usage_output.h), per preset and JSX switch.
 const rulesText = new Map();
-function rulesOf(name, preset, jsx) {
-  const id = `${name}\n${jsx}`;
+function rulesOf(name, preset, language) {
+  const id = `${name}\n${language}`;
   let text = rulesText.get(id);
   if (text === undefined) {
     const lines = [
       ...preset.calls.map(([callee, property = '']) => `call\t${callee}\t${property}`),
       ...preset.attributes.map(([element, attribute]) => `jsx\t${element}\t${attribute}`),
     ];
-    if (!jsx) lines.push('nojsx');
+    if (language === 'ts') lines.push('nojsx');
+    if (TEXT_LANGUAGES.includes(language)) lines.push('msgnames');
     text = lines.join('\n');
     rulesText.set(id, text);
   }
@@ -45,7 +48,8 @@ function rulesOf(name, preset, jsx) {
 }
 
 function makeFindKeyUsages({ scanUsages }) {
-  // `language`: 'ts' reads `<T>x` as a type assertion; the others read JSX.
+  // `language`: 'ts' reads `<T>x` as a type assertion; the others read JSX. 'json', 'css' and
+  // 'html' (browser-extension only) are read for their `__MSG_name__` placeholders.
   return function findKeyUsages(sourceText, options = {}) {
     if (typeof sourceText !== 'string') {
       throw argumentError(`The "sourceText" argument must be of type string. Received ${sourceText === null ? 'null' : typeof sourceText}`, 'ERR_INVALID_ARG_TYPE');
@@ -56,8 +60,9 @@ function makeFindKeyUsages({ scanUsages }) {
     const { preset: name = 'i18next', language = 'js' } = options;
     const preset = Object.hasOwn(PRESETS, name) ? PRESETS[name] : undefined;
     if (preset === undefined) throw oneOf("The property 'options.preset'", Object.keys(PRESETS), name);
-    if (!LANGUAGES.includes(language)) throw oneOf("The property 'options.language'", LANGUAGES, language);
-    const found = decodeUsages(scanUsages(sourceText, rulesOf(name, preset, language !== 'ts')));
+    const languages = preset.messageNames ? [...LANGUAGES, ...TEXT_LANGUAGES] : LANGUAGES;
+    if (!languages.includes(language)) throw oneOf("The property 'options.language'", languages, language);
+    const found = decodeUsages(scanUsages(sourceText, rulesOf(name, preset, language)));
     return found.map((one) => {
       const usage = preset.usage(one);
       usage.line = one.line;

@@ -26,6 +26,10 @@ bool parse_rules(std::string_view text, RuleSet& out) {
       out.jsx = false;
       continue;
     }
+    if (kind == "msgnames" && line.empty()) {
+      out.message_names = true;
+      continue;
+    }
     const std::string_view first = next_field(line);
     const std::string_view second = next_field(line);
     if (first.empty() || !line.empty()) return false;

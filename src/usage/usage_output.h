@@ -6,6 +6,7 @@
 //   `call <TAB> callee <TAB> property`   (property empty: the first argument is the key)
 //   `jsx <TAB> element <TAB> attribute`
 //   `nojsx`                              (TypeScript: `<` opens no element)
+//   `msgnames`                           (no code: `__MSG_name__` placeholders)
 // Usages leave as numbers, usage_stride per usage in usage_fields' order after one leading number
 // (usage_stride itself, so that a decoder of another layout fails at once), and the keys, decoded,
 // one after another in one UTF-8 run; keyEnd is where each key ends in that run's UTF-16 units.
@@ -27,8 +28,9 @@ struct RuleSet {
   Vector<CallRule> calls;
   Vector<JsxRule> attributes;
   bool jsx = true;
+  bool message_names = false;
 
-  UsageRules view() const noexcept { return {calls, attributes, jsx}; }
+  UsageRules view() const noexcept { return {calls, attributes, jsx, message_names}; }
 };
 
 // The rules of `text`, whose views they are; false on a line of no known form.

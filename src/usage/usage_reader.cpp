@@ -858,10 +858,36 @@ void fill_lines(std::string_view text, std::span<Usage> usages) noexcept {
   }
 }
 
+bool is_message_name_byte(char c) noexcept {
+  return (is(c, kIdentPart) && static_cast<unsigned char>(c) < 0x80 && c != '$') || c == '@';
+}
+
+// `__MSG_name__` placeholders, in text order.
+Vector<Usage> find_message_names(std::string_view text) {
+  constexpr std::string_view opening = "__MSG_";
+  Vector<Usage> usages;
+  std::size_t at = text.find(opening);
+  while (at != std::string_view::npos) {
+    const std::size_t name = at + opening.size();
+    std::size_t end = name;
+    while (end < text.size() && is_message_name_byte(text[end])) ++end;
+    // The run ends in `__` after a name of one byte or more.
+    if (end - name >= 3 && text.substr(end - 2, 2) == "__") {
+      Usage usage;
+      usage.start = static_cast<std::uint32_t>(at);
+      usage.end = static_cast<std::uint32_t>(end);
+      usage.key.assign(text.substr(name, end - 2 - name));
+      usages.push_back(std::move(usage));
+    }
+    at = text.find(opening, std::max(end, at + 1));
+  }
+  return usages;
+}
+
 }  // namespace
 
 Vector<Usage> find_usages(std::string_view text, const UsageRules& rules) {
-  Vector<Usage> usages = Reader(text, rules).run();
+  Vector<Usage> usages = rules.message_names ? find_message_names(text) : Reader(text, rules).run();
   std::stable_sort(usages.begin(), usages.end(),
                    [](const Usage& a, const Usage& b) { return a.start < b.start; });
   fill_lines(text, usages);

@@ -58,6 +58,11 @@ struct UsageRules {
   std::span<const CallRule> calls;
   std::span<const JsxRule> attributes;
   bool jsx = true;  // off for TypeScript, where `<T>x` is a type assertion
+  // The text is no code but a browser extension's manifest.json, CSS or HTML: its usages are
+  // its `__MSG_name__` placeholders (name: letters, digits, `_` and `@`; the longest run that
+  // ends in `__`, as browsers match them), each a static usage of rule 0 over the whole
+  // placeholder. The rules' lists are not read.
+  bool message_names = false;
 };
 
 struct Usage {

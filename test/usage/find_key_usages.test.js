@@ -81,6 +81,21 @@ describe('languages', () => {
   });
 });
 
+describe('browser extension texts', () => {
+  eachBuild('__MSG_name__ in manifest.json, CSS and HTML, over the whole placeholder', (findKeyUsages) => {
+    const manifest = '{\n  "name": "__MSG_appName__",\n  "description": "__MSG_app_desc__ (__MSG_@@ui_locale__)"\n}';
+    const found = findKeyUsages(manifest, { preset: 'browser-extension', language: 'json' });
+    assert.deepEqual(keysOf(found), ['appName', 'app_desc', '@@ui_locale']);
+    assert.deepEqual([found[1].line, found[1].col], [3, 19]);
+    assert.equal(manifest.slice(found[1].start, found[1].end), '__MSG_app_desc__');
+    assert.deepEqual(keysOf(findKeyUsages('body { direction: __MSG_@@bidi_dir__; }', { preset: 'browser-extension', language: 'css' })), ['@@bidi_dir']);
+    assert.deepEqual(keysOf(findKeyUsages('<p>__MSG_hello__ t("no")</p>', { preset: 'browser-extension', language: 'html' })), ['hello']);
+    // In code, only the calls count.
+    assert.deepEqual(keysOf(findKeyUsages("'__MSG_no__'; chrome.i18n.getMessage('yes')", { preset: 'browser-extension' })), ['yes']);
+    assert.throws(() => findKeyUsages('', { preset: 'i18next', language: 'css' }), { code: 'ERR_INVALID_ARG_VALUE' });
+  });
+});
+
 describe('arguments', () => {
   eachBuild('bad arguments throw TypeErrors with codes', (findKeyUsages) => {
     assert.throws(() => findKeyUsages(1), { code: 'ERR_INVALID_ARG_TYPE' });

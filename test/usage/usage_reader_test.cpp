@@ -198,5 +198,25 @@ TEST(UsageReader, TruncatedInputsEndQuietly) {
   });
 }
 
+TEST(UsageReader, MessageNamesInTextThatIsNoCode) {
+  const UsageRules rules{{}, {}, true, true};
+  const std::vector<Case> cases = {
+      {R"({"name": "__MSG_app_name__", "description": "__MSG_@@ui_locale__ __MSG_x__"})",
+       {"app_name", "@@ui_locale", "x"}},
+      {"/* __MSG_in_comment__ */ a { direction: __MSG_@@bidi_dir__; }",
+       {"in_comment", "@@bidi_dir"}},
+      {"__MSG_a__b__ __MSG___ __MSG_open __MSG_dash-ed__ ____MSG_b__", {"a__b", "b"}},
+      {"__MSG_é__ __MSG_$x__ __MSG_", {}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> keys;
+    for (const Usage& usage : find_usages(c.text, rules)) {
+      keys.emplace_back(usage.key);
+      EXPECT_EQ(c.text.substr(usage.start, usage.end - usage.start), "__MSG_" + keys.back() + "__");
+    }
+    EXPECT_EQ(keys, c.keys) << c.text;
+  }
+}
+
 }  // namespace
 }  // namespace msgscan::usage
