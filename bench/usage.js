@@ -12,8 +12,7 @@
 const { parseArgs } = require('node:util');
 const { makeFindKeyUsages } = require('../lib/usage');
 const { generateSource } = require('../test/usage/generate');
-const { referenceUsages } = require('../test/usage/oxc_reference');
-const { parseSync } = require('oxc-parser');
+const { loadReference } = require('../test/usage/oxc_reference');
 const i18next = require('../lib/usage/presets/i18next');
 
 const { values } = parseArgs({ options: { files: { type: 'string', default: '3000' }, rounds: { type: 'string', default: '7' } } });
@@ -26,35 +25,42 @@ const bytes = sources.reduce((sum, s) => sum + Buffer.byteLength(s), 0);
 const findNative = makeFindKeyUsages(require('../lib/native'));
 const findWasm = makeFindKeyUsages(require('../lib/wasm'));
 // oxc's parse alone, its tree handed to JavaScript but not walked, is the floor of any use of it.
-const contenders = {
-  'findKeyUsages (native)': (source) => findNative(source).length,
-  'findKeyUsages (wasm)': (source) => findWasm(source).length,
-  'oxc-parser parse + walk': (source) => referenceUsages(source, i18next).usages.length,
-  'oxc-parser parse only': (source) => (parseSync('source.jsx', source).program ? 0 : 0),
-};
+async function main() {
+  const referenceUsages = await loadReference();
+  if (referenceUsages === null) throw new Error('bench/usage.js: oxc-parser does not load on this Node.js (it needs ^20.19 || >=22.12)');
+  const { parseSync } = await import('oxc-parser');
+  const contenders = {
+    'findKeyUsages (native)': (source) => findNative(source).length,
+    'findKeyUsages (wasm)': (source) => findWasm(source).length,
+    'oxc-parser parse + walk': (source) => referenceUsages(source, i18next).usages.length,
+    'oxc-parser parse only': (source) => (parseSync('source.jsx', source).program ? 0 : 0),
+  };
 
-const times = Object.fromEntries(Object.keys(contenders).map((name) => [name, []]));
-const counts = {};
-for (let round = 0; round <= rounds; round++) {
-  for (const [name, run] of Object.entries(contenders)) {
-    const start = process.hrtime.bigint();
-    let found = 0;
-    for (const source of sources) found += run(source);
-    const ms = Number(process.hrtime.bigint() - start) / 1e6;
-    if (round > 0) times[name].push(ms); // the first round warms up
-    counts[name] = found;
+  const times = Object.fromEntries(Object.keys(contenders).map((name) => [name, []]));
+  const counts = {};
+  for (let round = 0; round <= rounds; round++) {
+    for (const [name, run] of Object.entries(contenders)) {
+      const start = process.hrtime.bigint();
+      let found = 0;
+      for (const source of sources) found += run(source);
+      const ms = Number(process.hrtime.bigint() - start) / 1e6;
+      if (round > 0) times[name].push(ms); // the first round warms up
+      counts[name] = found;
+    }
   }
+
+  const median = (list) => [...list].sort((a, b) => a - b)[Math.floor(list.length / 2)];
+  const oxc = median(times['oxc-parser parse + walk']);
+  console.log(`${files} files, ${(bytes / 1e6).toFixed(1)} MB, ${rounds} rounds (median)`);
+  console.log('| contender | ms | MB/s | oxc / this | calls found |');
+  console.log('|---|---:|---:|---:|---:|');
+  for (const name of Object.keys(contenders)) {
+    const ms = median(times[name]);
+    console.log(`| ${name} | ${ms.toFixed(0)} | ${(bytes / 1e3 / ms).toFixed(1)} | ${(oxc / ms).toFixed(2)} | ${counts[name]} |`);
+  }
+  const agreed = new Set(Object.entries(counts).filter(([name]) => !name.endsWith('only')).map(([, n]) => n)).size === 1;
+  console.log(agreed ? 'All found the same number of calls.' : 'The counts differ.');
+  process.exitCode = agreed ? 0 : 1;
 }
 
-const median = (list) => [...list].sort((a, b) => a - b)[Math.floor(list.length / 2)];
-const oxc = median(times['oxc-parser parse + walk']);
-console.log(`${files} files, ${(bytes / 1e6).toFixed(1)} MB, ${rounds} rounds (median)`);
-console.log('| contender | ms | MB/s | oxc / this | calls found |');
-console.log('|---|---:|---:|---:|---:|');
-for (const name of Object.keys(contenders)) {
-  const ms = median(times[name]);
-  console.log(`| ${name} | ${ms.toFixed(0)} | ${(bytes / 1e3 / ms).toFixed(1)} | ${(oxc / ms).toFixed(2)} | ${counts[name]} |`);
-}
-const agreed = new Set(Object.entries(counts).filter(([name]) => !name.endsWith('only')).map(([, n]) => n)).size === 1;
-console.log(agreed ? 'All found the same number of calls.' : 'The counts differ.');
-process.exitCode = agreed ? 0 : 1;
+main();

@@ -10,7 +10,7 @@ const { test } = require('node:test');
 const { makeFindKeyUsages } = require('../../lib/usage');
 const { decodeUsages } = require('../../lib/usage/decode');
 const { generateSource } = require('./generate');
-const { referenceUsages } = require('./oxc_reference');
+const { loadReference } = require('./oxc_reference');
 
 const root = path.resolve(__dirname, '..', '..');
 const builds = { native: require('../../lib/native'), wasm: require('../../lib/wasm') };
@@ -33,11 +33,20 @@ function firstDifference(source, found, expected) {
   return '';
 }
 
+// The test with oxc's reading, or skipped where oxc-parser does not load.
+function withReference(name, body) {
+  test(name, async (t) => {
+    const referenceUsages = await loadReference();
+    if (referenceUsages === null) return t.skip('oxc-parser does not load on this Node.js');
+    body(referenceUsages);
+  });
+}
+
 for (const [build, scan] of Object.entries(builds)) {
   const findKeyUsages = makeFindKeyUsages(scan);
   const seeds = build === 'native' ? 300 : 60;
   for (const [preset, rules] of Object.entries(presets)) {
-    test(`${preset} on ${seeds} generated files agrees with oxc-parser (${build})`, () => {
+    withReference(`${preset} on ${seeds} generated files agrees with oxc-parser (${build})`, (referenceUsages) => {
       let calls = 0;
       for (let seed = 1; seed <= seeds; seed++) {
         const source = generateSource(seed);
@@ -51,7 +60,7 @@ for (const [build, scan] of Object.entries(builds)) {
     });
   }
 
-  test(`the repository's own JavaScript: the calls it makes most agree with oxc-parser (${build})`, () => {
+  withReference(`the repository's own JavaScript: the calls it makes most agree with oxc-parser (${build})`, (referenceUsages) => {
     const rules = { calls: ['require', 'console.log', 'path.join', 'assert.equal', 'JSON.stringify', 'test', 'Math.max'].map((c) => [c]), attributes: [] };
     const text = rules.calls.map(([callee]) => `call\t${callee}\t`).join('\n');
     let calls = 0;

@@ -8,7 +8,19 @@
 // values (static ones) of every object literal within the call's arguments; JSX rules an
 // attribute's string, or its expression as a first argument is taken. Offsets are oxc's, in
 // UTF-16 units.
-const { parseSync } = require('oxc-parser');
+//
+// oxc-parser is an ES module (which require() cannot load on Node.js 18): loadReference() imports
+// it, and gives null where it does not load at all, for the callers to skip.
+let parseSync = null;
+
+async function loadReference() {
+  try {
+    ({ parseSync } = await import('oxc-parser'));
+    return referenceUsages;
+  } catch {
+    return null;
+  }
+}
 
 function calleePath(node) {
   if (node.type === 'Identifier') return node.name;
@@ -87,4 +99,4 @@ function referenceUsages(source, rules, filename = 'source.jsx') {
   return { usages: out, errors };
 }
 
-module.exports = { referenceUsages };
+module.exports = { loadReference };
