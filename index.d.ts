@@ -367,10 +367,11 @@ export interface KeyUsageOptions {
   /** Default 'i18next'. */
   preset?: UsagePreset;
   /**
-   * Default 'js'; 'ts' reads `<T>x` as a type assertion, the others read JSX. 'json', 'css' and
-   * 'html' (preset 'browser-extension' only) find `__MSG_name__` placeholders.
+   * Default 'js'; 'ts' reads `<T>x` as a type assertion, the others read JSX. 'vue' reads a
+   * single-file component. 'json', 'css' and 'html' (preset 'browser-extension' only) find
+   * `__MSG_name__` placeholders.
    */
-  language?: 'js' | 'jsx' | 'ts' | 'tsx' | 'json' | 'css' | 'html';
+  language?: 'js' | 'jsx' | 'ts' | 'tsx' | 'vue' | 'json' | 'css' | 'html';
 }
 
 export interface KeyUsage {

@@ -14,7 +14,7 @@ const PRESETS = {
   'next-intl': require('./presets/next_intl'),
   formatjs: require('./presets/formatjs'),
 };
-const LANGUAGES = ['js', 'jsx', 'ts', 'tsx'];
+const LANGUAGES = ['js', 'jsx', 'ts', 'tsx', 'vue'];
 // Texts that are no code, where a preset with messageNames finds `__MSG_name__`.
 const TEXT_LANGUAGES = ['json', 'css', 'html'];
 
@@ -38,9 +38,11 @@ function rulesOf(name, preset, language) {
     const lines = [
       ...preset.calls.map(([callee, property = '']) => `call\t${callee}\t${property}`),
       ...preset.attributes.map(([element, attribute]) => `jsx\t${element}\t${attribute}`),
+      ...(preset.directives ?? []).map((name) => `directive\t${name}`),
     ];
     if (language === 'ts') lines.push('nojsx');
     if (TEXT_LANGUAGES.includes(language)) lines.push('msgnames');
+    if (language === 'vue') lines.push('vue');
     text = lines.join('\n');
     rulesText.set(id, text);
   }
@@ -48,7 +50,8 @@ function rulesOf(name, preset, language) {
 }
 
 function makeFindKeyUsages({ scanUsages }) {
-  // `language`: 'ts' reads `<T>x` as a type assertion; the others read JSX. 'json', 'css' and
+  // `language`: 'ts' reads `<T>x` as a type assertion; the others read JSX. 'vue' reads a single-
+  // file component (its scripts, and its template's expressions and directives). 'json', 'css' and
   // 'html' (browser-extension only) are read for their `__MSG_name__` placeholders.
   return function findKeyUsages(sourceText, options = {}) {
     if (typeof sourceText !== 'string') {

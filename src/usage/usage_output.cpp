@@ -30,11 +30,17 @@ bool parse_rules(std::string_view text, RuleSet& out) {
       out.message_names = true;
       continue;
     }
+    if (kind == "vue" && line.empty()) {
+      out.vue = true;
+      continue;
+    }
     const std::string_view first = next_field(line);
     const std::string_view second = next_field(line);
     if (first.empty() || !line.empty()) return false;
     if (kind == "call") {
       out.calls.push_back({first, second});
+    } else if (kind == "directive" && second.empty()) {
+      out.directives.push_back(first);
     } else if (kind == "jsx" && !second.empty()) {
       out.attributes.push_back({first, second});
     } else {

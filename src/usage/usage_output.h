@@ -7,6 +7,8 @@
 //   `jsx <TAB> element <TAB> attribute`
 //   `nojsx`                              (TypeScript: `<` opens no element)
 //   `msgnames`                           (no code: `__MSG_name__` placeholders)
+//   `vue`                                (a Vue single-file component)
+//   `directive <TAB> name`               (Vue: a directive whose value is a key, `v-t`)
 // Usages leave as numbers, usage_stride per usage in usage_fields' order after one leading number
 // (usage_stride itself, so that a decoder of another layout fails at once), and the keys, decoded,
 // one after another in one UTF-8 run; keyEnd is where each key ends in that run's UTF-16 units.
@@ -28,9 +30,13 @@ struct RuleSet {
   Vector<CallRule> calls;
   Vector<JsxRule> attributes;
   bool jsx = true;
+  Vector<std::string_view> directives;
   bool message_names = false;
+  bool vue = false;
 
-  UsageRules view() const noexcept { return {calls, attributes, jsx, message_names}; }
+  UsageRules view() const noexcept {
+    return {calls, attributes, jsx, message_names, vue, directives};
+  }
 };
 
 // The rules of `text`, whose views they are; false on a line of no known form.

@@ -239,8 +239,18 @@ class Reader {
   Reader(std::string_view text, const UsageRules& rules) noexcept
       : begin_(text.data()), p_(text.data()), end_(text.data() + text.size()), rules_(rules) {}
 
+  // The code in [from, to) of `text`, offsets counted from the start of `text`.
+  Reader(std::string_view text, const char* from, const char* to, const UsageRules& rules) noexcept
+      : begin_(text.data()), p_(from), end_(to), rules_(rules) {}
+
+  // The code read is itself a key slot of `rule`, as a call's first argument is.
+  void read_as_key(std::uint32_t rule) {
+    depth_ = 1;
+    slots_.emplace_back(rule, 1);
+  }
+
   Vector<Usage> run() {
-    if (end_ - p_ >= 2 && p_[0] == '#' && p_[1] == '!') skip_line();
+    if (p_ == begin_ && end_ - p_ >= 2 && p_[0] == '#' && p_[1] == '!') skip_line();
     while (p_ < end_) {
       if (frames_.empty() || is_hole(frames_.back().kind)) {
         step_code();
@@ -839,6 +849,174 @@ class Reader {
   std::string_view attribute_;
 };
 
+// A Vue single-file component: the code of its `<script>` blocks, and in the rest (its template)
+// the code of `{{ }}` and of directive values (`:title`, `v-bind:`, `@click`, `v-if`, `#slot`),
+// the keys of key directives (`v-t="'key'"`) and of the attribute rules (`<i18n-t keypath>`).
+// HTML comments, `<style>` and `<i18n>` blocks and plain text and attributes hold none.
+class VueReader {
+ public:
+  VueReader(std::string_view text, const UsageRules& rules) noexcept
+      : text_(text), p_(text.data()), end_(text.data() + text.size()), rules_(rules) {}
+
+  Vector<Usage> run() {
+    while (p_ < end_) {
+      const char* next = find_either(p_, '<', '{');
+      if (next == nullptr) break;
+      p_ = next;
+      if (*p_ == '{') {
+        if (starts_with("{{"))
+          read_mustache();
+        else
+          ++p_;
+      } else if (starts_with("<!--")) {
+        skip_past("-->", 4);
+      } else if (starts_with("</template")) {
+        if (template_depth_ > 0) --template_depth_;
+        p_ += 10;
+      } else if (end_ - p_ >= 2 && is(p_[1], kIdentStart)) {
+        read_tag();
+      } else {
+        ++p_;
+      }
+    }
+    return std::move(out_);
+  }
+
+ private:
+  const char* find_either(const char* from, char a, char b) const noexcept {
+    for (const char* q = from; q < end_; ++q) {
+      if (*q == a || *q == b) return q;
+    }
+    return nullptr;
+  }
+
+  bool starts_with(std::string_view prefix) const noexcept {
+    return static_cast<std::size_t>(end_ - p_) >= prefix.size() &&
+           std::string_view(p_, prefix.size()) == prefix;
+  }
+
+  // The first `needle` at or after `from`, or the end.
+  const char* find(const char* from, std::string_view needle) const noexcept {
+    const std::size_t at = text_.find(needle, static_cast<std::size_t>(from - text_.data()));
+    return at == std::string_view::npos ? end_ : text_.data() + at;
+  }
+
+  void skip_past(std::string_view needle, std::size_t from) noexcept {
+    const char* at = find(p_ + from, needle);
+    p_ = at == end_ ? end_ : at + needle.size();
+  }
+
+  void read_code(const char* from, const char* to, bool jsx, std::int64_t key_rule = -1) {
+    UsageRules rules = rules_;
+    rules.jsx = jsx;
+    Reader reader(text_, from, to, rules);
+    if (key_rule >= 0) reader.read_as_key(static_cast<std::uint32_t>(key_rule));
+    for (Usage& usage : reader.run()) out_.push_back(std::move(usage));
+  }
+
+  void read_mustache() {
+    const char* code = p_ + 2;
+    const char* close = find(code, "}}");
+    read_code(code, close, false);
+    p_ = close == end_ ? end_ : close + 2;
+  }
+
+  static bool is_attribute_name(char c) noexcept {
+    return !is(c, kSpace) && c != '=' && c != '>' && c != '/' && c != '"' && c != '\'';
+  }
+
+  std::int64_t attribute_rule(std::string_view element, std::string_view attribute) const noexcept {
+    for (std::size_t i = 0; i < rules_.attributes.size(); ++i) {
+      if (rules_.attributes[i].element == element && rules_.attributes[i].attribute == attribute) {
+        return static_cast<std::int64_t>(rules_.calls.size() + i);
+      }
+    }
+    return -1;
+  }
+
+  std::int64_t directive_rule(std::string_view attribute) const noexcept {
+    for (std::size_t i = 0; i < rules_.directives.size(); ++i) {
+      if (rules_.directives[i] == attribute) {
+        return static_cast<std::int64_t>(rules_.calls.size() + rules_.attributes.size() + i);
+      }
+    }
+    return -1;
+  }
+
+  static bool is_code_attribute(std::string_view name) noexcept {
+    return !name.empty() && (name[0] == ':' || name[0] == '@' || name[0] == '#' ||
+                             (name.size() > 2 && name.substr(0, 2) == "v-"));
+  }
+
+  // A tag from its `<`, up to its `>`: its attributes, and what a `<script>`, `<style>` or
+  // `<i18n>` block holds.
+  void read_tag() {
+    const char* name_start = ++p_;
+    while (p_ < end_ && (is(*p_, kIdentPart) || *p_ == '-' || *p_ == ':' || *p_ == '.')) ++p_;
+    const std::string_view element(name_start, static_cast<std::size_t>(p_ - name_start));
+    bool typescript = false;
+    while (p_ < end_) {
+      while (p_ < end_ && is(*p_, kSpace)) ++p_;
+      if (p_ >= end_ || *p_ == '>') break;
+      if (!is_attribute_name(*p_)) {
+        ++p_;
+        continue;
+      }
+      const char* attribute_start = p_;
+      while (p_ < end_ && is_attribute_name(*p_)) ++p_;
+      const std::string_view attribute(attribute_start,
+                                       static_cast<std::size_t>(p_ - attribute_start));
+      const char* q = p_;
+      while (q < end_ && is(*q, kSpace)) ++q;
+      if (q >= end_ || *q != '=') continue;
+      ++q;
+      while (q < end_ && is(*q, kSpace)) ++q;
+      const char* value = q;
+      const char* value_end = q;
+      if (q < end_ && (*q == '"' || *q == '\'')) {
+        const char quote = *q;
+        value = q + 1;
+        value_end = value;
+        while (value_end < end_ && *value_end != quote) ++value_end;
+        p_ = value_end < end_ ? value_end + 1 : end_;
+      } else {
+        while (value_end < end_ && !is(*value_end, kSpace) && *value_end != '>') ++value_end;
+        p_ = value_end;
+      }
+      const std::string_view text(value, static_cast<std::size_t>(value_end - value));
+      if (element == "script" && attribute == "lang") typescript = text == "ts";
+      if (const std::int64_t rule = attribute_rule(element, attribute); rule >= 0) {
+        Usage usage;
+        usage.rule = static_cast<std::uint32_t>(rule);
+        usage.start = static_cast<std::uint32_t>(value - text_.data() - (value != q ? 1 : 0));
+        usage.end = static_cast<std::uint32_t>(p_ - text_.data());
+        usage.key.assign(text);
+        out_.push_back(std::move(usage));
+      } else if (const std::int64_t key = directive_rule(attribute); key >= 0) {
+        read_code(value, value_end, false, key);
+      } else if (is_code_attribute(attribute)) {
+        read_code(value, value_end, false);
+      }
+    }
+    if (p_ < end_) ++p_;  // the `>`
+    if (element == "template") ++template_depth_;
+    if (element == "script") {
+      const char* close = find(p_, "</script");
+      read_code(p_, close, !typescript);
+      p_ = close;
+    } else if (element == "style" || (element == "i18n" && template_depth_ == 0)) {
+      p_ = find(p_, element == "style" ? "</style" : "</i18n");  // a block of messages, not code
+    }
+  }
+
+  std::string_view text_;
+  const char* p_;
+  const char* end_;
+  const UsageRules& rules_;
+  Vector<Usage> out_;
+  std::uint32_t template_depth_ = 0;
+};
+
 // Lines and byte columns of the starts, which are in ascending order.
 void fill_lines(std::string_view text, std::span<Usage> usages) noexcept {
   std::uint32_t line = 1;
@@ -887,7 +1065,9 @@ Vector<Usage> find_message_names(std::string_view text) {
 }  // namespace
 
 Vector<Usage> find_usages(std::string_view text, const UsageRules& rules) {
-  Vector<Usage> usages = rules.message_names ? find_message_names(text) : Reader(text, rules).run();
+  Vector<Usage> usages = rules.message_names ? find_message_names(text)
+                         : rules.vue         ? VueReader(text, rules).run()
+                                             : Reader(text, rules).run();
   std::stable_sort(usages.begin(), usages.end(),
                    [](const Usage& a, const Usage& b) { return a.start < b.start; });
   fill_lines(text, usages);

@@ -63,10 +63,18 @@ struct UsageRules {
   // ends in `__`, as browsers match them), each a static usage of rule 0 over the whole
   // placeholder. The rules' lists are not read.
   bool message_names = false;
+  // The text is a Vue single-file component: the code of its `<script>` blocks (TypeScript with
+  // lang="ts", else JSX on), and in its template the code of `{{ }}` and of directive values
+  // (`:attr`, `v-bind:`, `@event`, `v-if`, `#slot`, every `v-` one) with JSX off, the value of a
+  // key directive (`v-t="'key'"`, read as a first argument is) and the attribute rules' values
+  // (`<i18n-t keypath="key">`, static). HTML comments, `<style>` and `<i18n>` blocks, text and
+  // other attributes hold no key.
+  bool vue = false;
+  std::span<const std::string_view> directives;  // key directives: `v-t`; rules after attributes
 };
 
 struct Usage {
-  std::uint32_t rule = 0;   // index into calls, then attributes (calls.size() + index)
+  std::uint32_t rule = 0;   // index into calls, then attributes, then directives
   bool dynamic = false;     // the key is built at run time; `key` is its static prefix
   std::uint32_t start = 0;  // byte range of the literal, or of the whole dynamic argument
   std::uint32_t end = 0;

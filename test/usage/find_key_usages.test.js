@@ -81,6 +81,27 @@ describe('languages', () => {
   });
 });
 
+describe('Vue single-file components', () => {
+  eachBuild('the template\'s expressions and directives, and the scripts', (findKeyUsages) => {
+    const component = [
+      '<template>',
+      '  <!-- {{ $t("no") }} -->',
+      '  <p title="$t(\'no\')" :alt="$t(\'alt\')" v-t="\'direct\'">it\'s $t(\'no\') {{ $t(`n.${k}`) }}</p>',
+      '  <i18n-t keypath="kp" tag="p"><template #x>{{ t(\'slot\') }}</template></i18n-t>',
+      '</template>',
+      '<script setup lang="ts">',
+      'const { t } = useI18n(); const v = <T>w; t(\'script\')',
+      '</script>',
+      '<i18n>{ "en": { "x": "{{ t(\'no\') }}" } }</i18n>',
+    ].join('\n');
+    const found = findKeyUsages(component, { preset: 'vue-i18n', language: 'vue' });
+    assert.deepEqual(keysOf(found), ['alt', 'direct', '~n.', 'kp', 'slot', 'script']);
+    assert.equal(component.slice(found[0].start, found[0].end), "'alt'");
+    assert.equal(component.slice(found[3].start, found[3].end), '"kp"');
+    assert.deepEqual([found[5].line, found[5].col], [7, 44]);
+  });
+});
+
 describe('browser extension texts', () => {
   eachBuild('__MSG_name__ in manifest.json, CSS and HTML, over the whole placeholder', (findKeyUsages) => {
     const manifest = '{\n  "name": "__MSG_appName__",\n  "description": "__MSG_app_desc__ (__MSG_@@ui_locale__)"\n}';
@@ -122,10 +143,14 @@ describe('hostile input', () => {
         '{'.repeat(n) + '/'.repeat(n) + '"'.repeat(n) + '/*',
         "formatMessage({ id: 'a', ".repeat(n),
         't(\`' + 'x'.repeat(4 * n),
+        '<template>' + '<p :a="t(k)" v-t="x" b={{'.repeat(n / 4) + '{{ t('.repeat(n / 4) + '<script>' + '<!--',
       ];
       for (const build of ['native', 'wasm']) {
         const find = makeFindKeyUsages(require('./lib/' + build));
-        for (const text of texts) find(text);
+        for (const text of texts) {
+          find(text);
+          find(text, { preset: 'vue-i18n', language: 'vue' });
+        }
       }
       console.log('ok');`;
     const r = spawnSync(process.execPath, ['-e', script], { cwd: root, encoding: 'utf8', timeout: 60000 });

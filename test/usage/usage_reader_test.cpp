@@ -20,9 +20,17 @@ constexpr std::array<CallRule, 5> calls = {{
 }};
 constexpr std::array<JsxRule, 2> attributes = {{{"Trans", "i18nKey"}, {"FormattedMessage", "id"}}};
 
+UsageRules code_rules(bool jsx) {
+  UsageRules rules;
+  rules.calls = calls;
+  rules.attributes = attributes;
+  rules.jsx = jsx;
+  return rules;
+}
+
 // Each usage as `key`, or `~prefix` for a dynamic one.
 std::vector<std::string> found(std::string_view text, bool jsx = true) {
-  const UsageRules rules{calls, attributes, jsx};
+  const UsageRules rules = code_rules(jsx);
   std::vector<std::string> keys;
   for (const Usage& usage : find_usages(text, rules)) {
     std::string key = usage.dynamic ? "~" : "";
@@ -84,7 +92,7 @@ TEST(UsageReader, ADynamicArgumentSpansItsWholeExpression) {
   // Calls nested in it too, up to the last token before its comma or closing parenthesis.
   for (const std::string_view text :
        {"t(f(t('a')) + b, c)", "t(t(x, y) /* c */)", "t(`${t('a')}`)", "t(...args)"}) {
-    const UsageRules rules{calls, attributes, true};
+    const UsageRules rules = code_rules(true);
     const Vector<Usage> usages = find_usages(text, rules);
     ASSERT_FALSE(usages.empty()) << text;
     const std::string_view argument = text.substr(2, text.find_last_of(")") - 2);
@@ -155,7 +163,7 @@ TEST(UsageReader, PropertyRulesReadIdValues) {
 
 TEST(UsageReader, PositionsInBytesAndUnits) {
   const std::string text = "// ключ\n  t('a'); t(`b${c}`)\n😀 t('d')";
-  const UsageRules rules{calls, attributes, true};
+  const UsageRules rules = code_rules(true);
   Vector<Usage> usages = find_usages(text, rules);
   fill_unit_offsets(text, usages);
   ASSERT_EQ(usages.size(), 3u);
@@ -180,7 +188,7 @@ TEST(UsageReader, TruncatedInputsEndQuietly) {
       "<Trans i18nKey=\"k\" v={{a: 1}}>x {t('y')} <b/></Trans>; formatMessage({ id: 'z' }) // e";
   for (std::size_t size = 0; size <= text.size(); ++size) {
     const std::string part = text.substr(0, size);  // its own block, so that overreads are seen
-    const UsageRules rules{calls, attributes, true};
+    const UsageRules rules = code_rules(true);
     Vector<Usage> usages = find_usages(part, rules);
     fill_unit_offsets(part, usages);
     for (const Usage& usage : usages) {
@@ -198,8 +206,48 @@ TEST(UsageReader, TruncatedInputsEndQuietly) {
   });
 }
 
+TEST(UsageReader, VueSingleFileComponents) {
+  constexpr std::array<JsxRule, 1> vue_attributes = {{{"i18n-t", "keypath"}}};
+  constexpr std::array<std::string_view, 1> directives = {"v-t"};
+  constexpr std::array<CallRule, 3> vue_calls = {{{"$t", ""}, {"t", ""}, {"this.$t", ""}}};
+  UsageRules rules;
+  rules.calls = vue_calls;
+  rules.attributes = vue_attributes;
+  rules.directives = directives;
+  rules.vue = true;
+  const std::vector<Case> cases = {
+      {"<template><p title=\"$t('no')\" :alt=\"$t('alt')\">it's $t('no') {{ $t('a') }}</p>"
+       "</template>",
+       {"alt", "a"}},
+      {"<template><!-- {{ $t('no') }} --><b v-t=\"'vt'\" @click=\"go(t('click'))\" "
+       "v-if='ok && $t(`if.${x}`)'>{{ n > 1 ? t(\"many\") : t('one') }}</b></template>",
+       {"vt", "click", "~if.", "many", "one"}},
+      {"<template><i18n-t keypath=\"kp\" tag=\"p\"><template #x>{{ t('slot') }}</template>"
+       "</i18n-t></template>",
+       {"kp", "slot"}},
+      {"<script setup lang=\"ts\">\nconst { t } = useI18n(); const x = <T>y; t('script')\n"
+       "// t('no')\n</script>\n<style>a::after { content: \"{{ t('no') }}\" }</style>",
+       {"script"}},
+      {"<i18n>{ \"en\": { \"x\": \"{{ t('no') }}\" } }</i18n><script>export default { "
+       "render() { return <p>{this.$t('jsx')}</p> } }</script>",
+       {"jsx"}},
+      {"<template><p :title=\"t('open", {"open"}},
+      {"<template>{{ t('unclosed') ", {"unclosed"}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> keys;
+    for (const Usage& usage : find_usages(c.text, rules)) {
+      std::string key = usage.dynamic ? "~" : "";
+      key.append(usage.key);
+      keys.push_back(std::move(key));
+    }
+    EXPECT_EQ(keys, c.keys) << c.text;
+  }
+}
+
 TEST(UsageReader, MessageNamesInTextThatIsNoCode) {
-  const UsageRules rules{{}, {}, true, true};
+  UsageRules rules;
+  rules.message_names = true;
   const std::vector<Case> cases = {
       {R"({"name": "__MSG_app_name__", "description": "__MSG_@@ui_locale__ __MSG_x__"})",
        {"app_name", "@@ui_locale", "x"}},
