@@ -361,17 +361,17 @@ export declare function compareCatalogs(
 ): Finding[];
 
 /** A framework's translation calls, as findKeyUsages reads them. */
-export type UsagePreset = 'i18next' | 'browser-extension' | 'vue-i18n' | 'next-intl' | 'formatjs';
+export type UsagePreset = 'i18next' | 'browser-extension' | 'vue-i18n' | 'next-intl' | 'formatjs' | 'svelte-i18n';
 
 export interface KeyUsageOptions {
   /** Default 'i18next'. */
   preset?: UsagePreset;
   /**
-   * Default 'js'; 'ts' reads `<T>x` as a type assertion, the others read JSX. 'vue' reads a
-   * single-file component. 'json', 'css' and 'html' (preset 'browser-extension' only) find
+   * Default 'js'; 'ts' reads `<T>x` as a type assertion, the others read JSX. 'vue' and 'svelte'
+   * read a component. 'json', 'css' and 'html' (preset 'browser-extension' only) find
    * `__MSG_name__` placeholders.
    */
-  language?: 'js' | 'jsx' | 'ts' | 'tsx' | 'vue' | 'json' | 'css' | 'html';
+  language?: 'js' | 'jsx' | 'ts' | 'tsx' | 'vue' | 'svelte' | 'json' | 'css' | 'html';
 }
 
 export interface KeyUsage {

@@ -1,8 +1,8 @@
-// The usage reader over arbitrary bytes, with JSX on and off, as a Vue component, and as a text
-// of `__MSG_name__` placeholders: it ends, reads nothing past the text (the exact-size copy), and
-// gives usages in order of their starts, each within the text, a static one starting at its
-// literal's quote or its placeholder; on whole UTF-8 sequences, unit offsets that never pass the
-// byte offsets.
+// The usage reader over arbitrary bytes, with JSX on and off, as a Vue and a Svelte component, and
+// as a text of `__MSG_name__` placeholders: it ends, reads nothing past the text (the exact-size
+// copy), and gives usages in order of their starts, each within the text, a static one starting at
+// its literal's quote or its placeholder; on whole UTF-8 sequences, unit offsets that never pass
+// the byte offsets.
 
 #include <array>
 #include <cstdint>
@@ -26,7 +26,8 @@ constexpr std::array<JsxRule, 1> attributes = {{{"Trans", "i18nKey"}}};
 
 constexpr std::array<std::string_view, 1> directives = {"v-t"};
 
-void check_usages(std::string_view text, bool jsx, bool message_names = false, bool vue = false) {
+void check_usages(std::string_view text, bool jsx, bool message_names = false, bool vue = false,
+                  bool svelte = false) {
   UsageRules rules;
   rules.calls = calls;
   rules.attributes = attributes;
@@ -34,6 +35,7 @@ void check_usages(std::string_view text, bool jsx, bool message_names = false, b
   rules.jsx = jsx;
   rules.message_names = message_names;
   rules.vue = vue;
+  rules.svelte = svelte;
   Vector<Usage> usages = find_usages(text, rules);
   std::uint32_t last_start = 0;
   for (const Usage& usage : usages) {
@@ -42,7 +44,7 @@ void check_usages(std::string_view text, bool jsx, bool message_names = false, b
     check(usage.line >= 1 && usage.col >= 1, "lines and columns from 1");
     check(usage.rule < calls.size() + attributes.size() + directives.size(),
           "a usage names its rule");
-    if (!usage.dynamic && !vue) {  // a Vue attribute's value may stand unquoted
+    if (!usage.dynamic && !vue && !svelte) {  // a Vue attribute's value may stand unquoted
       const char opening = text[usage.start];
       check(opening == '\'' || opening == '"' || opening == '`' || opening == '_',
             "a static key is a literal or a placeholder");
@@ -68,5 +70,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   check_usages(view, false);
   check_usages(view, true, true);
   check_usages(view, true, false, true);
+  check_usages(view, true, false, false, true);
   return 0;
 }

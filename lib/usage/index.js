@@ -13,8 +13,9 @@ const PRESETS = {
   'vue-i18n': require('./presets/vue_i18n'),
   'next-intl': require('./presets/next_intl'),
   formatjs: require('./presets/formatjs'),
+  'svelte-i18n': require('./presets/svelte_i18n'),
 };
-const LANGUAGES = ['js', 'jsx', 'ts', 'tsx', 'vue'];
+const LANGUAGES = ['js', 'jsx', 'ts', 'tsx', 'vue', 'svelte'];
 // Texts that are no code, where a preset with messageNames finds `__MSG_name__`.
 const TEXT_LANGUAGES = ['json', 'css', 'html'];
 
@@ -42,7 +43,7 @@ function rulesOf(name, preset, language) {
     ];
     if (language === 'ts') lines.push('nojsx');
     if (TEXT_LANGUAGES.includes(language)) lines.push('msgnames');
-    if (language === 'vue') lines.push('vue');
+    if (language === 'vue' || language === 'svelte') lines.push(language);
     text = lines.join('\n');
     rulesText.set(id, text);
   }
@@ -52,7 +53,8 @@ function rulesOf(name, preset, language) {
 function makeFindKeyUsages({ scanUsages }) {
   // `language`: 'ts' reads `<T>x` as a type assertion; the others read JSX. 'vue' reads a single-
   // file component (its scripts, and its template's expressions and directives). 'json', 'css' and
-  // 'html' (browser-extension only) are read for their `__MSG_name__` placeholders.
+  // 'html' (browser-extension only) are read for their `__MSG_name__` placeholders. 'svelte' reads
+  // a Svelte component (its scripts and its template's `{ }`).
   return function findKeyUsages(sourceText, options = {}) {
     if (typeof sourceText !== 'string') {
       throw argumentError(`The "sourceText" argument must be of type string. Received ${sourceText === null ? 'null' : typeof sourceText}`, 'ERR_INVALID_ARG_TYPE');

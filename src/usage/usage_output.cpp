@@ -34,6 +34,10 @@ bool parse_rules(std::string_view text, RuleSet& out) {
       out.vue = true;
       continue;
     }
+    if (kind == "svelte" && line.empty()) {
+      out.svelte = true;
+      continue;
+    }
     const std::string_view first = next_field(line);
     const std::string_view second = next_field(line);
     if (first.empty() || !line.empty()) return false;

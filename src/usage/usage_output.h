@@ -8,6 +8,7 @@
 //   `nojsx`                              (TypeScript: `<` opens no element)
 //   `msgnames`                           (no code: `__MSG_name__` placeholders)
 //   `vue`                                (a Vue single-file component)
+//   `svelte`                             (a Svelte component)
 //   `directive <TAB> name`               (Vue: a directive whose value is a key, `v-t`)
 // Usages leave as numbers, usage_stride per usage in usage_fields' order after one leading number
 // (usage_stride itself, so that a decoder of another layout fails at once), and the keys, decoded,
@@ -33,9 +34,10 @@ struct RuleSet {
   Vector<std::string_view> directives;
   bool message_names = false;
   bool vue = false;
+  bool svelte = false;
 
   UsageRules view() const noexcept {
-    return {calls, attributes, jsx, message_names, vue, directives};
+    return {calls, attributes, jsx, message_names, vue, svelte, directives};
   }
 };
 

@@ -249,9 +249,18 @@ class Reader {
     slots_.emplace_back(rule, 1);
   }
 
+  // The code read is the inside of a `{ }` whose `{` was just passed: the reading stops after
+  // its `}`, at position().
+  void read_as_hole() {
+    open_hole(FrameKind::jsx_hole);
+    stop_at_close_ = true;
+  }
+
+  const char* position() const noexcept { return p_; }
+
   Vector<Usage> run() {
     if (p_ == begin_ && end_ - p_ >= 2 && p_[0] == '#' && p_[1] == '!') skip_line();
-    while (p_ < end_) {
+    while (p_ < end_ && !(stop_at_close_ && frames_.empty())) {
       if (frames_.empty() || is_hole(frames_.back().kind)) {
         step_code();
       } else if (frames_.back().kind == FrameKind::tag) {
@@ -847,16 +856,23 @@ class Reader {
   bool property_name_pending_ = false;
   std::uint32_t property_rule_ = 0;
   std::string_view attribute_;
+  bool stop_at_close_ = false;
 };
 
-// A Vue single-file component: the code of its `<script>` blocks, and in the rest (its template)
-// the code of `{{ }}` and of directive values (`:title`, `v-bind:`, `@click`, `v-if`, `#slot`),
-// the keys of key directives (`v-t="'key'"`) and of the attribute rules (`<i18n-t keypath>`).
-// HTML comments, `<style>` and `<i18n>` blocks and plain text and attributes hold none.
-class VueReader {
+// A Vue or Svelte component: the code of its `<script>` blocks, and in the rest (its template)
+// the code of its expressions: Vue's `{{ }}` and directive values (`:title`, `v-bind:`,
+// `@click`, `v-if`, `#slot`) and the keys of key directives (`v-t="'key'"`); Svelte's `{ }` in
+// text, as attributes and inside attribute values; for both the attribute rules' values
+// (`<i18n-t keypath>`). HTML comments, `<style>` and `<i18n>` blocks and plain text and
+// attributes hold none.
+class MarkupReader {
  public:
-  VueReader(std::string_view text, const UsageRules& rules) noexcept
-      : text_(text), p_(text.data()), end_(text.data() + text.size()), rules_(rules) {}
+  MarkupReader(std::string_view text, const UsageRules& rules) noexcept
+      : text_(text),
+        p_(text.data()),
+        end_(text.data() + text.size()),
+        rules_(rules),
+        svelte_(rules.svelte) {}
 
   Vector<Usage> run() {
     while (p_ < end_) {
@@ -864,10 +880,13 @@ class VueReader {
       if (next == nullptr) break;
       p_ = next;
       if (*p_ == '{') {
-        if (starts_with("{{"))
+        if (svelte_) {
+          read_brace();
+        } else if (starts_with("{{")) {
           read_mustache();
-        else
+        } else {
           ++p_;
+        }
       } else if (starts_with("<!--")) {
         skip_past("-->", 4);
       } else if (starts_with("</template")) {
@@ -914,6 +933,22 @@ class VueReader {
     for (Usage& usage : reader.run()) out_.push_back(std::move(usage));
   }
 
+  // Svelte: the code of `{ }` from its `{`, up to and past its `}`. A block's end (`{/if}`) holds
+  // none (and its `/` is no regular expression).
+  void read_brace() {
+    if (end_ - p_ >= 2 && p_[1] == '/') {
+      const void* close = std::memchr(p_, '}', static_cast<std::size_t>(end_ - p_));
+      p_ = close != nullptr ? static_cast<const char*>(close) + 1 : end_;
+      return;
+    }
+    UsageRules rules = rules_;
+    rules.jsx = false;
+    Reader reader(text_, p_ + 1, end_, rules);
+    reader.read_as_hole();
+    for (Usage& usage : reader.run()) out_.push_back(std::move(usage));
+    p_ = reader.position();
+  }
+
   void read_mustache() {
     const char* code = p_ + 2;
     const char* close = find(code, "}}");
@@ -958,6 +993,10 @@ class VueReader {
     while (p_ < end_) {
       while (p_ < end_ && is(*p_, kSpace)) ++p_;
       if (p_ >= end_ || *p_ == '>') break;
+      if (svelte_ && *p_ == '{') {  // `{name}`, `{...props}`
+        read_brace();
+        continue;
+      }
       if (!is_attribute_name(*p_)) {
         ++p_;
         continue;
@@ -973,11 +1012,24 @@ class VueReader {
       while (q < end_ && is(*q, kSpace)) ++q;
       const char* value = q;
       const char* value_end = q;
+      if (svelte_ && q < end_ && *q == '{') {
+        p_ = q;
+        read_brace();
+        continue;
+      }
       if (q < end_ && (*q == '"' || *q == '\'')) {
         const char quote = *q;
         value = q + 1;
         value_end = value;
-        while (value_end < end_ && *value_end != quote) ++value_end;
+        while (value_end < end_ && *value_end != quote) {
+          if (svelte_ && *value_end == '{') {  // `title="Hi {name}"`: the quote may stand inside
+            p_ = value_end;
+            read_brace();
+            value_end = p_;
+          } else {
+            ++value_end;
+          }
+        }
         p_ = value_end < end_ ? value_end + 1 : end_;
       } else {
         while (value_end < end_ && !is(*value_end, kSpace) && *value_end != '>') ++value_end;
@@ -992,6 +1044,8 @@ class VueReader {
         usage.end = static_cast<std::uint32_t>(p_ - text_.data());
         usage.key.assign(text);
         out_.push_back(std::move(usage));
+      } else if (svelte_) {
+        continue;  // its code was read above
       } else if (const std::int64_t key = directive_rule(attribute); key >= 0) {
         read_code(value, value_end, false, key);
       } else if (is_code_attribute(attribute)) {
@@ -1014,6 +1068,7 @@ class VueReader {
   const char* end_;
   const UsageRules& rules_;
   Vector<Usage> out_;
+  bool svelte_;
   std::uint32_t template_depth_ = 0;
 };
 
@@ -1065,9 +1120,9 @@ Vector<Usage> find_message_names(std::string_view text) {
 }  // namespace
 
 Vector<Usage> find_usages(std::string_view text, const UsageRules& rules) {
-  Vector<Usage> usages = rules.message_names ? find_message_names(text)
-                         : rules.vue         ? VueReader(text, rules).run()
-                                             : Reader(text, rules).run();
+  Vector<Usage> usages = rules.message_names         ? find_message_names(text)
+                         : rules.vue || rules.svelte ? MarkupReader(text, rules).run()
+                                                     : Reader(text, rules).run();
   std::stable_sort(usages.begin(), usages.end(),
                    [](const Usage& a, const Usage& b) { return a.start < b.start; });
   fill_lines(text, usages);

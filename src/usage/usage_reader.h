@@ -70,6 +70,10 @@ struct UsageRules {
   // (`<i18n-t keypath="key">`, static). HTML comments, `<style>` and `<i18n>` blocks, text and
   // other attributes hold no key.
   bool vue = false;
+  // The text is a Svelte component: as a Vue one, but its template's code is that of `{ }`, in
+  // text, as an attribute (`{...props}`) or its value (`title={…}`, `title="a {b} c"`). Block ends
+  // (`{/if}`) hold none.
+  bool svelte = false;
   std::span<const std::string_view> directives;  // key directives: `v-t`; rules after attributes
 };
 

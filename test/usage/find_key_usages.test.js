@@ -102,6 +102,24 @@ describe('Vue single-file components', () => {
   });
 });
 
+describe('Svelte components', () => {
+  eachBuild('the scripts and the template\'s braces, in text and attributes', (findKeyUsages) => {
+    const component = [
+      '<script lang="ts">',
+      "  const x = <T>y; const title = $_('script');",
+      '</script>',
+      '<!-- {$_("no")} -->',
+      `<h1 title="{$_("in.quotes")} $_('no')" alt={$t('attr')}>it's $_('no') {$_('text')}</h1>`,
+      "{#if ok}{$_(`a.${b}`)}{:else}{@html $format('html', { values: { n: 1 } })}{/if}",
+      '<style>h1::after { content: "{$_(\'no\')}" }</style>',
+    ].join('\n');
+    const found = findKeyUsages(component, { preset: 'svelte-i18n', language: 'svelte' });
+    assert.deepEqual(keysOf(found), ['script', 'in.quotes', 'attr', 'text', '~a.', 'html']);
+    assert.equal(component.slice(found[1].start, found[1].end), '"in.quotes"');
+    assert.deepEqual([found[3].line, found[3].col], [5, 75]);
+  });
+});
+
 describe('browser extension texts', () => {
   eachBuild('__MSG_name__ in manifest.json, CSS and HTML, over the whole placeholder', (findKeyUsages) => {
     const manifest = '{\n  "name": "__MSG_appName__",\n  "description": "__MSG_app_desc__ (__MSG_@@ui_locale__)"\n}';
@@ -144,12 +162,14 @@ describe('hostile input', () => {
         "formatMessage({ id: 'a', ".repeat(n),
         't(\`' + 'x'.repeat(4 * n),
         '<template>' + '<p :a="t(k)" v-t="x" b={{'.repeat(n / 4) + '{{ t('.repeat(n / 4) + '<script>' + '<!--',
+        '<p title="{'.repeat(n / 4) + '{/'.repeat(n / 4) + '<p a={t(x)} {...b} c="{t(y)}'.repeat(n / 8),
       ];
       for (const build of ['native', 'wasm']) {
         const find = makeFindKeyUsages(require('./lib/' + build));
         for (const text of texts) {
           find(text);
           find(text, { preset: 'vue-i18n', language: 'vue' });
+          find(text, { language: 'svelte' });
         }
       }
       console.log('ok');`;

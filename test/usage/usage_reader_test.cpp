@@ -245,6 +245,34 @@ TEST(UsageReader, VueSingleFileComponents) {
   }
 }
 
+TEST(UsageReader, SvelteComponents) {
+  constexpr std::array<CallRule, 2> svelte_calls = {{{"$_", ""}, {"$t", ""}}};
+  UsageRules rules;
+  rules.calls = svelte_calls;
+  rules.svelte = true;
+  const std::vector<Case> cases = {
+      {"<script lang=\"ts\">const x = <T>y; $_('script')</script><!-- {$_('no')} -->"
+       "<h1 title=\"$_('no') {$_(\"in.quotes\")} b\" alt={$t('attr')}>it's $_('no') "
+       "{$_('text')}</h1>",
+       {"script", "in.quotes", "attr", "text"}},
+      {"{#if ok}{$_(`a.${b}`)}{:else}{@html $t('html', { x: { y: 1 } })}{/if}{$_('after')}",
+       {"~a.", "html", "after"}},
+      {"<p {...rest} {hidden}>{ '}' + $_('brace') }</p><style>p::after{content:\"{$_('no')}\"}"
+       "</style>",
+       {"brace"}},
+      {"<p>{$_('open'", {"open"}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> keys;
+    for (const Usage& usage : find_usages(c.text, rules)) {
+      std::string key = usage.dynamic ? "~" : "";
+      key.append(usage.key);
+      keys.push_back(std::move(key));
+    }
+    EXPECT_EQ(keys, c.keys) << c.text;
+  }
+}
+
 TEST(UsageReader, MessageNamesInTextThatIsNoCode) {
   UsageRules rules;
   rules.message_names = true;
