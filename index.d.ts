@@ -361,7 +361,14 @@ export declare function compareCatalogs(
 ): Finding[];
 
 /** A framework's translation calls, as findKeyUsages reads them. */
-export type UsagePreset = 'i18next' | 'browser-extension' | 'vue-i18n' | 'next-intl' | 'formatjs' | 'svelte-i18n';
+export type UsagePreset =
+  | 'i18next'
+  | 'browser-extension'
+  | 'vue-i18n'
+  | 'next-intl'
+  | 'formatjs'
+  | 'svelte-i18n'
+  | 'flutter';
 
 export interface KeyUsageOptions {
   /** Default 'i18next'. */
@@ -369,9 +376,9 @@ export interface KeyUsageOptions {
   /**
    * Default 'js'; 'ts' reads `<T>x` as a type assertion, the others read JSX. 'vue' and 'svelte'
    * read a component. 'json', 'css' and 'html' (preset 'browser-extension' only) find
-   * `__MSG_name__` placeholders.
+   * `__MSG_name__` placeholders. 'dart' is preset 'flutter''s only language, and its default.
    */
-  language?: 'js' | 'jsx' | 'ts' | 'tsx' | 'vue' | 'svelte' | 'json' | 'css' | 'html';
+  language?: 'js' | 'jsx' | 'ts' | 'tsx' | 'vue' | 'svelte' | 'dart' | 'json' | 'css' | 'html';
 }
 
 export interface KeyUsage {

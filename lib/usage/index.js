@@ -14,6 +14,7 @@ const PRESETS = {
   'next-intl': require('./presets/next_intl'),
   formatjs: require('./presets/formatjs'),
   'svelte-i18n': require('./presets/svelte_i18n'),
+  flutter: require('./presets/flutter'),
 };
 const LANGUAGES = ['js', 'jsx', 'ts', 'tsx', 'vue', 'svelte'];
 // Texts that are no code, where a preset with messageNames finds `__MSG_name__`.
@@ -40,10 +41,11 @@ function rulesOf(name, preset, language) {
       ...preset.calls.map(([callee, property = '']) => `call\t${callee}\t${property}`),
       ...preset.attributes.map(([element, attribute]) => `jsx\t${element}\t${attribute}`),
       ...(preset.directives ?? []).map((name) => `directive\t${name}`),
+      ...(preset.accessors ?? []).map(([path, call = '']) => `accessor\t${path}\t${call}`),
     ];
     if (language === 'ts') lines.push('nojsx');
     if (TEXT_LANGUAGES.includes(language)) lines.push('msgnames');
-    if (language === 'vue' || language === 'svelte') lines.push(language);
+    if (language === 'vue' || language === 'svelte' || language === 'dart') lines.push(language);
     text = lines.join('\n');
     rulesText.set(id, text);
   }
@@ -54,7 +56,8 @@ function makeFindKeyUsages({ scanUsages }) {
   // `language`: 'ts' reads `<T>x` as a type assertion; the others read JSX. 'vue' reads a single-
   // file component (its scripts, and its template's expressions and directives). 'json', 'css' and
   // 'html' (browser-extension only) are read for their `__MSG_name__` placeholders. 'svelte' reads
-  // a Svelte component (its scripts and its template's `{ }`).
+  // a Svelte component (its scripts and its template's `{ }`). A preset that names its languages
+  // (flutter: dart) takes only those, the first by default.
   return function findKeyUsages(sourceText, options = {}) {
     if (typeof sourceText !== 'string') {
       throw argumentError(`The "sourceText" argument must be of type string. Received ${sourceText === null ? 'null' : typeof sourceText}`, 'ERR_INVALID_ARG_TYPE');
@@ -62,10 +65,11 @@ function makeFindKeyUsages({ scanUsages }) {
     if (options === null || typeof options !== 'object') {
       throw argumentError(`The "options" argument must be of type object. Received ${options === null ? 'null' : typeof options}`, 'ERR_INVALID_ARG_TYPE');
     }
-    const { preset: name = 'i18next', language = 'js' } = options;
+    const { preset: name = 'i18next' } = options;
     const preset = Object.hasOwn(PRESETS, name) ? PRESETS[name] : undefined;
     if (preset === undefined) throw oneOf("The property 'options.preset'", Object.keys(PRESETS), name);
-    const languages = preset.messageNames ? [...LANGUAGES, ...TEXT_LANGUAGES] : LANGUAGES;
+    const languages = preset.languages ?? (preset.messageNames ? [...LANGUAGES, ...TEXT_LANGUAGES] : LANGUAGES);
+    const { language = languages[0] } = options;
     if (!languages.includes(language)) throw oneOf("The property 'options.language'", languages, language);
     const found = decodeUsages(scanUsages(sourceText, rulesOf(name, preset, language)));
     return found.map((one) => {

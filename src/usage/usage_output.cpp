@@ -38,11 +38,18 @@ bool parse_rules(std::string_view text, RuleSet& out) {
       out.svelte = true;
       continue;
     }
+    if (kind == "dart" && line.empty()) {
+      out.dart = true;
+      out.jsx = false;
+      continue;
+    }
     const std::string_view first = next_field(line);
     const std::string_view second = next_field(line);
     if (first.empty() || !line.empty()) return false;
     if (kind == "call") {
       out.calls.push_back({first, second});
+    } else if (kind == "accessor" && (second.empty() || second == "call")) {
+      out.accessors.push_back({first, second == "call"});
     } else if (kind == "directive" && second.empty()) {
       out.directives.push_back(first);
     } else if (kind == "jsx" && !second.empty()) {

@@ -9,6 +9,9 @@
 //   `msgnames`                           (no code: `__MSG_name__` placeholders)
 //   `vue`                                (a Vue single-file component)
 //   `svelte`                             (a Svelte component)
+//   `dart`                               (Dart source)
+//   `accessor <TAB> path <TAB> call?`    (Dart: the name after `path`, or after `path(…)!` when
+//                                         the third field says `call`, is the key)
 //   `directive <TAB> name`               (Vue: a directive whose value is a key, `v-t`)
 // Usages leave as numbers, usage_stride per usage in usage_fields' order after one leading number
 // (usage_stride itself, so that a decoder of another layout fails at once), and the keys, decoded,
@@ -33,11 +36,13 @@ struct RuleSet {
   bool jsx = true;
   Vector<std::string_view> directives;
   bool message_names = false;
+  Vector<AccessorRule> accessors;
   bool vue = false;
   bool svelte = false;
+  bool dart = false;
 
   UsageRules view() const noexcept {
-    return {calls, attributes, jsx, message_names, vue, svelte, directives};
+    return {calls, attributes, jsx, message_names, vue, svelte, directives, dart, accessors};
   }
 };
 

@@ -207,9 +207,22 @@ enum class FrameKind : std::uint8_t {
   children,       // the content of a JSX element
 };
 
+// Text with `${}` holes: a JavaScript template, or a Dart string (quote `'` or `"`, maybe
+// triple, maybe raw: no escapes and no holes).
+struct StringKind {
+  char quote = '`';
+  bool triple = false;
+  bool raw = false;
+};
+
 struct Frame {
+  explicit Frame(FrameKind frame_kind, StringKind resumed = {}, std::uint32_t name_at = 0,
+                 std::uint32_t name_length = 0) noexcept
+      : kind(frame_kind), string(resumed), name_start(name_at), name_size(name_length) {}
+
   FrameKind kind;
   std::uint32_t braces = 0;
+  StringKind string;             // template_hole: the text it resumes
   std::uint32_t name_start = 0;  // tag: the element's name
   std::uint32_t name_size = 0;
 };
@@ -226,6 +239,7 @@ struct Slot {
   std::uint32_t depth;
   SlotState state = SlotState::awaiting;
   bool property_holder = false;  // a call whose objects' properties hold the keys
+  bool accessor_call = false;    // a Dart accessor's call: the name after it is the key
   bool static_only = false;      // a property value: report literals only
   std::int64_t enclosing_holder = -1;
   std::uint32_t start = 0;
@@ -290,6 +304,21 @@ class Reader {
 
   void skip_block_comment() noexcept {
     p_ += 2;
+    if (rules_.dart) {  // Dart's block comments nest
+      std::size_t open = 1;
+      while (p_ < end_ && open > 0) {
+        if (end_ - p_ >= 2 && p_[0] == '/' && p_[1] == '*') {
+          ++open;
+          p_ += 2;
+        } else if (end_ - p_ >= 2 && p_[0] == '*' && p_[1] == '/') {
+          --open;
+          p_ += 2;
+        } else {
+          ++p_;
+        }
+      }
+      return;
+    }
     while (p_ < end_) {
       const void* star = std::memchr(p_, '*', static_cast<std::size_t>(end_ - p_));
       if (star == nullptr) break;
@@ -337,14 +366,24 @@ class Reader {
 
   // Template text from p_ to its closing backtick or next `${`, p_ left past either; whether a
   // hole opened. `content_end` is where the text ends.
-  bool read_template_text(const char*& content_end) noexcept {
+  bool read_template_text(const char*& content_end, StringKind kind = {}) noexcept {
     const char* p = p_;
+    const std::size_t closing = kind.triple ? 3 : 1;
     while (p < end_) {
       const char c = *p;
-      if (c == '`') {
+      if (c == kind.quote && static_cast<std::size_t>(end_ - p) >= closing &&
+          (closing == 1 || (p[1] == c && p[2] == c))) {
         content_end = p;
-        p_ = p + 1;
+        p_ = p + closing;
         return false;
+      }
+      if (kind.quote != '`' && !kind.triple && (c == '\n' || c == '\r')) {
+        content_end = p_ = p;  // an unterminated Dart string ends at its line
+        return false;
+      }
+      if (kind.raw) {
+        ++p;
+        continue;
       }
       if (c == '$' && end_ - p >= 2 && p[1] == '{') {
         content_end = p;
@@ -358,22 +397,83 @@ class Reader {
   }
 
   // Template text after a hole closes.
-  void continue_template(const char* start) {
+  void continue_template(const char* start, StringKind kind) {
     const char* content_end = nullptr;
-    const bool hole = read_template_text(content_end);
+    const bool hole = read_template_text(content_end, kind);
     note(Token::other, start, p_, nullptr, nullptr);
-    if (hole) open_hole(FrameKind::template_hole);
+    if (hole) open_hole(FrameKind::template_hole, kind);
     expression_next_ = hole;
   }
 
-  void open_hole(FrameKind kind) {
-    frames_.push_back(Frame{kind});
+  void open_hole(FrameKind kind, StringKind string = {}) {
+    frames_.push_back(Frame(kind, string));
     ++depth_;
+  }
+
+  // A Dart string from its opening quote at p_ (after `r` when raw); `start` is the token's start.
+  void read_dart_string(const char* start, bool raw) {
+    StringKind kind{*p_, false, raw};
+    if (end_ - p_ >= 3 && p_[1] == kind.quote && p_[2] == kind.quote) kind.triple = true;
+    p_ += kind.triple ? 3 : 1;
+    const char* content = p_;
+    const char* content_end = nullptr;
+    const bool hole = read_template_text(content_end, kind);
+    note(hole ? Token::template_head : Token::string, start, hole ? content_end : p_, content,
+         content_end);
+    after_token(hole);
+    if (hole) open_hole(FrameKind::template_hole, kind);
+  }
+
+  // Dart accessors (`context.l10n.key`, `AppLocalizations.of(context)!.key`): a name after a
+  // path rule's path, or after the call a call rule names and its `!`, is a key. Called with each
+  // identifier before it is read as one.
+  void check_accessor(const char* start, std::string_view word) {
+    const std::uint32_t first = static_cast<std::uint32_t>(
+        rules_.calls.size() + rules_.attributes.size() + rules_.directives.size());
+    if (accessor_stage_ == AccessorStage::dot) {
+      accessor_stage_ = AccessorStage::none;
+      emit(accessor_rule_, false, offset(start),
+           offset(start) + static_cast<std::uint32_t>(word.size()), String(word));
+      return;
+    }
+    if (chain_ != ChainState::dot || !chain_callable_ || chain_text_.empty()) return;
+    const std::string_view path(chain_text_.data(), chain_text_.size() - 1);
+    for (std::size_t i = 0; i < rules_.accessors.size(); ++i) {
+      const AccessorRule& rule = rules_.accessors[i];
+      if (rule.call || rule.path != path) continue;
+      emit(first + static_cast<std::uint32_t>(i), false, offset(start),
+           offset(start) + static_cast<std::uint32_t>(word.size()), String(word));
+      return;
+    }
+  }
+
+  // After the `)` of an accessor's call: `!`, then `.` or `?.`, then the key's name.
+  bool step_accessor() {
+    const char* start = p_;
+    if (accessor_stage_ == AccessorStage::after_call && *p_ == '!' &&
+        !(end_ - p_ >= 2 && p_[1] == '=')) {
+      ++p_;
+      return true;
+    }
+    const bool dot = *p_ == '.' && !(end_ - p_ >= 2 && p_[1] == '.');
+    const bool optional_dot = *p_ == '?' && end_ - p_ >= 2 && p_[1] == '.';
+    if (accessor_stage_ == AccessorStage::after_call && (dot || optional_dot)) {
+      p_ += dot ? 1 : 2;
+      note(Token::other, start, p_, nullptr, nullptr);
+      accessor_stage_ = AccessorStage::dot;
+      chain_ = ChainState::none;
+      return true;
+    }
+    if (accessor_stage_ != AccessorStage::dot || !is(*p_, kIdentStart)) {
+      accessor_stage_ = AccessorStage::none;
+    }
+    return false;
   }
 
   void step_code() {
     skip_trivia();
     if (p_ >= end_) return;
+    if (accessor_stage_ != AccessorStage::none && step_accessor()) return;
     const char* start = p_;
     const char c = *p_;
     if (is(c, kIdentStart) || (c == '#' && end_ - p_ >= 2 && is(p_[1], kIdentStart))) {
@@ -392,6 +492,10 @@ class Reader {
     switch (c) {
       case '\'':
       case '"': {
+        if (rules_.dart) {
+          read_dart_string(start, false);
+          return;
+        }
         const char* content_end = nullptr;
         p_ = read_string(content_end);
         note(Token::string, start, p_, start + 1, content_end);
@@ -410,7 +514,7 @@ class Reader {
         return;
       }
       case '/':
-        if (expression_next_) {
+        if (expression_next_ && !rules_.dart) {  // Dart has no regular-expression literals
           read_regex();
           finish_token(Token::other, start, false);
         } else {
@@ -495,12 +599,13 @@ class Reader {
       Frame& hole = frames_.back();
       if (hole.braces == 0) {
         const FrameKind kind = hole.kind;
+        const StringKind string = hole.string;
         frames_.pop_back();
         if (depth_ > 0) --depth_;
         close_slots();
         chain_ = ChainState::none;
         last_ = Last::other;
-        if (kind == FrameKind::template_hole) continue_template(start);
+        if (kind == FrameKind::template_hole) continue_template(start, string);
         return;
       }
       --hole.braces;
@@ -552,6 +657,11 @@ class Reader {
     ++p_;
     while (p_ < end_ && is(*p_, kIdentPart)) ++p_;
     const std::string_view word(start, static_cast<std::size_t>(p_ - start));
+    if (rules_.dart && word == "r" && p_ < end_ && (*p_ == '\'' || *p_ == '"')) {
+      read_dart_string(start, true);
+      return;
+    }
+    if (rules_.dart) check_accessor(start, word);
     const bool after_dot = chain_ == ChainState::dot;
     note(Token::other, start, p_, nullptr, nullptr);
     watch_property_name(start, p_);
@@ -588,6 +698,17 @@ class Reader {
 
   void open_call() {
     const std::string_view callee(chain_text_);
+    for (std::size_t i = 0; i < rules_.accessors.size(); ++i) {
+      const AccessorRule& rule = rules_.accessors[i];
+      if (!rule.call || rule.path != callee) continue;
+      Slot slot(static_cast<std::uint32_t>(rules_.calls.size() + rules_.attributes.size() +
+                                           rules_.directives.size() + i),
+                depth_);
+      slot.accessor_call = true;
+      slot.enclosing_holder = innermost_holder();
+      slots_.push_back(std::move(slot));
+      return;
+    }
     for (std::size_t i = 0; i < rules_.calls.size(); ++i) {
       const CallRule& rule = rules_.calls[i];
       if (rule.callee != callee) continue;
@@ -647,7 +768,7 @@ class Reader {
       if (depth_ > slot.depth) slot.end = offset(end);
       return;
     }
-    if (slot.property_holder) return;
+    if (slot.property_holder || slot.accessor_call) return;
     switch (kind) {
       case Token::comma:
         pop_slot();
@@ -690,6 +811,11 @@ class Reader {
   }
 
   void finish(Slot& slot) {
+    if (slot.accessor_call) {
+      accessor_stage_ = AccessorStage::after_call;
+      accessor_rule_ = slot.rule;
+      return;
+    }
     if (slot.property_holder || slot.state == SlotState::awaiting) return;
     const bool dynamic = slot.state == SlotState::dynamic;
     if (dynamic && slot.static_only) return;
@@ -733,13 +859,13 @@ class Reader {
     ++p_;
     if (p_ < end_ && *p_ == '>') {
       ++p_;
-      frames_.push_back(Frame{FrameKind::children});
+      frames_.emplace_back(FrameKind::children);
       return;
     }
     const char* name = p_;
     while (p_ < end_ && is_name_part(*p_)) ++p_;
     frames_.push_back(
-        Frame{FrameKind::tag, 0, offset(name), static_cast<std::uint32_t>(p_ - name)});
+        Frame(FrameKind::tag, {}, offset(name), static_cast<std::uint32_t>(p_ - name)));
     attribute_ = {};
   }
 
@@ -857,6 +983,9 @@ class Reader {
   std::uint32_t property_rule_ = 0;
   std::string_view attribute_;
   bool stop_at_close_ = false;
+  enum class AccessorStage : std::uint8_t { none, after_call, dot };
+  AccessorStage accessor_stage_ = AccessorStage::none;
+  std::uint32_t accessor_rule_ = 0;
 };
 
 // A Vue or Svelte component: the code of its `<script>` blocks, and in the rest (its template)

@@ -54,6 +54,13 @@ struct JsxRule {
   std::string_view attribute;  // `i18nKey`, `id`
 };
 
+// Dart: a name after `path` (`context.l10n`), or after the call `path(…)` names and an optional
+// `!` (`AppLocalizations.of(context)!`), is a key (`.hello`, `.hello(name)`).
+struct AccessorRule {
+  std::string_view path;
+  bool call = false;
+};
+
 struct UsageRules {
   std::span<const CallRule> calls;
   std::span<const JsxRule> attributes;
@@ -75,10 +82,15 @@ struct UsageRules {
   // (`{/if}`) hold none.
   bool svelte = false;
   std::span<const std::string_view> directives;  // key directives: `v-t`; rules after attributes
+  // The text is Dart: strings `'…'`, `"…"`, triple-quoted and raw (`r'…'`), with `${}` holes
+  // read as code; block comments nest; `/` always divides; no JSX. Its keys are the accessor
+  // rules' names (rules after directives) and the calls' first arguments.
+  bool dart = false;
+  std::span<const AccessorRule> accessors;
 };
 
 struct Usage {
-  std::uint32_t rule = 0;   // index into calls, then attributes, then directives
+  std::uint32_t rule = 0;   // index into calls, then attributes, directives, accessors
   bool dynamic = false;     // the key is built at run time; `key` is its static prefix
   std::uint32_t start = 0;  // byte range of the literal, or of the whole dynamic argument
   std::uint32_t end = 0;

@@ -120,6 +120,25 @@ describe('Svelte components', () => {
   });
 });
 
+describe('Flutter', () => {
+  eachBuild('the names after the localizations accessors, in Dart', (findKeyUsages) => {
+    const widget = [
+      "import 'package:flutter/material.dart';",
+      '// AppLocalizations.of(context)!.no',
+      'Widget build(BuildContext context) {',
+      '  final l10n = AppLocalizations.of(context)!;',
+      "  return Text('${AppLocalizations.of(context)!.title} $n S.of(c).no', semanticsLabel: l10n.greeting(name));",
+      "  /* /* nested */ S.of(context).no */ S.of(context).bye; S.current.now; context.l10n.ext; r'${l10n.no}';",
+      '}',
+    ].join('\n');
+    const found = findKeyUsages(widget, { preset: 'flutter' });
+    assert.deepEqual(keysOf(found), ['title', 'greeting', 'bye', 'now', 'ext']);
+    assert.equal(widget.slice(found[1].start, found[1].end), 'greeting');
+    assert.deepEqual([found[0].line, found[0].col], [5, 48]);
+    assert.throws(() => findKeyUsages(widget, { preset: 'flutter', language: 'js' }), { code: 'ERR_INVALID_ARG_VALUE' });
+  });
+});
+
 describe('browser extension texts', () => {
   eachBuild('__MSG_name__ in manifest.json, CSS and HTML, over the whole placeholder', (findKeyUsages) => {
     const manifest = '{\n  "name": "__MSG_appName__",\n  "description": "__MSG_app_desc__ (__MSG_@@ui_locale__)"\n}';
@@ -170,6 +189,7 @@ describe('hostile input', () => {
           find(text);
           find(text, { preset: 'vue-i18n', language: 'vue' });
           find(text, { language: 'svelte' });
+          find(text, { preset: 'flutter' });
         }
       }
       console.log('ok');`;

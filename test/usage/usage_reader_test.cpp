@@ -273,6 +273,43 @@ TEST(UsageReader, SvelteComponents) {
   }
 }
 
+TEST(UsageReader, DartAccessorsAndStrings) {
+  constexpr std::array<AccessorRule, 3> accessors = {
+      {{"AppLocalizations.of", true}, {"S.of", true}, {"context.l10n", false}}};
+  constexpr std::array<CallRule, 1> dart_calls = {{{"tr", ""}}};
+  UsageRules rules;
+  rules.calls = dart_calls;
+  rules.accessors = accessors;
+  rules.dart = true;
+  rules.jsx = false;
+  const std::vector<Case> cases = {
+      {"Text(AppLocalizations.of(context)!.title); S.of(context).hello(name); "
+       "context.l10n.bye; AppLocalizations.of(context)?.maybe",
+       {"title", "hello", "bye", "maybe"}},
+      {"// AppLocalizations.of(context)!.no\n/* /* S.of(c).no */ S.of(c).no */ S.of(c).yes",
+       {"yes"}},
+      {"'S.of(c).no ${context.l10n.inHole} $name' \"it's\" r'\\${S.of(c).no}' "
+       "'''a ' ${tr('triple')} '''",
+       {"inHole", "triple"}},
+      {"final x = a / 2 / tr('div') / b; tr(\"k${n}\"); x.context.l10n.no; foo(S.of(c)).no",
+       {"div", "~k"}},
+      {"AppLocalizations.of(context) != null; AppLocalizations.of(context)!.ok", {"ok"}},
+      {"'unterminated S.of(c).no\nS.of(c).next", {"next"}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> keys;
+    for (const Usage& usage : find_usages(c.text, rules)) {
+      std::string key = usage.dynamic ? "~" : "";
+      key.append(usage.key);
+      keys.push_back(std::move(key));
+      if (!usage.dynamic && c.text[usage.start] != '\'' && c.text[usage.start] != '"') {
+        EXPECT_EQ(c.text.substr(usage.start, usage.end - usage.start), usage.key);
+      }
+    }
+    EXPECT_EQ(keys, c.keys) << c.text;
+  }
+}
+
 TEST(UsageReader, MessageNamesInTextThatIsNoCode) {
   UsageRules rules;
   rules.message_names = true;
