@@ -1,10 +1,16 @@
-// The browser entry (wasm/browser.mjs): scanJson, scanCatalog and compareCatalogs over the
-// WebAssembly build, text in (no files and no native module in a browser), and the placeholder
-// readers that scanCatalog's `placeholders` option reads each value with.
-import type { Placeholder, PlaceholderType } from './index.js';
+// The browser entry (wasm/browser.mjs): scanJson, scanCatalog, compareCatalogs, the edits and
+// findKeyUsages over the WebAssembly build, text in (no files and no native module in a
+// browser), and the placeholder readers that scanCatalog's `placeholders` option reads each value
+// with. Every declaration is the Node.js entry's.
+import type { PlaceholderType } from './index.js';
 import {
   applyEdits,
   compareCatalogs,
+  findKeyUsages,
+  readI18next,
+  readIcu,
+  readMessages,
+  readVue,
   removeDuplicates,
   removeMessage,
   renameMessage,
@@ -14,28 +20,9 @@ import {
   sortCatalog,
 } from './index.js';
 
-export { applyEdits, compareCatalogs, removeDuplicates, removeMessage, renameMessage, scanCatalog, scanJson, setMessage, sortCatalog };
+export { applyEdits, compareCatalogs, findKeyUsages, readI18next, readIcu, readMessages, readVue, removeDuplicates, removeMessage, renameMessage, scanCatalog, scanJson, setMessage, sortCatalog };
+export type { PlaceholderReading, KeyUsage, KeyUsageOptions } from './index.js';
 export type { EditOptions, MessageKey, PlacementOptions, SetMessageOptions, SortOptions, TextEdit } from './index.js';
-
-/** What a placeholder reader gives for one decoded value. */
-export interface PlaceholderReading {
-  /**
-   * The placeholders in value order, with UTF-16 offsets into the value (scanCatalog moves them
-   * into the text); `line` and `col` are 0 here.
-   */
-  placeholders: Placeholder[];
-  /** Where the syntax cannot read the value (scanCatalog's `bad-message`), else null. */
-  error: { offset: number; detail: string; name?: string } | null;
-}
-
-/** An ICU MessageFormat value, as FormatJS's parser reads it. */
-export declare function readIcu(value: string): PlaceholderReading;
-/** An i18next value: `{{name}}`, `{{name, format}}`, `{{- name}}`, `$t(key)`. */
-export declare function readI18next(value: string): PlaceholderReading;
-/** A vue-i18n value: `{name}`, `{0}`, literals, linked messages. */
-export declare function readVue(value: string): PlaceholderReading;
-/** A browser extension's message: `$name$` of the `declared` names (lower case), `$1`…`$9`, `$$`. */
-export declare function readMessages(value: string, declared?: readonly string[]): PlaceholderReading;
 
 export type { PlaceholderType };
 
@@ -53,5 +40,6 @@ declare const msgscan: {
   sortCatalog: typeof sortCatalog;
   removeDuplicates: typeof removeDuplicates;
   applyEdits: typeof applyEdits;
+  findKeyUsages: typeof findKeyUsages;
 };
 export default msgscan;

@@ -498,3 +498,62 @@ export declare function sortCatalog(text: string, options?: SortOptions): TextEd
 export declare function removeDuplicates(text: string, options?: EditOptions): TextEdit[];
 /** The text with the edits applied (in text order, not overlapping). */
 export declare function applyEdits(text: string, edits: readonly TextEdit[]): string;
+
+/** A framework's translation calls, as findKeyUsages reads them. */
+export type UsagePreset =
+  | 'i18next'
+  | 'browser-extension'
+  | 'vue-i18n'
+  | 'next-intl'
+  | 'formatjs'
+  | 'svelte-i18n'
+  | 'flutter';
+
+export interface KeyUsageOptions {
+  /** Default 'i18next'. */
+  preset?: UsagePreset;
+  /**
+   * Default 'js'; 'ts' reads `<T>x` as a type assertion, the others read JSX. 'vue' and 'svelte'
+   * read a component. 'json', 'css' and 'html' (preset 'browser-extension' only) find
+   * `__MSG_name__` placeholders. 'dart' is preset 'flutter''s only language, and its default.
+   */
+  language?: 'js' | 'jsx' | 'ts' | 'tsx' | 'vue' | 'svelte' | 'dart' | 'json' | 'css' | 'html';
+}
+
+export interface KeyUsage {
+  /** The key as decoded; of a dynamic usage, its static prefix ('' when none). */
+  key: string;
+  /** i18next: the namespace of a key written `ns:key`. */
+  namespace?: string;
+  line: number;
+  /** Byte column, counted as for the messages. */
+  col: number;
+  /** UTF-16 offsets of the key's literal, or of the whole argument of a dynamic usage. */
+  start: number;
+  end: number;
+  /** The key is built at run time. */
+  dynamic?: true;
+}
+
+/** The translation calls of one source file and the keys they pass, in text order. */
+export declare function findKeyUsages(sourceText: string, options?: KeyUsageOptions): KeyUsage[];
+
+/** What a placeholder reader gives for one decoded value. */
+export interface PlaceholderReading {
+  /**
+   * The placeholders in value order, with UTF-16 offsets into the value (scanCatalog moves them
+   * into the text); `line` and `col` are 0 here.
+   */
+  placeholders: Placeholder[];
+  /** Where the syntax cannot read the value (scanCatalog's `bad-message`), else null. */
+  error: { offset: number; detail: string; name?: string } | null;
+}
+
+/** An ICU MessageFormat value, as FormatJS's parser reads it. */
+export declare function readIcu(value: string): PlaceholderReading;
+/** An i18next value: `{{name}}`, `{{name, format}}`, `{{- name}}`, `$t(key)`. */
+export declare function readI18next(value: string): PlaceholderReading;
+/** A vue-i18n value: `{name}`, `{0}`, literals, linked messages. */
+export declare function readVue(value: string): PlaceholderReading;
+/** A browser extension's message: `$name$` of the `declared` names (lower case), `$1`…`$9`, `$$`. */
+export declare function readMessages(value: string, declared?: readonly string[]): PlaceholderReading;

@@ -32,3 +32,12 @@ module.exports = { parseJson, parseJsonFile, Message, ...makeNodeScanners(native
 // The edits that keep a catalogue's formatting, over the structured scan.
 const { makeEditors } = require('./lib/edits');
 Object.assign(module.exports, makeEditors(module.exports.scanCatalog));
+
+// Translation calls in source code and the keys they pass (lib/usage).
+module.exports.findKeyUsages = require('./lib/usage').makeFindKeyUsages(native);
+
+// The placeholder readers, one a syntax, loaded on first use: most processes never read one.
+module.exports.readIcu = (value) => require('./lib/placeholders/icu').readIcu(value);
+module.exports.readI18next = (value) => require('./lib/placeholders/i18next').readI18next(value);
+module.exports.readVue = (value) => require('./lib/placeholders/vue').readVue(value);
+module.exports.readMessages = (value, declared) => require('./lib/placeholders/messages').readMessages(value, declared);

@@ -4,4 +4,8 @@ import msgscan from './index.js';
 export const { parseJson, parseJsonFile, Message, scanJson, scanJsonFile, scanCatalog, scanCatalogFile, compareCatalogs, compareDirectories } =
   msgscan;
 export const { setMessage, removeMessage, renameMessage, sortCatalog, removeDuplicates, applyEdits } = msgscan;
+// Translation calls in source code.
+export const { findKeyUsages } = msgscan;
+// The placeholder readers.
+export const { readIcu, readI18next, readVue, readMessages } = msgscan;
 export default msgscan;

@@ -1,11 +1,13 @@
 // The browser entry, which scripts/build-wasm.js bundles with esbuild into wasm/browser.mjs: the
-// text scans, the checks, the placeholder readers and the edits over the WebAssembly build, whose bytes
+// text scans, the checks, the placeholder readers, the edits and the usage reader over the WebAssembly build, whose bytes
 // the bundle holds, so that a bundler or a page needs that one file. Text in: a browser has no
 // files, and this imports nothing of Node.js.
 import bytes from '../wasm/msgscan.wasm';
 import { makeCatalogScanners } from './catalog.js';
 import { compareCatalogs } from './compare.js';
 import { makeEditors } from './edits/index.js';
+import { makeFindKeyUsages } from './usage/index.js';
+import { makeWasmUsages } from './usage/wasm_usages.js';
 import { readI18next } from './placeholders/i18next.js';
 import { readIcu } from './placeholders/icu.js';
 import { readMessages } from './placeholders/messages.js';
@@ -16,10 +18,14 @@ import { makeWasmScan } from './wasm_scan.js';
 const scan = makeWasmScan(bytes);
 const { scanJson } = makeScanners(scan);
 const { scanCatalog } = makeCatalogScanners(scan);
+// The usage reader's own instance of the module, compiled on its first call.
+let usages;
+const findKeyUsages = makeFindKeyUsages({ scanUsages: (text, rules) => (usages ??= makeWasmUsages(bytes))(text, rules) });
 const { setMessage, removeMessage, renameMessage, sortCatalog, removeDuplicates, applyEdits } = makeEditors(scanCatalog);
 
 export { compareCatalogs, readI18next, readIcu, readMessages, readVue, scanCatalog, scanJson };
 export { applyEdits, removeDuplicates, removeMessage, renameMessage, setMessage, sortCatalog };
+export { findKeyUsages };
 export default {
   scanJson,
   scanCatalog,
@@ -34,4 +40,5 @@ export default {
   sortCatalog,
   removeDuplicates,
   applyEdits,
+  findKeyUsages,
 };

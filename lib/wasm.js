@@ -45,6 +45,7 @@ if (!fs.existsSync(file)) {
   );
 }
 const scan = makeWasmScan(fs.readFileSync(file), { writeUnits });
+let scanUsages = (text, rules) => (scanUsages = require('./usage/wasm_usages').makeWasmUsages(fs.readFileSync(file)))(text, rules);
 
 function parseJson() {
   throw noNative('parseJson');
@@ -70,4 +71,5 @@ module.exports = {
   scanCatalogUtf8: (bytes, layout, separator) => scan.scanCatalogUtf8(bytes, layout, separator, decodeText),
   catalogProblemReasons: scan.catalogProblemReasons,
   catalogLayouts: scan.catalogLayouts,
+  scanUsages: (text, rules) => scanUsages(text, rules),
 };

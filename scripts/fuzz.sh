@@ -14,7 +14,7 @@ seconds="${1:?$usage}"
 repo="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 shared="$repo/../shared"
 build="$repo/build/fuzz"
-targets=(fuzz_document fuzz_decode fuzz_byte_search fuzz_spans fuzz_catalog)
+targets=(fuzz_document fuzz_decode fuzz_byte_search fuzz_spans fuzz_catalog fuzz_usage)
 
 export CC=clang CXX=clang++
 if [[ ! -f "$build/CMakeCache.txt" ]]; then
@@ -40,10 +40,11 @@ cmake --build "$build" -j2 --target "${targets[@]}"
 # awkward key stays in some seed.
 seeds="$build/seeds"
 rm -rf "$seeds"
-mkdir -p "$seeds/document" "$seeds/decode" "$seeds/catalog" "$seeds/corpus" "$build/artifacts" "$build/logs"
+mkdir -p "$seeds/document" "$seeds/decode" "$seeds/catalog" "$seeds/usage" "$seeds/corpus" "$build/artifacts" "$build/logs"
 cp "$repo/fuzz/seeds/document/"* "$seeds/document/"
 cp "$repo/fuzz/seeds/catalog/"* "$seeds/catalog/"
 cp "$repo/fuzz/seeds/decode/"* "$seeds/decode/"
+cp "$repo/fuzz/seeds/usage/"* "$seeds/usage/"
 if [[ -d "$shared/corpus" ]]; then
   find "$shared/corpus" -name '*.json' -type f | sort | while read -r file; do
     name="$(basename "$(dirname "$file")")-$(basename "$file" .json)"
@@ -60,6 +61,7 @@ seed_dirs() {
   case "$1" in
     fuzz_decode) echo "$seeds/decode $seeds/document" ;;
     fuzz_catalog) echo "$seeds/catalog $seeds/document $seeds/corpus" ;;
+    fuzz_usage) echo "$seeds/usage" ;;
     *) echo "$seeds/document $seeds/corpus" ;;
   esac
 }

@@ -1,6 +1,6 @@
 // The module's exports, in the order they stand on `exports`: the three that a catalogue reader
 // uses first (parseJson, parseJsonFile, Message), then the scans behind scanJson and scanJsonFile
-// and what their results mean, then the structured catalogue scan's.
+// and what their results mean, then the structured catalogue scan's, then the usage reader's.
 // Registration (registration.h) puts them there for every environment.
 
 #include "napi/catalog_functions.h"
@@ -10,6 +10,7 @@
 #include "napi/span_functions.h"
 
 namespace msgscan::napi {
+napi_value scan_usages(napi_env env, napi_callback_info info) noexcept;  // usage_functions.cpp
 namespace {
 
 napi_value register_module(napi_env env, napi_value exports) noexcept {
@@ -37,6 +38,7 @@ napi_value register_module(napi_env env, napi_value exports) noexcept {
                     "Failed to register function `scanCatalogUtf8`"),
     value_export("catalogProblemReasons", create_catalog_problem_reasons),
     value_export("catalogLayouts", create_catalog_layouts),
+    function_export("scanUsages", scan_usages, "Failed to register function `scanUsages`"),
   };
   return register_exports(env, exports, table);
 }

@@ -20,6 +20,7 @@ test('the library exports parseJson, parseJsonFile and Message first, in that or
     'scanCatalogUtf8',
     'catalogProblemReasons',
     'catalogLayouts',
+    'scanUsages',
   ]);
   for (const name of Reflect.ownKeys(msgscan)) {
     if (typeof msgscan[name] === 'function') assert.equal(msgscan[name].name, name);
@@ -41,6 +42,11 @@ test('the library exports parseJson, parseJsonFile and Message first, in that or
     'sortCatalog',
     'removeDuplicates',
     'applyEdits',
+    'findKeyUsages',
+    'readIcu',
+    'readI18next',
+    'readVue',
+    'readMessages',
   ]);
   for (const name of ['parseJson', 'parseJsonFile', 'Message']) assert.equal(entry[name], msgscan[name]);
 });

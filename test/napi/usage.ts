@@ -96,3 +96,12 @@ const severity: 'error' | 'warning' | undefined = findings[0]?.severity;
 void [placeholder, severity];
 // @ts-expect-error syntaxes are the documented names
 scanCatalog('{}', { placeholders: 'fluent' });
+
+import { findKeyUsages } from 'msgscan';
+import type { KeyUsage } from 'msgscan';
+
+const usages: KeyUsage[] = findKeyUsages("t('a')", { preset: 'formatjs', language: 'tsx' });
+const dynamic: true | undefined = usages[0]?.dynamic;
+void dynamic;
+// @ts-expect-error presets are the documented names
+findKeyUsages('', { preset: 'lingui' });

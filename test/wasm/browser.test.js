@@ -40,6 +40,9 @@ const badCalls = `[
   (m) => m.compareCatalogs([], [], { locale: 5n }),
 ]`;
 
+// Calls the usage reader must find, and look-alikes in a comment, a string and a regex it must not.
+const USAGE_SOURCE = "const a = t('menu.save'); // t('no.comment')\nconst b = '<t(\"no.string\")>'; const r = /t\\('no.regex'\\)/;\nconst c = <Trans i18nKey=\"menu.quit\" />; t(`items.${kind}`);\n";
+
 // The page writes its results as base64 of their UTF-8 JSON, which no HTML escaping touches.
 const page = `<!doctype html><meta charset="utf-8"><body><pre id="out">running</pre>
 <script type="module">
@@ -66,13 +69,14 @@ try {
     const text = key === undefined ? base : named.applyEdits(base, named.renameMessage(base, key, key + '_renamed'));
     return [text, named.applyEdits(text, named.sortCatalog(text)), named.setMessage(text, 'added', 'Ä "x"')];
   });
+  const usages = named.findKeyUsages(${JSON.stringify(USAGE_SOURCE)}, { language: 'tsx' });
   const errors = ${badCalls}.map((call) => {
     try { call(named); } catch (error) { return [error.name, error.code, error.message]; }
     return null;
   });
   const exported = Object.keys(named).sort();
   const sameDefault = Object.keys(msgscan).length === exported.length - 1 && Object.entries(msgscan).every(([name, f]) => named[name] === f);
-  const json = JSON.stringify({ results, findings, readings, edited, errors, exported, sameDefault });
+  const json = JSON.stringify({ results, findings, readings, edited, usages, errors, exported, sameDefault });
   const bytes = new TextEncoder().encode(json);
   let binary = '';
   for (let i = 0; i < bytes.length; i += 0x8000) binary += String.fromCharCode(...bytes.subarray(i, i + 0x8000));
@@ -159,7 +163,7 @@ test('the browser entry scans, compares and reads placeholders in headless Chrom
   assert.ok(found, `no result in the page (status ${run.status}, signal ${run.signal}): ${run.stdout.slice(0, 500)} ${run.stderr.slice(-2000)}`);
   const body = Buffer.from(found[2], 'base64').toString('utf8');
   assert.equal(found[1], 'result', body);
-  const { results, findings, readings, edited, errors, exported, sameDefault } = JSON.parse(body);
+  const { results, findings, readings, edited, usages, errors, exported, sameDefault } = JSON.parse(body);
   const expectedErrors = eval(badCalls).map((call) => {
     try {
       call(require('../..'));
@@ -171,11 +175,13 @@ test('the browser entry scans, compares and reads placeholders in headless Chrom
   assert.ok(expectedErrors.every((error) => error !== null && error[1].startsWith('ERR_INVALID_ARG_')), JSON.stringify(expectedErrors));
   assert.deepEqual(errors, expectedErrors);
   assert.deepEqual(exported, [
-    'applyEdits', 'compareCatalogs', 'default', 'readI18next', 'readIcu', 'readMessages', 'readVue',
+    'applyEdits', 'compareCatalogs', 'default', 'findKeyUsages', 'readI18next', 'readIcu', 'readMessages', 'readVue',
     'removeDuplicates', 'removeMessage', 'renameMessage', 'scanCatalog', 'scanJson', 'setMessage', 'sortCatalog',
   ]);
-  // The edits over the browser's scan give the native package's texts and edits.
+  // The edits and the usage reader over the browser's module give the native package's results.
   const msgscan = require('../..');
+  assert.deepEqual(usages, msgscan.findKeyUsages(USAGE_SOURCE, { language: 'tsx' }));
+  assert.ok(usages.length >= 3 && usages.some((u) => u.dynamic), JSON.stringify(usages));
   assert.deepEqual(edited, pairs.map(({ base }) => {
     const key = msgscan.scanCatalog(base)[0]?.key;
     const text = key === undefined ? base : msgscan.applyEdits(base, msgscan.renameMessage(base, key, key + '_renamed'));
