@@ -47,8 +47,11 @@ const USAGE =
 const CHECK_USAGE =
   '       msgscan check [--config FILE] [--rule ID=SEVERITY]... [--ignore-key PATTERN]... [--max-warnings N] [--baseline FILE [--update-baseline]] [BASE FILE...]';
 
+const FIX_USAGE = '       msgscan fix [--base BASE] OPERATION... [--check | --dry-run] [FILE...]   (msgscan fix --help)';
+
 const HELP = `${USAGE}
 ${CHECK_USAGE}
+${FIX_USAGE}
 
 Lists the messages of JSON message catalogues, one line each:
   FILE:LINE:COL<TAB>KEY<TAB>VALUE
@@ -126,6 +129,12 @@ ${wrap(RULES.map(({ meta }) => meta.id).join(', '), WIDTH - 20).map((line) => ' 
                     those no longer found are told of as fixed
   --update-baseline writes the findings as they are now to the --baseline FILE
   --format sarif    one SARIF 2.1.0 log (for code scanning), no totals
+
+msgscan fix edits catalogues in place, keeping each file's formatting: --sort,
+--add-missing, --remove-extra, --dedupe, --rename OLD NEW, across BASE and
+FILEs, all or nothing; --check and --dry-run print a diff and write nothing.
+msgscan fix --help tells its options.
+
   -h, --help        show this help
   -V, --version     show the version
 
