@@ -37,6 +37,19 @@ function run(dir, args, options = {}) {
   return r;
 }
 
+// What the command line needs of the package, copied where every user can read it.
+function packageCopy() {
+  const root = path.resolve(__dirname, '..', '..');
+  const copy = path.join(tmp, 'package');
+  for (const part of ['bin', 'lib', 'index.js', 'package.json', 'build/Release/msgscan.node', 'wasm/msgscan.wasm', 'node_modules/node-gyp-build']) {
+    if (fs.existsSync(path.join(root, part))) fs.cpSync(path.join(root, part), path.join(copy, part), { recursive: true });
+  }
+  for (const dir of [copy, ...fs.readdirSync(copy, { recursive: true }).map((name) => path.join(copy, name))]) {
+    fs.chmodSync(dir, fs.statSync(dir).isDirectory() ? 0o755 : 0o644);
+  }
+  return copy;
+}
+
 const contents = (dir) => Object.fromEntries(fs.readdirSync(dir).sort().map((file) => [file, fs.readFileSync(path.join(dir, file), 'utf8')]));
 
 test('--check prints the diff and exits 1 when anything would change, 0 when nothing would; --dry-run exits 0', () => {
@@ -99,10 +112,14 @@ test('a rename whose NEW a file holds, or whose OLD none holds, changes no file'
 test('a file that cannot be written stays as it was, with no temporary file left', () => {
   const dir = project('read-only', { 'de.json': DE });
   fs.chmodSync(dir, 0o555);
-  // Root writes into any directory: the command then runs as nobody, for whom the mode holds.
-  const asOther = process.getuid?.() === 0 ? { uid: 65534, gid: 65534 } : {};
+  // Root writes into any directory: the command then runs as nobody, for whom the mode holds,
+  // from a copy of the package that nobody can read (a clone may lie in a private directory).
+  const asRoot = process.getuid?.() === 0;
+  const bin = asRoot ? path.join(packageCopy(), 'bin', 'msgscan.js') : BIN;
   try {
-    const r = run(dir, ['--sort', 'de.json'], asOther);
+    const r = spawnSync(process.execPath, [bin, 'fix', '--sort', 'de.json'], {
+      cwd: dir, encoding: 'utf8', env, ...(asRoot ? { uid: 65534, gid: 65534 } : {}),
+    });
     assert.equal(r.status, 2, r.stdout);
     assert.match(r.stderr, /^msgscan fix: de\.json: cannot be written \(EACCES\); it is as it was\n$/);
     assert.deepEqual(contents(dir), { 'de.json': DE });
