@@ -8,8 +8,6 @@ const { unescapeText } = require('./escape.js');
 
 const { LAYOUTS, LAYOUT_NAMES } = require('../layouts.js');
 const { SYNTAXES } = require('../syntaxes.js');
-const { RULES, ruleOf } = require('../rules');
-const { SEVERITIES } = require('../config/validate.js');
 
 // The choices of --placeholders: the library's syntaxes, and none for keys alone.
 const PLACEHOLDER_CHOICES = [...SYNTAXES, { name: 'none', description: 'no placeholders: keys alone are compared' }];
@@ -49,7 +47,8 @@ const CHECK_USAGE =
 
 const FIX_USAGE = '       msgscan fix [--base BASE] OPERATION... [--check | --dry-run] [FILE...]   (msgscan fix --help)';
 
-const HELP = `${USAGE}
+// Made when asked for: its list of rules loads every rule's module.
+const help = () => `${USAGE}
 ${CHECK_USAGE}
 ${FIX_USAGE}
 
@@ -121,7 +120,7 @@ to standard error. check and --compare take:
   --rule ID=SEVERITY
                     a rule's severity: off, warn or error (repeatable; over
                     the configuration's). The rules:
-${wrap(RULES.map(({ meta }) => meta.id).join(', '), WIDTH - 20).map((line) => ' '.repeat(20) + line).join('\n')}
+${wrap(require('../rules').RULES.map(({ meta }) => meta.id).join(', '), WIDTH - 20).map((line) => ' '.repeat(20) + line).join('\n')}
   --ignore-key PATTERN
                     leaves out the findings of the keys that match (repeatable)
   --max-warnings N  exit status 1 when there are more than N warnings
@@ -255,6 +254,8 @@ function readPolicyOptions(values) {
   for (const given of values.rule ?? []) {
     const eq = given.indexOf('=');
     const [id, severity] = eq === -1 ? [given, undefined] : [given.slice(0, eq), given.slice(eq + 1)];
+    const { RULES, ruleOf } = require('../rules');
+    const { SEVERITIES } = require('../config/validate.js');
     if (ruleOf(id) === undefined) throw new UsageError(`--rule: no rule '${id}' (the rules: ${RULES.map(({ meta }) => meta.id).join(', ')})`);
     if (!SEVERITIES.includes(severity)) throw new UsageError(`--rule ${id}= must be followed by ${SEVERITIES.join(', ')}, not '${severity ?? ''}'`);
     rules[id] = severity;
@@ -294,12 +295,15 @@ async function main(args) {
   }
   if (command.help || command.version) {
     const out = new Output(process.stdout);
-    await out.write(command.help ? HELP : `${require('../../package.json').version}\n`);
+    await out.write(command.help ? help() : `${require('../../package.json').version}\n`);
     return out.finish();
   }
-  let prepared;
+  // A run without check, a policy or SARIF needs nothing of the configuration's modules.
+  let prepared = { ...command, checking: null };
   try {
-    prepared = require('./check.js').prepareCommand(command);
+    if (command.check !== null || command.policy !== null || command.options.format === 'sarif') {
+      prepared = require('./check.js').prepareCommand(command);
+    }
   } catch (err) {
     if (err.name !== 'ConfigError' && err.name !== 'BaselineError') throw err;
     warn(`msgscan: ${err.message}\n`);

@@ -6,7 +6,6 @@ const { scanCatalogFile, compareCatalogs } = require('../../index.js');
 const { describeError } = require('./describe.js');
 const { nameText, resolvedName } = require('../files/names.js');
 const { FORMATS } = require('./formats');
-const { policyOf } = require('./policy.js');
 const { localeOfPath } = require('../locale.js');
 
 
@@ -168,7 +167,7 @@ function checkFindings(path, messages, base, untranslated, policy) {
   const translationPath = typeof path === 'string' ? path : nameText(path);
   const findings = compareCatalogs(base.result, messages, { translationPath, untranslated });
   const locale = messages.locale ?? localeOfPath(translationPath) ?? null;
-  return { locale, ...policyOf(policy).apply(path, findings) };
+  return { locale, ...require('./policy.js').policyOf(policy).apply(path, findings) };
 }
 
 /**

@@ -12,9 +12,6 @@ const { FORMATS } = require('./formats');
 const { painter, wantsColour } = require('./colour.js');
 const { Output, warn } = require('./output.js');
 const { expandArguments, catalogueFiles, isDirectory } = require('../files/walk.js');
-const { compareDirectories } = require('../directories.js');
-const { Checking } = require('./checking.js');
-const { policyOf } = require('./policy.js');
 
 // Workers are started only for this many bytes of catalogues and more. On a 15-core machine
 // shared with other work, four workers cost about 100 ms of wall time to start and stop and
@@ -77,7 +74,7 @@ class Run {
     this.status = 0;
     this.firstElement = true;
     this.bases = [];
-    this.checking = options.policy === null ? null : new Checking(options);
+    this.checking = options.policy === null ? null : new (require('./checking.js').Checking)(options);
     this.names = new Map();
   }
 
@@ -145,7 +142,7 @@ class Run {
     await this.writePieces(pieces.finish());
     if (this.checking !== null && bad.length > 0) {
       const locale = base.scanned.locale ?? localeOfPath(nameText(path)) ?? null;
-      await this.tellFindings(path, path, { locale, ...policyOf(this.options.policy).apply(path, bad) });
+      await this.tellFindings(path, path, { locale, ...require('./policy.js').policyOf(this.options.policy).apply(path, bad) });
     }
     this.bases.push(base);
     return this.bases.length - 1;
@@ -181,7 +178,7 @@ class Run {
         steps.push({ failure: { file: dir, err: { message: 'not a directory, as the --compare base is', code: 'ENOTDIR' } } });
         continue;
       }
-      const { pairs, failures } = compareDirectories(baseDir, dir);
+      const { pairs, failures } = require('../directories.js').compareDirectories(baseDir, dir);
       const own = failures.filter(({ side }) => side === 'translation');
       for (const { path, error } of own) steps.push({ failure: { file: path, err: error } });
       if (!pairs.some(({ translation }) => translation !== null)) {

@@ -5,7 +5,10 @@
 // call describedProblem where they make a problem; it adds `severity` and `message` and changes
 // nothing else. Places are UTF-16 offsets into the scanned text.
 
-const { syntaxAt, tokenAt } = require('./syntax.js');
+// The grammar walk loads with the first syntax problem to word; most scans have none.
+let syntax;
+const syntaxAt = (text, at) => (syntax ??= require('./syntax.js')).syntaxAt(text, at);
+const tokenAt = (text, at) => (syntax ??= require('./syntax.js')).tokenAt(text, at);
 const { escapeText } = require('./escape.js');
 
 // Every reason a scan reports, with the words of the reason alone (used where the text at the

@@ -18,11 +18,20 @@
 // words of the text format, instead of into the output) and `problemsToStderr` (the same for the
 // file's problems).
 
+// Each loads when a run asks for it: a run writes one format.
 const FORMATS = {
-  text: require('./text.js'),
-  json: require('./json.js'),
-  github: require('./github.js'),
-  sarif: require('./sarif.js'),
+  get text() {
+    return require('./text.js');
+  },
+  get json() {
+    return require('./json.js');
+  },
+  get github() {
+    return require('./github.js');
+  },
+  get sarif() {
+    return require('./sarif.js');
+  },
 };
 
 module.exports = { FORMATS };
