@@ -47,6 +47,13 @@ function packageCopy() {
   for (const dir of [copy, ...fs.readdirSync(copy, { recursive: true }).map((name) => path.join(copy, name))]) {
     fs.chmodSync(dir, fs.statSync(dir).isDirectory() ? 0o755 : 0o644);
   }
+  // This node too: it may lie in a private directory (the Node.js versions' run).
+  try {
+    fs.linkSync(process.execPath, path.join(copy, 'node'));
+  } catch {
+    fs.copyFileSync(process.execPath, path.join(copy, 'node'));
+  }
+  fs.chmodSync(path.join(copy, 'node'), 0o755);
   return copy;
 }
 
@@ -115,9 +122,10 @@ test('a file that cannot be written stays as it was, with no temporary file left
   // Root writes into any directory: the command then runs as nobody, for whom the mode holds,
   // from a copy of the package that nobody can read (a clone may lie in a private directory).
   const asRoot = process.getuid?.() === 0;
-  const bin = asRoot ? path.join(packageCopy(), 'bin', 'msgscan.js') : BIN;
+  const copy = asRoot ? packageCopy() : null;
+  const bin = asRoot ? path.join(copy, 'bin', 'msgscan.js') : BIN;
   try {
-    const r = spawnSync(process.execPath, [bin, 'fix', '--sort', 'de.json'], {
+    const r = spawnSync(asRoot ? path.join(copy, 'node') : process.execPath, [bin, 'fix', '--sort', 'de.json'], {
       cwd: dir, encoding: 'utf8', env, ...(asRoot ? { uid: 65534, gid: 65534 } : {}),
     });
     assert.equal(r.status, 2, r.stdout);
