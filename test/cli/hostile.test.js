@@ -35,9 +35,9 @@ before(() => {
 after(() => fs.rmSync(dir, { recursive: true, force: true }));
 
 // Runs `shell` in the test's directory, with $MSGSCAN standing for the command.
-function msgscan(shell, { limits = '', env = {} } = {}) {
+function msgscan(shell, { limits = '', env = {}, dataLimit = true } = {}) {
   // The sanitizer runtime and the WebAssembly engine map more than the limit leaves.
-  const memory = underSanitizer || forcedWasm ? '' : `ulimit -d ${MEMORY_KIB}; `;
+  const memory = underSanitizer || forcedWasm || !dataLimit ? '' : `ulimit -d ${MEMORY_KIB}; `;
   const child = spawnSync('bash', ['-c', `${memory}${limits}${shell}`], {
     cwd: dir,
     encoding: 'latin1', // bytes as they are: a raw escape character must be seen as one
@@ -189,8 +189,11 @@ test('a file nested too deep is read to its bound; a worker that runs out of mem
   assert.deepEqual(alone, { status: 2, signal: null, stdout: '', stderr: 'msgscan: deep.json:1:321: nested more than 64 levels deep: not read\n' });
   // 1.5 million messages take the worker past a 64 MB heap; the main thread holds little.
   fs.writeFileSync(path.join(dir, 'big.json'), `{${Array.from({ length: 1_500_000 }, (_, i) => `"k${i}":"v"`).join()}}`);
+  // The heap bound is V8's own; a data limit besides it keeps newer Node.js from reserving a
+  // worker's code range at all, a fatal error before any scan.
   const pooled = msgscan('$MSGSCAN f1.json big.json f2.json', {
     env: { MSGSCAN_TEST_POOL_BYTES: '0', NODE_OPTIONS: '--max-old-space-size=64', MSGSCAN_TEST_READ_LIMIT: String(1 << 26) },
+    dataLimit: false,
   });
   assert.equal(pooled.status, 2, pooled.stderr);
   assert.equal(pooled.stdout, 'f1.json:1:7\tk1\tv\nf2.json:1:7\tk2\tv\n');
