@@ -57,7 +57,7 @@ echo "require('msgscan') loads $binary"
 
 # The tests, each file run by the emulated node itself: node --test would start every file in a
 # child of process.execPath, which this kernel cannot run without qemu in front of it (no
-# binfmt_misc here). For the same reason the one test that starts such a child is left out.
+# binfmt_misc here). For the same reason the tests that start such a child are left out.
 addon="$work/addon"
 mkdir -p "$addon"
 cp "$binary" "$addon/msgscan.node"
@@ -66,7 +66,8 @@ files=(test/napi/scan.test.js test/napi/catalog.test.js test/napi/parse.test.js 
 failed=()
 for file in "${files[@]}"; do
   started=$SECONDS
-  if MSGSCAN_ADDON_DIR="$addon" arm64 --test-skip-pattern='MSGSCAN_ADDON_DIR names the one directory' "$file" \
+  if MSGSCAN_ADDON_DIR="$addon" arm64 --test-skip-pattern='MSGSCAN_ADDON_DIR names the one directory' \
+    --test-skip-pattern='hostile catalogues scan in memory and time linear' "$file" \
     >"$work/$(basename "$file").log" 2>&1; then
     outcome=passed
   else
