@@ -41,7 +41,7 @@ module.exports = {
     return require('./lib/compare').compareCatalogs(...args);
   },
   compareDirectories: function compareDirectories(...args) {
-    return require('./lib/directories').compareDirectories(...args);
+    return require('./lib/node/directories').compareDirectories(...args);
   },
   // The edits that keep a catalogue's formatting, over the structured scan.
   setMessage: function setMessage(...args) {

@@ -17,7 +17,7 @@ const { entryOfFingerprint } = require('../baseline/fingerprint.js');
 const { workflowCommand } = require('./formats/github.js');
 const textFormat = require('./formats/text.js');
 const { quoted } = require('./escape.js');
-const { nameText } = require('../files/names.js');
+const { nameText } = require('../node/names.js');
 
 const ANNOTATIONS_PER_SEVERITY = 10;
 

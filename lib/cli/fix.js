@@ -10,7 +10,7 @@ const fs = require('node:fs');
 const path = require('node:path');
 const { parseArgs } = require('node:util');
 const { Output, warn } = require('./output.js');
-const { expandArguments, isDirectory } = require('../files/walk.js');
+const { expandArguments, isDirectory } = require('../node/walk.js');
 const { writeFileAtomic } = require('./atomic_write.js');
 
 const USAGE =

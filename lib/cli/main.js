@@ -3,7 +3,7 @@
 
 const { parseArgs } = require('node:util');
 const { Output, warn } = require('./output.js');
-const { argumentNames, nameFrom } = require('../files/names.js');
+const { argumentNames, nameFrom } = require('../node/names.js');
 const { unescapeText } = require('./escape.js');
 
 const { LAYOUTS, LAYOUT_NAMES } = require('../layouts.js');

@@ -13,7 +13,7 @@
 const nodePath = require('node:path');
 const { anyGlob } = require('../config/glob.js');
 const { entryOf, fingerprintOf } = require('../baseline/fingerprint.js');
-const { nameText } = require('../files/names.js');
+const { nameText } = require('../node/names.js');
 
 const SEVERITY_OF = { warn: 'warning', error: 'error' };
 

@@ -4,7 +4,7 @@
 
 const { scanCatalogFile, compareCatalogs } = require('../../index.js');
 const { describeError } = require('./describe.js');
-const { nameText, resolvedName } = require('../files/names.js');
+const { nameText, resolvedName } = require('../node/names.js');
 const { FORMATS } = require('./formats');
 const { localeOfPath } = require('../locale.js');
 

@@ -6,12 +6,12 @@ const fs = require('node:fs');
 const { describeError } = require('./describe.js');
 const { Pieces, readCatalogue, prepareBase, reportFile } = require('./report.js');
 const { escapeText, quoted } = require('./escape.js');
-const { relativeKey, resolvedName, shownName, nameText } = require('../files/names.js');
+const { relativeKey, resolvedName, shownName, nameText } = require('../node/names.js');
 const { localeOfPath } = require('../locale.js');
 const { FORMATS } = require('./formats');
 const { painter, wantsColour } = require('./colour.js');
 const { Output, warn } = require('./output.js');
-const { expandArguments, catalogueFiles, isDirectory } = require('../files/walk.js');
+const { expandArguments, catalogueFiles, isDirectory } = require('../node/walk.js');
 
 // Workers are started only for this many bytes of catalogues and more. On a 15-core machine
 // shared with other work, four workers cost about 100 ms of wall time to start and stop and
@@ -178,7 +178,7 @@ class Run {
         steps.push({ failure: { file: dir, err: { message: 'not a directory, as the --compare base is', code: 'ENOTDIR' } } });
         continue;
       }
-      const { pairs, failures } = require('../directories.js').compareDirectories(baseDir, dir);
+      const { pairs, failures } = require('../node/directories.js').compareDirectories(baseDir, dir);
       const own = failures.filter(({ side }) => side === 'translation');
       for (const { path, error } of own) steps.push({ failure: { file: path, err: error } });
       if (!pairs.some(({ translation }) => translation !== null)) {

@@ -5,7 +5,7 @@
 
 const { escapeUnseen, quoted } = require('../escape.js');
 const { beside } = require('./text.js');
-const { nameText } = require('../../files/names.js');
+const { nameText } = require('../../node/names.js');
 
 // Control and invisible characters other than CR and LF (which the command syntax escapes
 // itself) as the text format shows them, so that a file name or key cannot clear a terminal,

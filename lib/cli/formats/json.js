@@ -1,7 +1,7 @@
 'use strict';
 // The --json format: one JSON array, an element a line; values not escaped beyond JSON's own.
 
-const { nameText } = require('../../files/names.js');
+const { nameText } = require('../../node/names.js');
 const str = JSON.stringify;
 
 function create() {

@@ -4,7 +4,7 @@
 
 const { escapeText, lineStartName } = require('../escape.js');
 const { painter } = require('../colour.js');
-const { shownName } = require('../../files/names.js');
+const { shownName } = require('../../node/names.js');
 
 // Where the base has what the translation lacks.
 function beside(f, baseName) {

@@ -5,13 +5,13 @@
 //   const { pairs } = compareDirectories('locales/en', 'locales/de');
 //   for (const { name, base, translation } of pairs) …   // base or translation null: missing
 //
-// Each directory stands for every *.json and *.arb file below it (lib/files/walk.js: sorted,
+// Each directory stands for every *.json and *.arb file below it (walk.js: sorted,
 // node_modules and dot folders left out, links to folders not followed). Names are strings, or
 // the bytes themselves (a Buffer) where they are not UTF-8.
 
-const { catalogueFiles } = require('./files/walk.js');
-const { nameOfKey, relativeKey } = require('./files/names.js');
-const { invalidArgType } = require('./invalid_arg');
+const { catalogueFiles } = require('./walk.js');
+const { nameOfKey, relativeKey } = require('./names.js');
+const { invalidArgType } = require('../invalid_arg');
 
 // The order of two relative names (Latin-1 strings of their bytes): that of the bytes.
 const byBytes = (a, b) => (a < b ? -1 : a > b ? 1 : 0);
