@@ -10,9 +10,9 @@
 //                      identical-keys and identical-placeholders against locales/en.json, from a
 //                      flat eslint.config.js written into the project
 // Every round runs each once, in an order rotated by one each round; the table gives medians, the
-// median over rounds of each one's time over msgscan check's, and what each reported: missing
-// keys and placeholder findings, counted from its own output, so that a checker that finds less
-// is visible beside its time.
+// median over rounds of each one's time over msgscan check's and over --compare's, and what each
+// reported: missing keys and placeholder findings, counted from its own output, so that a checker
+// that finds less is visible beside its time.
 //
 //   node bench/checkers.js [--rounds N] [--json FILE]
 
@@ -138,13 +138,14 @@ function main() {
     checker: name,
     ms: median(samples.filter((s) => s.contender === name).map((s) => s.perCallMs)),
     toCheck: roundRatio(samples, name, 'msgscan check'),
+    toCompare: roundRatio(samples, name, 'msgscan --compare'),
     ...reported[name],
   }));
   console.log(`${LOCALES.length} locales x 2000 nested messages; each locale ${MISSING} missing keys, ${DROPPED} dropped placeholders (${LOCALES.length * (MISSING + DROPPED)} in all); baseline of ${entries} entries; medians of ${rounds} rounds`);
-  console.log('| checker | median ms | x msgscan check | exit | missing keys | placeholder findings | other |');
-  console.log('|---|---:|---:|---:|---:|---:|---|');
+  console.log('| checker | median ms | x msgscan check | x --compare | exit | missing keys | placeholder findings | other |');
+  console.log('|---|---:|---:|---:|---:|---:|---:|---|');
   for (const r of rows) {
-    console.log(`| ${r.checker} | ${r.ms.toFixed(0)} | ${r.toCheck.toFixed(2)} | ${r.status} | ${r.missing} | ${r.placeholders} | ${r.other} |`);
+    console.log(`| ${r.checker} | ${r.ms.toFixed(0)} | ${r.toCheck.toFixed(2)} | ${r.toCompare.toFixed(2)} | ${r.status} | ${r.missing} | ${r.placeholders} | ${r.other} |`);
   }
   if (values.json) fs.writeFileSync(values.json, `${JSON.stringify({ rounds, baselineEntries: entries, rows }, null, 2)}\n`);
 }
