@@ -7,6 +7,9 @@
 // the median over rounds of check's time over --compare's (the target: at most 1.2).
 //
 //   node bench/check.js [--rounds N] [--json FILE]
+//
+// bench/checkers.js runs the other checkers on the same generated project: prepare and run are
+// exported for it.
 
 const { spawnSync } = require('node:child_process');
 const fs = require('node:fs');
@@ -117,4 +120,6 @@ function main() {
   if (values.json) fs.writeFileSync(values.json, `${JSON.stringify(result, null, 2)}\n`);
 }
 
-main();
+if (require.main === module) main();
+
+module.exports = { LOCALES, MISSING, DROPPED, workDir, prepare, run };
