@@ -147,6 +147,18 @@ function placeholderTypes(placeholders) {
  * with no such base message.
  */
 class CompareContext {
+  // The rare categories of the locale, worked out (some 10,000 selections a locale and type) only
+  // for a pair that has plural forms to check.
+  get rare() {
+    if (this.rareOf === undefined) {
+      this.rareOf = this.rules && {
+        cardinal: rareCategories(this.locale, 'cardinal', this.rules.cardinal),
+        ordinal: rareCategories(this.locale, 'ordinal', this.rules.ordinal),
+      };
+    }
+    return this.rareOf;
+  }
+
   constructor(base, translation, options) {
     this.base = base;
     this.translation = translation;
@@ -154,10 +166,6 @@ class CompareContext {
     this.locale = translationLocale(translation, options);
     const cardinal = this.locale === undefined ? undefined : categories(this.locale, 'cardinal');
     this.rules = cardinal === undefined ? undefined : { cardinal, ordinal: categories(this.locale, 'ordinal') };
-    this.rare = this.rules && {
-      cardinal: rareCategories(this.locale, 'cardinal', this.rules.cardinal),
-      ordinal: rareCategories(this.locale, 'ordinal', this.rules.ordinal),
-    };
     this.baseKeys = byKey(base);
     this.keys = byKey(translation);
     this.baseFamilies = families(this.baseKeys);
