@@ -296,6 +296,14 @@ export interface CatalogResult<M = CatalogMessage, P = CatalogProblem> extends A
   complete: boolean;
   /** Every problem, in text order. */
   problems: P[];
+  /**
+   * Where the object that holds (or would hold) the message at key path `path` opens in this
+   * text: its nearest parent there (the root object for a top-level key; an array for an
+   * element), as the line and byte column of its `{` or `[`; undefined when the text has no root
+   * object. Not enumerable; the text is read again on the first call. compareCatalogs places a
+   * missing key with it.
+   */
+  readonly holderOf?: (path: readonly (string | number)[]) => { line: number; col: number } | undefined;
 }
 
 export interface CatalogOptions {
@@ -402,7 +410,8 @@ export type RuleLevel = 'off' | 'warn' | 'error';
 
 /**
  * The findings of a translation against its base, both results of scanCatalog or
- * scanCatalogFile with `placeholders`, in the translation's text order (missing keys first).
+ * scanCatalogFile with `placeholders`, in the translation's text order (a missing key at the
+ * opening brace of the translation's object that should hold it, or 1:1 for an empty file).
  */
 export declare function compareCatalogs(
   base: CatalogResult<CatalogMessage, CatalogProblem>,

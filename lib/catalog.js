@@ -16,6 +16,8 @@ const { describedProblem, describeRemaining } = require('./diagnostics/problems'
 // loading them takes some 5 ms of every process's start.
 let placeholderReaders;
 const readers = () => (placeholderReaders ??= require('./placeholders'));
+let holders;
+const holderReader = () => (holders ??= require('./holders'));
 
 const HEADER = 11; // shared, added, keyStart, keyEnd, valueStart, valueEnd, line, col, flags, descStart, descEnd
 const VALUE_DECODED = 1;
@@ -139,6 +141,10 @@ function makeCatalogScanners(native) {
     for (let i = 0; i < problems.length; i++) describedProblem(out.problems[i], problems[i][1], source, out);
     if (placeholders !== undefined) readers().addPlaceholders(out, source, ...valueTokens(stream, count), placeholders, ranges);
     describeRemaining(out.problems, source, out);
+    // Where the object that holds (or would hold) a key opens: read from the text on first use,
+    // as only a comparison with missing keys asks.
+    let holderOf;
+    Object.defineProperty(out, 'holderOf', { value: (path) => (holderOf ??= holderReader().makeHolderOf(source))(path) });
     return out;
   }
 

@@ -8,8 +8,11 @@
 //
 // A finding is { reason, severity, key, line, col, message } and, where they apply, name (the
 // placeholder), type and baseType, form (a plural category), detail, baseLine and baseCol (where
-// the base has what the translation lacks). Findings come in the translation's text order;
-// no-locale and missing keys, at line 1, col 1, first (missing keys in the base's order).
+// the base has what the translation lacks). Findings come in the translation's text order:
+// no-locale at line 1, col 1 first; a missing key at the opening brace of the translation's
+// object that should hold it (its nearest parent there; the root object for a top-level key;
+// 1:1 for an empty file), before what that object holds, missing keys at one place in the
+// base's order.
 //
 // The checks are the rules of ./rules, run in their registry's order over one CompareContext;
 // this is their runner. options.rules sets a rule's level ({ 'missing-key': 'warn' }: 'off',
@@ -116,8 +119,8 @@ function compareCatalogs(base, translation, options) {
     const severity = severityOf(rule.meta, read);
     if (severity !== 'off') rule.check(context, reporter(rule.meta, severity, out));
   }
-  // A stable sort: findings at one place keep the rules' order, and those at 1:1 (no-locale,
-  // missing keys) stand first as reported, no other finding being there.
+  // A stable sort: findings at one place keep the rules' order (no-locale, then missing keys in
+  // the base's order); a message's findings stand at its value, never at a brace.
   return out.sort((a, b) => a.line - b.line || a.col - b.col);
 }
 

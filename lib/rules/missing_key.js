@@ -1,6 +1,9 @@
 'use strict';
-// missing-key: a key of the base that the translation lacks, at 1:1 with the base's place. A
-// plural form is judged by its family as a whole.
+// missing-key: a key of the base that the translation lacks, at the opening brace of the
+// translation's object that should hold it (its nearest parent that the translation has: the
+// root object for a top-level key), with the base's place; at 1:1 when the translation has no
+// root object (an empty file) or is not a scan's result. A plural form is judged by its family
+// as a whole.
 
 const { memberOf } = require('./context');
 
@@ -12,7 +15,8 @@ const meta = {
 };
 
 function check(context, report) {
-  const { baseKeys, keys, baseFamilies, ownFamilies, rules } = context;
+  const { baseKeys, keys, baseFamilies, ownFamilies, rules, translation } = context;
+  const holderOf = typeof translation.holderOf === 'function' ? translation.holderOf : () => undefined;
   for (const [key, message] of baseKeys) {
     if (keys.has(key)) continue;
     const member = memberOf(key, baseFamilies);
@@ -23,7 +27,8 @@ function check(context, report) {
       const forms = own && (member.ordinal ? own.ordinal : own.cardinal);
       if (forms !== undefined && forms.size > 0) continue; // the family's forms are checked by the plural rules
     }
-    report(key, 1, 1, { baseLine: message.line, baseCol: message.col });
+    const holder = holderOf(message.path ?? [key]);
+    report(key, holder?.line ?? 1, holder?.col ?? 1, { baseLine: message.line, baseCol: message.col });
   }
 }
 

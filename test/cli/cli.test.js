@@ -315,7 +315,7 @@ describe('--duplicates', () => {
 });
 
 describe('--compare', () => {
-  test('keys missing on either side, at the translation\'s places (a missing one at 1:1, beside the base\'s); exit 1 (2 for the repeated key)', () => {
+  test('keys missing on either side, at the translation\'s places (a missing one at its object\'s brace, beside the base\'s); exit 1 (2 for the repeated key)', () => {
     const r = msgscan(['--compare', 'en.json', 'de.json', 'en.json']);
     assert.equal(r.stderr, 'msgscan: de.json:4:3: duplicate key "title", first at 2:12\n');
     assert.equal(
@@ -367,7 +367,7 @@ describe('--compare', () => {
       fs.mkdirSync(path.join(tmp, 'pairs', 'empty'));
     });
     const forDe = (dir, shown) => [
-      `pairs/${dir}/nested/menu.json:1:1\tmenu.close\terror missing-key: key "menu.close" is missing (pairs/en/nested/menu.json:1:32)`,
+      `pairs/${dir}/nested/menu.json:1:9\tmenu.close\terror missing-key: key "menu.close" is missing (pairs/en/nested/menu.json:1:32)`,
       `pairs/${dir}/only-de.json:1:1\tfile missing in pairs/en`,
       `pairs/en/only-en.json:1:1\tfile missing in ${shown ?? `pairs/${dir}`}`,
     ];

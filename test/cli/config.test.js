@@ -49,7 +49,7 @@ test('--config names the file; check BASE FILE... takes the files from the comma
   const dir = project({ ...catalogues, 'ci/strict.json': { rules: { 'missing-placeholder': 'error', 'extra-key': 'off' }, ignoreKeys: ['debug.**'] } });
   const named = msgscan(dir, ['check', '--config', 'ci/strict.json', 'locales/en.json', 'locales/de.json']);
   assert.equal(named.status, 1);
-  assert.deepEqual(findings(named.stdout), ['locales/de.json menu.close error missing-key', 'locales/de.json greeting error missing-placeholder']);
+  assert.deepEqual(findings(named.stdout), ['locales/de.json greeting error missing-placeholder', 'locales/de.json menu.close error missing-key']);
   // The summary follows on standard error, a row a locale.
   assert.match(named.stderr, /^msgscan: 2 errors, 0 warnings\nlocale +missing-key +missing-placeholder +total\nde +1 +1 +2\ntotal +1 +1 +2\n$/);
 });
@@ -182,7 +182,7 @@ test('rules and ignores from the configuration and the command line', () => {
 test('--compare takes the policy options; bad ones are usage errors', () => {
   const dir = project(catalogues);
   const r = msgscan(dir, ['--rule', 'missing-key=warn', '--ignore-key', 'extra', '--compare', 'locales/en.json', 'locales/de.json']);
-  assert.deepEqual([r.status, findings(r.stdout)], [0, ['locales/de.json menu.close warning missing-key', 'locales/de.json debug.trace warning missing-key', 'locales/de.json greeting warning missing-placeholder']]);
+  assert.deepEqual([r.status, findings(r.stdout)], [0, ['locales/de.json debug.trace warning missing-key', 'locales/de.json greeting warning missing-placeholder', 'locales/de.json menu.close warning missing-key']]);
   assert.match(r.stderr, /^msgscan: 0 errors, 3 warnings\n/);
   const usage = [
     [['--rule', 'missing-keys=warn'], /^msgscan: --rule: no rule 'missing-keys' \(the rules: no-locale, missing-key, /],

@@ -19,9 +19,9 @@ const validate = (() => {
 })();
 
 const EN = '{\n  "title": "Inbox",\n  "greeting": "Hello {name}",\n  "count": "{n, plural, one {# file} other {# files}}",\n  "menu": { "open": "Open" }\n}\n';
-// A translation with a wide character before its faults on the same line, a missing key, an
-// extra key, an unreadable message.
-const DE = '{\n  "title": "Posteingang",\n  "greeting": "Grüß dich, 😀 {nom}",\n  "count": "{n, plural, one {# Datei} other {# Dateien}",\n  "extra": "mehr"\n}\n';
+// A translation with a wide character before its faults on the same line, a missing key (in an
+// object after a wide character), an extra key, an unreadable message.
+const DE = '{\n  "title": "Posteingang",\n  "greeting": "Grüß dich, 😀 {nom}",\n  "count": "{n, plural, one {# Datei} other {# Dateien}",\n  "extra": "mehr 😀", "menu": {}\n}\n';
 
 function sarifOf(dir, args) {
   const r = msgscan(dir, ['check', '--format', 'sarif', ...args]);
@@ -48,17 +48,17 @@ test('a SARIF log: valid, one run, the rules with their meta, each result at its
     return [r.ruleId, r.level, text];
   });
   assert.deepEqual(shown, [
-    ['missing-key', 'error', '{'], // at 1:1
     ['missing-placeholder', 'warning', '"Grüß dich, 😀 {nom}"'],
     ['unknown-placeholder', 'error', '{'],
     ['bad-message', 'error', '{'], // where the message stops being readable
-    ['extra-key', 'warning', '"mehr"'], // at the value, as every finding of a message
+    ['extra-key', 'warning', '"mehr 😀"'], // at the value, as every finding of a message
+    ['missing-key', 'error', '{'], // at the brace of the object that should hold it
   ]);
   // --compare gives the same log, the configuration's severity aside.
   const compared = JSON.parse(msgscan(dir, ['--format', 'sarif', '--compare', 'en.json', 'de.json']).stdout);
   assert.deepEqual(compared.runs[0].results.map((r) => r.ruleId), shown.map(([id]) => id));
   // The unknown placeholder's column counts UTF-16 units: 😀 is two, ü and ß one each.
-  const unknown = log.runs[0].results[2].locations[0].physicalLocation.region;
+  const unknown = log.runs[0].results[1].locations[0].physicalLocation.region;
   assert.equal(unknown.startColumn, lines[2].indexOf('{nom}') + 1);
 });
 

@@ -261,7 +261,7 @@ test("the translation's locale: the option, the ARB's @@locale, the file's name 
   }
 });
 
-test('findings stand at their places in the translation, missing keys at 1:1 beside the base', () => {
+test('findings stand at their places in the translation, missing keys beside the base', () => {
   const base = scan({ a: 'Hi {name}', gone: 'x' });
   const text = '{\n  "a": "\\u00e9 {nom} {x"\n,"b": "{n}"}';
   const found = compareCatalogs(base, scanCatalog(text, { placeholders: 'icu' }), { locale: 'fr' });
@@ -286,6 +286,98 @@ test('findings stand at their places in the translation, missing keys at 1:1 bes
       ['unknown-placeholder', 1, 15],
     ],
   );
+});
+
+// Missing keys in short: key and place.
+const missingAt = (base, text, layout) =>
+  compareCatalogs(scanCatalog(base, { layout }), scanCatalog(text, { layout }), { locale: 'de' })
+    .filter((f) => f.reason === 'missing-key')
+    .map((f) => `${f.key} ${f.line}:${f.col}`);
+
+test("a missing key stands at the opening brace of the translation's object that should hold it", () => {
+  const cases = [
+    // name, base, translation, layout, the missing keys' places
+    ['the parent', '{"menu":{"open":"O","close":"C"}}', '{\n  "menu": {\n    "open": "Ö"\n  }\n}', undefined, ['menu.close 2:11']],
+    ['the grandparent, the parent missing', '{"a":{"b":{"c":"x","d":"y"},"e":"z"}}', '{"a": {"e": "z"}}', undefined, ['a.b.c 1:7', 'a.b.d 1:7']],
+    ['the root, for a missing top-level object', '{"a":{"b":"x"},"c":"y"}', '\n\n  {"c": "y"}', undefined, ['a.b 3:3']],
+    ['a parent that is a string is not an object', '{"a":{"b":"x"}}', ' {"a": "x"}', undefined, ['a.b 1:2']],
+    ['an array holds its elements', '{"l":["x",{"q":"1","r":"2"}]}', '{"l": ["x", {"q": "1"}]}', undefined, ['l.1.r 1:13']],
+    ['bytes, not characters: a wide key and a byte order mark', '{"größe":{"a":"x","b":"y"}}', '\uFEFF{"größe": {"a": "x"}}', undefined, ['größe.b 1:16']],
+    ['an escaped name on the way', '{"a\\"b":{"c":"x","d":"y"}}', '{"a\\"b":{"c":"x"}}', undefined, ['a"b.d 1:9']],
+    ['an empty file', '{"a":{"b":"x"},"c":"y"}', '', undefined, ['a.b 1:1', 'c 1:1']],
+    ['not an object', '{"a":"x"}', '  ["a"]', undefined, ['a 1:1']],
+    ['flat: the root, dotted keys or not', '{"menu.close":"C","b":"B"}', '\t{"menu.open": "O"}', 'flat', ['menu.close 1:2', 'b 1:2']],
+    ['ARB', '{"@@locale":"en","hi":"Hi","bye":"Bye"}', '\n{\n  "@@locale": "de",\n  "hi": "Hallo"\n}', 'arb', ['bye 2:1']],
+    ['messages.json: the root, not an entry', '{"ext":{"message":"E"},"name":{"message":"N"}}', '  {"ext": {"message": "Ä"}}', 'messages', ['name 1:3']],
+  ];
+  for (const [name, base, text, layout, expected] of cases) assert.deepEqual(missingAt(base, text, layout), expected, name);
+});
+
+// A writer of a nested catalogue that notes where each object opens as it writes it, and so
+// tells independently of the scan where each missing key should stand.
+function writeCatalogue(tree, random) {
+  let text = '';
+  const braces = new Map(); // key path joined by '.' → line:col
+  const space = () => [' ', '\n', '  ', '', '\r\n\t'][Math.floor(random() * 5)];
+  const place = () => {
+    const lineStart = text.lastIndexOf('\n') + 1;
+    return `${text.split('\n').length}:${Buffer.byteLength(text.slice(lineStart)) + 1}`;
+  };
+  const write = (node, path) => {
+    braces.set(path.join('.'), place());
+    text += '{';
+    Object.entries(node).forEach(([name, value], i) => {
+      text += `${i > 0 ? ',' : ''}${space()}${JSON.stringify(name)}${space()}:${space()}`;
+      if (typeof value === 'string') text += JSON.stringify(value);
+      else write(value, [...path, name]);
+    });
+    text += `${space()}}`;
+  };
+  text += space();
+  write(tree, []);
+  return { text, braces };
+}
+
+test('missing keys stand where an independent writer put their objects, for random catalogues', () => {
+  let seed = 7;
+  const random = () => ((seed = (seed * 1103515245 + 12345) % 2 ** 31) / 2 ** 31);
+  const names = ['a', 'é', '名前', '😀', 'b c', 'q"'];
+  const grow = (depth) => {
+    const node = {};
+    for (const name of names) if (random() < 0.5) node[name] = depth < 3 && random() < 0.5 ? grow(depth + 1) : `v ${name} ü`;
+    return node;
+  };
+  // The translation drops each member with some chance; a missing key stands at its deepest
+  // ancestor that was kept.
+  const prune = (node) =>
+    Object.fromEntries(Object.entries(node).filter(() => random() < 0.7).map(([k, v]) => [k, typeof v === 'string' ? v : prune(v)]));
+  for (let round = 0; round < 60; round++) {
+    const baseTree = grow(0);
+    const { text, braces } = writeCatalogue(prune(baseTree), random);
+    const base = scanCatalog(JSON.stringify(baseTree));
+    const translation = scanCatalog(text);
+    const keys = new Set(translation.map((m) => m.key));
+    const expected = base
+      .filter((m) => !keys.has(m.key))
+      .map((m) => {
+        let depth = m.path.length - 1;
+        while (!braces.has(m.path.slice(0, depth).join('.'))) depth--;
+        return `${m.key} ${braces.get(m.path.slice(0, depth).join('.'))}`;
+      });
+    assert.deepEqual(missingAt(JSON.stringify(baseTree), text).sort(), expected.sort(), text);
+  }
+});
+
+test('placing missing keys in a deeply nested translation takes linear time', () => {
+  // 200,000 open objects (too deep for the scan to read): some hundred milliseconds when each
+  // object's place is read once; a quadratic reading takes minutes.
+  const script = `const { scanCatalog, compareCatalogs } = require(${JSON.stringify(require.resolve('../..'))});
+    const n = 200000;
+    const translation = scanCatalog('{"a":'.repeat(n) + '"x"' + '}'.repeat(n));
+    const found = compareCatalogs(scanCatalog('{"a":{"a":{"b":"y"}}}'), translation, { locale: 'de' });
+    process.stdout.write(found.filter((f) => f.reason === 'missing-key').map((f) => f.line + ':' + f.col).join());`;
+  const r = require('node:child_process').spawnSync(process.execPath, ['-e', script], { encoding: 'utf8', timeout: 20000 });
+  assert.deepEqual([r.status, r.stdout], [0, '1:11']);
 });
 
 test('compareCatalogs takes scan results and checks its options', () => {
