@@ -91,9 +91,10 @@ Options:
                     every occurrence; exit status 1 when there is any
   --compare BASE    checks every FILE against BASE, each finding at its place
                     in FILE as FILE:LINE:COL<TAB>KEY<TAB>SEVERITY REASON: MESSAGE:
-                    missing-key (at 1:1, with BASE's place), extra-key,
-                    unknown-placeholder, missing-placeholder, placeholder-type,
-                    bad-message, missing-plural-form, extra-plural-form (by the
+                    missing-key (at the brace of FILE's object that should
+                    hold it, with BASE's place), extra-key, unknown-placeholder,
+                    missing-placeholder, placeholder-type, bad-message,
+                    missing-plural-form, extra-plural-form (by the
                     plural rules of FILE's locale: ARB @@locale, else a BCP 47
                     file or directory name such as de.json or de/common.json),
                     no-locale; exit status 1 when a finding is an error (keys,
