@@ -72,6 +72,19 @@ function rareCategories(locale, type, all) {
   return rare;
 }
 
+// A base's messages by key and its families, made once for the many translations checked
+// against one base.
+const baseReadings = new WeakMap();
+function baseReading(base) {
+  let reading = baseReadings.get(base);
+  if (reading === undefined || reading.length !== base.length) {
+    const keys = byKey(base);
+    reading = { keys, families: families(keys), length: base.length };
+    baseReadings.set(base, reading);
+  }
+  return reading;
+}
+
 // The first message of each key.
 function byKey(result) {
   const map = new Map();
@@ -166,9 +179,8 @@ class CompareContext {
     this.locale = translationLocale(translation, options);
     const cardinal = this.locale === undefined ? undefined : categories(this.locale, 'cardinal');
     this.rules = cardinal === undefined ? undefined : { cardinal, ordinal: categories(this.locale, 'ordinal') };
-    this.baseKeys = byKey(base);
+    ({ keys: this.baseKeys, families: this.baseFamilies } = baseReading(base));
     this.keys = byKey(translation);
-    this.baseFamilies = families(this.baseKeys);
     this.ownFamilies = families(this.keys, this.baseFamilies);
     this.badMessages = translation.problems.filter((p) => p.reason === 'bad-message');
     this.bad = new Set(this.badMessages.map((p) => p.key));

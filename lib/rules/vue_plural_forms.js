@@ -26,9 +26,10 @@ const inWords = (counts) => (counts.length === 1 ? String(counts[0]) : `${counts
 
 function check(context, report) {
   if (context.rules === undefined) return;
-  const counts = usableCounts(context.locale, context.rules.cardinal);
+  let counts; // worked out at the first pipe plural: most catalogues have none
   for (const { key, message, counterpart, empty } of context.pairs) {
     if (empty || counterpart.forms === undefined) continue;
+    counts ??= usableCounts(context.locale, context.rules.cardinal);
     const forms = message.forms ?? 1;
     if (!counts.includes(forms)) report(key, message.line, message.col, { forms, locale: context.locale, detail: inWords(counts) });
   }
