@@ -295,8 +295,7 @@ class Walker {
   const Token& token(std::uint32_t index) const noexcept { return s_.tokens[index]; }
 
   // Each of these is false when the memory for what it adds is not to be had.
-  [[nodiscard]] bool find(CatalogProblem reason, std::uint32_t at_token,
-                          std::uint32_t path) noexcept {
+  [[nodiscard]] bool find(Problem reason, std::uint32_t at_token, std::uint32_t path) noexcept {
     return out_.problems.try_push_back({reason, token(at_token).begin, path});
   }
   [[nodiscard]] bool add_path(std::uint32_t parent, std::uint32_t segment, bool is_index,
@@ -344,12 +343,12 @@ bool Walker::check_lone_surrogates(std::uint32_t string, bool is_name,
     const auto& escapes = s_.lone_surrogates;
     for (const std::uint32_t* at = std::lower_bound(escapes.begin(), escapes.end(), t.begin);
          at != escapes.end() && *at < t.end; ++at) {
-      if (!out_.problems.try_push_back({CatalogProblem::lone_surrogate, *at, path})) return false;
+      if (!out_.problems.try_push_back({Problem::lone_surrogate, *at, path})) return false;
     }
   }
   if (marked_ && is_name &&
       holds_marked_surrogate(text_.substr(t.begin + 1, t.end - t.begin - 2))) {
-    return find(CatalogProblem::lone_surrogate, string, path);
+    return find(Problem::lone_surrogate, string, path);
   }
   return true;
 }
@@ -391,7 +390,7 @@ bool Walker::check_duplicate(Frame& frame, std::uint32_t name_token) noexcept {
   }
   if (earlier == no_token) return true;
   duplicates_ = true;
-  return find(CatalogProblem::duplicate_key, name_token,
+  return find(Problem::duplicate_key, name_token,
               static_cast<std::uint32_t>(out_.paths.size() - 1));
 }
 
@@ -406,7 +405,7 @@ bool Walker::visit(Frame& frame, std::uint32_t name_token, std::uint32_t value, 
     case Role::nested:
       role = Role::nested;
       if (is_string) return message(path, name_token != no_token ? name_token : value, value);
-      if (v.kind == TokenKind::scalar) return find(CatalogProblem::not_a_string, value, path);
+      if (v.kind == TokenKind::scalar) return find(Problem::not_a_string, value, path);
       return true;
     case Role::root:
       break;
@@ -438,7 +437,7 @@ bool Walker::visit(Frame& frame, std::uint32_t name_token, std::uint32_t value, 
         role = Role::entry;
         return true;
       }
-      return find(CatalogProblem::missing_message, name_token, path);
+      return find(Problem::missing_message, name_token, path);
     case Layout::arb: {
       const std::string_view member = name(name_token);
       if (member.starts_with("@@")) {
@@ -464,7 +463,7 @@ bool Walker::visit(Frame& frame, std::uint32_t name_token, std::uint32_t value, 
       break;
   }
   if (is_string) return message(path, name_token, value);
-  return find(CatalogProblem::not_a_string, value, path);
+  return find(Problem::not_a_string, value, path);
 }
 
 bool Walker::close(const Frame& frame) noexcept {
@@ -473,9 +472,9 @@ bool Walker::close(const Frame& frame) noexcept {
   const bool has_message = frame.message != no_token;
   const std::uint32_t chosen = has_message ? frame.message : frame.default_message;
   const std::uint32_t name_token = frame.container - 1;
-  if (chosen == no_token) return find(CatalogProblem::missing_message, name_token, frame.path);
+  if (chosen == no_token) return find(Problem::missing_message, name_token, frame.path);
   if (token(chosen).kind != TokenKind::string) {
-    return find(CatalogProblem::not_a_string, chosen,
+    return find(Problem::not_a_string, chosen,
                 has_message ? frame.message_path : frame.default_path);
   }
   return message(frame.path, name_token, chosen, frame.description);
@@ -527,7 +526,7 @@ bool Walker::walk() noexcept {
     }
     if (is_container(v)) {
       if (out_.paths[path].depth >= max_path_depth && v.link > value + 1) {
-        if (!find(CatalogProblem::too_deep, value, path)) return false;
+        if (!find(Problem::too_deep, value, path)) return false;
         i = v.link;
         continue;
       }
@@ -550,7 +549,7 @@ bool Walker::match_metadata() noexcept {
     const std::uint32_t owner = arb_names_.find(0, token(0).link, name(name_token).substr(1),
                                                 [&](std::uint32_t t) { return name(t); });
     if (owner == no_token) {
-      if (!find(CatalogProblem::orphan_metadata, name_token, meta.path)) return false;
+      if (!find(Problem::orphan_metadata, name_token, meta.path)) return false;
       continue;
     }
     CatalogMessage* const found = std::lower_bound(
@@ -618,7 +617,7 @@ bool Walker::find_collisions() noexcept {
       if (!same) continue;
       const bool collides = group.shape != shape || group.mixed;
       group.mixed = collides;
-      if (collides && !find(CatalogProblem::key_collision, message.key_token, message.path)) {
+      if (collides && !find(Problem::key_collision, message.key_token, message.path)) {
         return false;
       }
       break;
@@ -635,8 +634,7 @@ bool report_unfinished_lone_surrogates(CatalogScan& scan, std::string_view text,
   const std::size_t stop = s.fault ? s.fault->offset : SIZE_MAX;
   if (marked && s.unfinished_name && *s.unfinished_name < stop &&
       holds_marked_surrogate(text.substr(*s.unfinished_name, stop - *s.unfinished_name)) &&
-      !scan.problems.try_push_back(
-          {CatalogProblem::lone_surrogate, *s.unfinished_name, no_token})) {
+      !scan.problems.try_push_back({Problem::lone_surrogate, *s.unfinished_name, no_token})) {
     return false;
   }
   for (const std::uint32_t offset : s.lone_surrogates) {
@@ -646,8 +644,7 @@ bool report_unfinished_lone_surrogates(CatalogScan& scan, std::string_view text,
                          [](std::uint32_t at, const Token& token) { return at < token.begin; });
     const bool in_token = after != s.tokens.begin() && (after - 1)->kind == TokenKind::string &&
                           (after - 1)->end > offset;
-    if (!in_token &&
-        !scan.problems.try_push_back({CatalogProblem::lone_surrogate, offset, no_token})) {
+    if (!in_token && !scan.problems.try_push_back({Problem::lone_surrogate, offset, no_token})) {
       return false;
     }
   }

@@ -29,8 +29,8 @@
 #include <optional>
 #include <string_view>
 
-#include "catalog/catalog_problems.h"
 #include "catalog/structure_scan.h"
+#include "problems/problem.h"
 #include "util/growable_buffer.h"
 
 namespace msgscan {
@@ -41,6 +41,11 @@ enum class LayoutChoice : std::uint8_t { automatic, flat, nested, messages, arb 
 inline constexpr std::array<std::string_view, 4> layout_names{"flat", "nested", "messages", "arb"};
 
 inline constexpr std::uint32_t no_token = UINT32_MAX;
+
+// The most segments a message's path has: deeper containers are reported as too_deep and not
+// read, so that the messages' paths (an array each for JavaScript) stay within a bound of the
+// text's size.
+inline constexpr std::uint32_t max_path_depth = 64;
 
 // One segment of a key path: a member (its name's token) or an array element (its index).
 struct PathNode {
@@ -58,7 +63,7 @@ struct CatalogMessage {
 };
 
 struct CatalogFinding {
-  CatalogProblem reason = CatalogProblem::skipped_text;
+  Problem reason = Problem::skipped_text;
   std::uint32_t offset = 0;       // bytes into the text
   std::uint32_t path = no_token;  // the key the problem is about, if any
 };

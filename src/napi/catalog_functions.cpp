@@ -268,9 +268,9 @@ ModuleResult<napi_value> scan_bytes(napi_env env, const Arguments& args,
 }  // namespace
 
 ModuleResult<napi_value> create_catalog_problem_reasons(napi_env env) noexcept {
-  std::array<napi_value, catalog_problem_names.size()> names{};
+  std::array<napi_value, problem_names.size()> names{};
   for (std::size_t i = 0; i < names.size(); ++i) {
-    const std::string_view name = catalog_problem_names[i];
+    const std::string_view name = problem_names[i];
     MSGSCAN_TRY(host<"napi_create_string_latin1">(env, name.data(), name.size(), &names[i]),
                 "Failed to create a problem reason");
   }

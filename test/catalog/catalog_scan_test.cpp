@@ -44,7 +44,7 @@ std::vector<std::string> keys_of(const CatalogScan& scan, std::string_view text)
 std::vector<std::string> problems_of(const CatalogScan& scan, std::string_view text) {
   std::vector<std::string> problems;
   for (const CatalogFinding& problem : scan.problems) {
-    std::string shown(catalog_problem_names[static_cast<std::size_t>(problem.reason)]);
+    std::string shown(problem_names[static_cast<std::size_t>(problem.reason)]);
     shown.append("@").append(std::to_string(problem.offset));
     if (problem.path != no_token) {
       shown.append(" ").append(key_of(scan, text, problem.path));
