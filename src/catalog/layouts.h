@@ -1,6 +1,8 @@
 #pragma once
 // The messages of a catalogue, read from the tape of its strict scan (structure_scan.h) by the
-// layout that it has or that the caller names.
+// layout that it has or that the caller names. Each layout is a file of catalog/layouts/ with a
+// line in its registry (registry.h); the walk they share (layouts/walk.h) makes the paths and
+// finds the duplicates, lone surrogates and containers too deep.
 //
 //   flat      each top-level member whose value is a string is a message;
 //   nested    every string reached through objects and arrays is a message;
@@ -35,10 +37,11 @@
 
 namespace msgscan {
 
-enum class Layout : std::uint8_t { flat, nested, messages, arb };
-enum class LayoutChoice : std::uint8_t { automatic, flat, nested, messages, arb };
-
-inline constexpr std::array<std::string_view, 4> layout_names{"flat", "nested", "messages", "arb"};
+// A layout: its index in layout_registry (catalog/layouts/registry.h), in the order of the
+// public layout names (layout_names there).
+enum class Layout : std::uint8_t {};
+// Automatic detection (0), or a layout's index + 1: the numbers the bindings take.
+enum class LayoutChoice : std::uint8_t { automatic };
 
 inline constexpr std::uint32_t no_token = UINT32_MAX;
 
@@ -70,7 +73,7 @@ struct CatalogFinding {
 
 struct CatalogScan {
   StructureScan structure;
-  Layout layout = Layout::flat;
+  Layout layout{};
   std::uint32_t locale_token = no_token;  // an ARB file's `@@locale` string
   GrowableBuffer<PathNode> paths;
   GrowableBuffer<CatalogMessage> messages;

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "catalog/layouts.h"
+#include "catalog/layouts/registry.h"
 #include "catalog/lone_surrogates.h"
 #include "catalog/message_stream.h"
 #include "catalog/text_positions.h"
@@ -189,7 +190,7 @@ Result<Arguments, Failure> arguments_of(napi_env env, napi_callback_info info) n
   std::uint32_t layout = 0;
   MSGSCAN_TRY(host<"napi_get_value_uint32">(env, values[1], &layout),
               "The layout must be a number");
-  if (layout > static_cast<std::uint32_t>(LayoutChoice::arb)) {
+  if (layout > layout_count) {
     return Failure(StatusCode::invalid_arg, "Unknown layout");
   }
   out.layout = static_cast<LayoutChoice>(layout);

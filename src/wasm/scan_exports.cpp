@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "catalog/layouts.h"
+#include "catalog/layouts/registry.h"
 #include "catalog/lone_surrogates.h"
 #include "catalog/message_stream.h"
 #include "catalog/text_positions.h"
@@ -202,7 +203,7 @@ constexpr auto catalog_problem_list = joined<problem_names>();
 constexpr auto layout_list = joined<layout_names>();
 
 std::optional<LayoutChoice> layout_of(std::uint32_t number) noexcept {
-  if (number > static_cast<std::uint32_t>(LayoutChoice::arb)) return std::nullopt;
+  if (number > layout_count) return std::nullopt;
   return static_cast<LayoutChoice>(number);
 }
 
