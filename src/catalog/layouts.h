@@ -40,8 +40,13 @@ namespace msgscan {
 // A layout: its index in layout_registry (catalog/layouts/registry.h), in the order of the
 // public layout names (layout_names there).
 enum class Layout : std::uint8_t {};
-// Automatic detection (0), or a layout's index + 1: the numbers the bindings take.
-enum class LayoutChoice : std::uint8_t { automatic };
+// Automatic detection (0), or a layout's index + 1: the numbers the bindings take. The first
+// registry lines are named here for callers; a layout added after them has its choice from
+// choice_named (registry.h).
+enum class LayoutChoice : std::uint8_t { automatic, flat, nested, messages, arb };
+
+// The catalogue scan's problems under their earlier name.
+using CatalogProblem = Problem;
 
 inline constexpr std::uint32_t no_token = UINT32_MAX;
 

@@ -73,6 +73,13 @@ static_assert(layout_detail::precedences_differ(), "detection asks the layouts i
 
 constexpr std::size_t layout_count = layout_registry.size();
 
+static_assert(layout_names[static_cast<std::size_t>(LayoutChoice::flat) - 1] == "flat" &&
+                  layout_names[static_cast<std::size_t>(LayoutChoice::nested) - 1] == "nested" &&
+                  layout_names[static_cast<std::size_t>(LayoutChoice::messages) - 1] ==
+                      "messages" &&
+                  layout_names[static_cast<std::size_t>(LayoutChoice::arb) - 1] == "arb",
+              "the named choices are the registry's");
+
 // The choice of the layout named `name`, or nullopt.
 constexpr std::optional<LayoutChoice> choice_named(std::string_view name) noexcept {
   for (std::size_t i = 0; i < layout_count; ++i) {
