@@ -56,7 +56,7 @@ const OPTIONS = {
   'dry-run': { type: 'boolean' },
 };
 
-const LAYOUTS = ['auto', 'flat', 'nested', 'messages', 'arb'];
+const { LAYOUT_NAMES: LAYOUTS } = require('../layouts.js');
 const CONTEXT = 3;
 
 class UsageError extends Error {}

@@ -9,123 +9,13 @@
 #include <string_view>
 #include <utility>
 
+#include "catalog/layouts/registry.h"
+#include "catalog/layouts/walk.h"
 #include "catalog/lone_surrogates.h"
+#include "catalog/name_table.h"
 
 namespace msgscan {
 namespace {
-
-bool is_container(const Token& token) noexcept {
-  return token.kind == TokenKind::object || token.kind == TokenKind::array;
-}
-
-// A quick hash of a decoded name, eight bytes at a time; the last word overlaps the one before
-// it rather than being assembled byte by byte.
-std::uint64_t name_hash(std::string_view name) noexcept {
-  constexpr std::uint64_t factor = 0x9E3779B97F4A7C15u;
-  const auto mix = [](std::uint64_t hash, std::uint64_t word) {
-    hash = (hash ^ word) * factor;
-    return hash ^ (hash >> 29);
-  };
-  const auto load = [&](std::size_t at) {
-    std::uint64_t word = 0;
-    std::memcpy(&word, name.data() + at, 8);
-    return word;
-  };
-  std::uint64_t hash = name.size() * factor;
-  if (name.size() < 8) {
-    std::uint64_t word = 0;
-    for (std::size_t i = 0; i < name.size(); ++i) {
-      word |= static_cast<std::uint64_t>(static_cast<unsigned char>(name[i])) << (8 * i);
-    }
-    return mix(hash, word);
-  }
-  std::size_t i = 0;
-  for (; i + 8 < name.size(); i += 8) hash = mix(hash, load(i));
-  return mix(hash, load(name.size() - 8));
-}
-
-// Member names by (object, decoded name): those of the objects too large to compare pairwise,
-// and the top-level names that ARB metadata is matched to. A slot is eight bytes, the low half of
-// the hash and the name's token: the table of a large object is read at random, a cache line a
-// name. An earlier name belongs to the same object when its token lies inside the object's.
-// Every step that grows the table answers false when the memory is not to be had.
-class NameTable {
- public:
-  // Room for `members` more names without growing.
-  [[nodiscard]] bool reserve(std::size_t members) noexcept {
-    while ((used_ + members) * 2 > slots_.size()) {
-      if (!grow()) return false;
-    }
-    return true;
-  }
-
-  // Adds `token`, the member of the object [object, object_end) named `name`, unless the object
-  // has an earlier member of that name: `earlier` is then that member, else no_token.
-  template <class NameOf>
-  [[nodiscard]] bool insert(std::uint32_t object, std::uint32_t object_end, std::uint32_t token,
-                            std::string_view name, const NameOf& name_of,
-                            std::uint32_t& earlier) noexcept {
-    if ((used_ + 1) * 2 > slots_.size() && !grow()) return false;
-    const std::uint32_t hash = hash_of(object, name);
-    const std::size_t mask = slots_.size() - 1;
-    for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
-      Slot& slot = slots_[at];
-      if (slot.token == no_token) {
-        slot = {hash, token};
-        ++used_;
-        earlier = no_token;
-        return true;
-      }
-      if (slot.hash == hash && slot.token > object && slot.token < object_end &&
-          name_of(slot.token) == name) {
-        earlier = slot.token;
-        return true;
-      }
-    }
-  }
-
-  // The member of the object [object, object_end) named `name`, or no_token.
-  template <class NameOf>
-  std::uint32_t find(std::uint32_t object, std::uint32_t object_end, std::string_view name,
-                     const NameOf& name_of) const noexcept {
-    if (slots_.empty()) return no_token;
-    const std::uint32_t hash = hash_of(object, name);
-    const std::size_t mask = slots_.size() - 1;
-    for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
-      const Slot& slot = slots_[at];
-      if (slot.token == no_token) return no_token;
-      if (slot.hash == hash && slot.token > object && slot.token < object_end &&
-          name_of(slot.token) == name) {
-        return slot.token;
-      }
-    }
-  }
-
- private:
-  struct Slot {
-    std::uint32_t hash = 0;
-    std::uint32_t token = no_token;
-  };
-  static std::uint32_t hash_of(std::uint32_t object, std::string_view name) noexcept {
-    return static_cast<std::uint32_t>(name_hash(name) ^ (object * 0xC2B2AE3D27D4EB4Fu));
-  }
-  bool grow() noexcept {
-    GrowableBuffer<Slot> grown;
-    if (!grown.try_resize(std::max<std::size_t>(64, slots_.size() * 2))) return false;
-    std::fill(grown.begin(), grown.end(), Slot{});
-    const std::size_t mask = grown.size() - 1;
-    for (const Slot& slot : slots_) {
-      if (slot.token == no_token) continue;
-      std::size_t at = slot.hash & mask;
-      while (grown[at].token != no_token) at = (at + 1) & mask;
-      grown[at] = slot;
-    }
-    slots_ = std::move(grown);
-    return true;
-  }
-  GrowableBuffer<Slot> slots_;
-  std::size_t used_ = 0;
-};
 
 // Every path's key hashed without being built, and, for the few paths whose keys another path's
 // hash matches, its shape (find_collisions).
@@ -251,110 +141,33 @@ class KeyIndex {
 // Objects with up to this many members are checked for duplicates pairwise.
 constexpr std::size_t pairwise_members = 8;
 
-// What the values of an open container are to the layout.
-enum class Role : std::uint8_t {
-  nested,    // every string is a message (nested)
-  root,      // the top-level object (flat, messages, arb)
-  entry,     // a top-level object of the messages layout
-  metadata,  // an ARB `@name` object
-  other,     // nothing below is a message
-};
+}  // namespace
 
-struct Frame {
-  std::uint32_t container = 0;
-  std::uint32_t link = 0;
-  std::uint32_t path = no_token;
-  Role role = Role::other;
-  bool in_object = true;
-  std::uint32_t count = 0;        // members or elements seen
-  std::uint32_t names_begin = 0;  // this object's names in Walker::names_, while pairwise
-  // Of an entry or metadata object: its members `message`, `defaultMessage`, `description`
-  // (value tokens and the members' paths).
-  std::uint32_t message = no_token;
-  std::uint32_t message_path = no_token;
-  std::uint32_t default_message = no_token;
-  std::uint32_t default_path = no_token;
-  std::uint32_t description = no_token;
-};
-
-struct Metadata {
-  std::uint32_t path;  // the `@name` member
-  std::uint32_t description;
-};
-
-class Walker {
- public:
-  Walker(std::string_view text, std::string_view separator, bool marked, CatalogScan& out) noexcept
-      : text_(text), separator_(separator), out_(out), s_(out.structure), marked_(marked) {}
-
-  // False when memory ran out.
-  [[nodiscard]] bool walk() noexcept;
-
- private:
-  std::string_view name(std::uint32_t token) const noexcept { return s_.string(text_, token); }
-  const Token& token(std::uint32_t index) const noexcept { return s_.tokens[index]; }
-
-  // Each of these is false when the memory for what it adds is not to be had.
-  [[nodiscard]] bool find(CatalogProblem reason, std::uint32_t at_token,
-                          std::uint32_t path) noexcept {
-    return out_.problems.try_push_back({reason, token(at_token).begin, path});
-  }
-  [[nodiscard]] bool add_path(std::uint32_t parent, std::uint32_t segment, bool is_index,
-                              std::uint32_t& path) noexcept {
-    const std::uint32_t depth = parent == no_token ? 1 : out_.paths[parent].depth + 1;
-    path = static_cast<std::uint32_t>(out_.paths.size());
-    return out_.paths.try_push_back({parent, segment, depth, is_index});
-  }
-  [[nodiscard]] bool message(std::uint32_t path, std::uint32_t key, std::uint32_t value,
-                             std::uint32_t description = no_token) noexcept {
-    return out_.messages.try_push_back({path, key, value, description});
-  }
-
-  [[nodiscard]] bool check_duplicate(Frame& frame, std::uint32_t name_token) noexcept;
-  [[nodiscard]] bool check_lone_surrogates(std::uint32_t string, bool is_name,
-                                           std::uint32_t path) noexcept;
-  [[nodiscard]] bool visit(Frame& frame, std::uint32_t name_token, std::uint32_t value,
-                           std::uint32_t path, Role& role) noexcept;
-  [[nodiscard]] bool close(const Frame& frame) noexcept;
-  [[nodiscard]] bool match_metadata() noexcept;
-  [[nodiscard]] bool find_collisions() noexcept;
-
-  std::string_view text_;
-  std::string_view separator_;
-  CatalogScan& out_;
-  const StructureScan& s_;
-  GrowableBuffer<Frame> frames_;
-  GrowableBuffer<std::uint32_t> names_;  // pairwise objects' names
-  NameTable large_objects_;
-  bool duplicates_ = false;
-  // ARB: the top-level members that may own metadata, by name, and the metadata objects.
-  NameTable arb_names_;
-  GrowableBuffer<Metadata> metadata_;
-  KeyIndex keys_;
-  bool marked_;  // the text may hold raw lone surrogates, marked (catalog/lone_surrogates.h)
-  bool lone_surrogates_ = marked_ || !s_.lone_surrogates.empty();  // any to look for
-};
+// Enough for a catalogue of objects; only arrays of short elements grow them.
+bool Walk::begin() noexcept {
+  const std::size_t tokens = s_.tokens.size();
+  return out_.paths.try_reserve(tokens / 2 + 1) && out_.messages.try_reserve(tokens / 2 + 1);
+}
 
 // Each `\u` escape of a lone surrogate in the string token `string`, at its backslash; and a
 // member name holding a raw one, at its opening quote, as the flat scan reports such a key.
-bool Walker::check_lone_surrogates(std::uint32_t string, bool is_name,
-                                   std::uint32_t path) noexcept {
+bool Walk::check_lone_surrogates(std::uint32_t string, bool is_name, std::uint32_t path) noexcept {
   const Token& t = token(string);
   if (t.lone_surrogate) {
     const auto& escapes = s_.lone_surrogates;
     for (const std::uint32_t* at = std::lower_bound(escapes.begin(), escapes.end(), t.begin);
          at != escapes.end() && *at < t.end; ++at) {
-      if (!out_.problems.try_push_back({CatalogProblem::lone_surrogate, *at, path})) return false;
+      if (!out_.problems.try_push_back({Problem::lone_surrogate, *at, path})) return false;
     }
   }
   if (marked_ && is_name &&
       holds_marked_surrogate(text_.substr(t.begin + 1, t.end - t.begin - 2))) {
-    return find(CatalogProblem::lone_surrogate, string, path);
+    return find(Problem::lone_surrogate, string, path);
   }
   return true;
 }
 
-bool Walker::check_duplicate(Frame& frame, std::uint32_t name_token) noexcept {
+bool Walk::check_duplicate(OpenContainer& frame, std::uint32_t name_token) noexcept {
   const std::string_view this_name = name(name_token);
   std::uint32_t earlier = no_token;
   if (frame.count <= pairwise_members) {
@@ -391,178 +204,9 @@ bool Walker::check_duplicate(Frame& frame, std::uint32_t name_token) noexcept {
   }
   if (earlier == no_token) return true;
   duplicates_ = true;
-  return find(CatalogProblem::duplicate_key, name_token,
+  return find(Problem::duplicate_key, name_token,
               static_cast<std::uint32_t>(out_.paths.size() - 1));
 }
-
-// The value at `value` of a member named `name_token` (no_token in an array), whose path is
-// `path`: a message, a problem or nothing; `role` is set to the role of what it holds.
-bool Walker::visit(Frame& frame, std::uint32_t name_token, std::uint32_t value, std::uint32_t path,
-                   Role& role) noexcept {
-  const Token& v = token(value);
-  const bool is_string = v.kind == TokenKind::string;
-  role = Role::other;
-  switch (frame.role) {
-    case Role::nested:
-      role = Role::nested;
-      if (is_string) return message(path, name_token != no_token ? name_token : value, value);
-      if (v.kind == TokenKind::scalar) return find(CatalogProblem::not_a_string, value, path);
-      return true;
-    case Role::root:
-      break;
-    case Role::entry: {
-      const std::string_view member = name(name_token);
-      if (member == "message" && frame.message == no_token) {
-        frame.message = value;
-        frame.message_path = path;
-      } else if (member == "defaultMessage" && frame.default_message == no_token) {
-        frame.default_message = value;
-        frame.default_path = path;
-      } else if (member == "description" && is_string && frame.description == no_token) {
-        frame.description = value;
-      }
-      return true;
-    }
-    case Role::metadata:
-      if (is_string && frame.description == no_token && name(name_token) == "description") {
-        frame.description = value;
-      }
-      return true;
-    case Role::other:
-      return true;
-  }
-  // A top-level member.
-  switch (out_.layout) {
-    case Layout::messages:
-      if (v.kind == TokenKind::object) {
-        role = Role::entry;
-        return true;
-      }
-      return find(CatalogProblem::missing_message, name_token, path);
-    case Layout::arb: {
-      const std::string_view member = name(name_token);
-      if (member.starts_with("@@")) {
-        if (member == "@@locale" && is_string && out_.locale_token == no_token) {
-          out_.locale_token = value;
-        }
-        return true;
-      }
-      if (member.starts_with('@') && v.kind == TokenKind::object) {
-        role = Role::metadata;
-        return true;
-      }
-      std::uint32_t earlier = no_token;
-      if (!arb_names_.insert(
-              0, token(0).link, name_token, member, [&](std::uint32_t t) { return name(t); },
-              earlier)) {
-        return false;
-      }
-      break;
-    }
-    case Layout::flat:
-    case Layout::nested:
-      break;
-  }
-  if (is_string) return message(path, name_token, value);
-  return find(CatalogProblem::not_a_string, value, path);
-}
-
-bool Walker::close(const Frame& frame) noexcept {
-  if (frame.role == Role::metadata) return metadata_.try_push_back({frame.path, frame.description});
-  if (frame.role != Role::entry) return true;
-  const bool has_message = frame.message != no_token;
-  const std::uint32_t chosen = has_message ? frame.message : frame.default_message;
-  const std::uint32_t name_token = frame.container - 1;
-  if (chosen == no_token) return find(CatalogProblem::missing_message, name_token, frame.path);
-  if (token(chosen).kind != TokenKind::string) {
-    return find(CatalogProblem::not_a_string, chosen,
-                has_message ? frame.message_path : frame.default_path);
-  }
-  return message(frame.path, name_token, chosen, frame.description);
-}
-
-bool Walker::walk() noexcept {
-  const auto& tokens = s_.tokens;
-  if (tokens.empty()) return true;
-  // Enough for a catalogue of objects; only arrays of short elements grow them.
-  if (!out_.paths.try_reserve(tokens.size() / 2 + 1) ||
-      !out_.messages.try_reserve(tokens.size() / 2 + 1) ||
-      !frames_.try_push_back({0, tokens[0].link, no_token,
-                              out_.layout == Layout::nested ? Role::nested : Role::root})) {
-    return false;
-  }
-  std::uint32_t i = 1;
-  while (!frames_.empty()) {
-    Frame& frame = frames_.back();
-    if (i >= frame.link) {
-      if (!close(frame)) return false;
-      if (frame.in_object) names_.truncate(frame.names_begin);
-      i = frame.link;
-      frames_.pop_back();
-      continue;
-    }
-    std::uint32_t name_token = no_token;
-    std::uint32_t value = i;
-    std::uint32_t path = 0;
-    if (frame.in_object) {
-      name_token = i;
-      value = i + 1;
-      if (value >= frame.link) {  // the reading ended after this name
-        if (lone_surrogates_ && !check_lone_surrogates(name_token, true, no_token)) return false;
-        i = frame.link;
-        continue;
-      }
-      if (!add_path(frame.path, name_token, false, path)) return false;
-      ++frame.count;
-      if (!check_duplicate(frame, name_token)) return false;
-    } else if (!add_path(frame.path, frame.count++, true, path)) {
-      return false;
-    }
-    Role role = Role::other;
-    if (!visit(frame, name_token, value, path, role)) return false;
-    const Token& v = tokens[value];
-    if (lone_surrogates_) [[unlikely]] {
-      if (name_token != no_token && !check_lone_surrogates(name_token, true, path)) return false;
-      if (v.kind == TokenKind::string && !check_lone_surrogates(value, false, path)) return false;
-    }
-    if (is_container(v)) {
-      if (out_.paths[path].depth >= max_path_depth && v.link > value + 1) {
-        if (!find(CatalogProblem::too_deep, value, path)) return false;
-        i = v.link;
-        continue;
-      }
-      Frame inner{value, v.link, path, role, v.kind == TokenKind::object};
-      inner.names_begin = static_cast<std::uint32_t>(names_.size());
-      if (!frames_.try_push_back(inner)) return false;
-    }
-    i = value + 1;
-  }
-  if (out_.layout == Layout::arb) return match_metadata();
-  if (out_.layout == Layout::nested) return find_collisions();
-  return true;
-}
-
-// A name's message is the top-level message keyed by it, if its value was a string: those are
-// in text order, so it is found by its token.
-bool Walker::match_metadata() noexcept {
-  for (const Metadata& meta : metadata_) {
-    const std::uint32_t name_token = out_.paths[meta.path].segment;
-    const std::uint32_t owner = arb_names_.find(0, token(0).link, name(name_token).substr(1),
-                                                [&](std::uint32_t t) { return name(t); });
-    if (owner == no_token) {
-      if (!find(CatalogProblem::orphan_metadata, name_token, meta.path)) return false;
-      continue;
-    }
-    CatalogMessage* const found = std::lower_bound(
-        out_.messages.begin(), out_.messages.end(), owner,
-        [](const CatalogMessage& m, std::uint32_t key) { return m.key_token < key; });
-    if (found != out_.messages.end() && found->key_token == owner) {
-      found->description_token = meta.description;
-    }
-  }
-  return true;
-}
-
 // Keys of different paths can be equal only where a name holds the separator (or the separator
 // is empty), or where an object has a member twice (an array and an object under one name give
 // `a.0` twice); texts with neither, nearly all, are not looked at again. Otherwise each path gets,
@@ -572,7 +216,8 @@ bool Walker::match_metadata() noexcept {
 // reached twice (through a duplicate member) is told from another path to the same key without
 // comparing a name again. Messages are grouped by key; a message collides when its group holds
 // an earlier message of another shape, whichever message of the group came first.
-bool Walker::find_collisions() noexcept {
+bool Walk::find_collisions() noexcept {
+  KeyIndex keys;
   bool possible = separator_.empty() || duplicates_;
   for (std::size_t i = 0; i < out_.paths.size() && !possible; ++i) {
     const PathNode& node = out_.paths[i];
@@ -581,7 +226,7 @@ bool Walker::find_collisions() noexcept {
     }
   }
   if (!possible) return true;
-  if (!keys_.measure(out_, text_, separator_)) return false;
+  if (!keys.measure(out_, text_, separator_)) return false;
   // Open addressing over the key groups by key hash; each slot holds a group's index.
   struct KeyGroup {
     std::uint32_t path;   // its first message's
@@ -597,7 +242,7 @@ bool Walker::find_collisions() noexcept {
   std::fill(slots.begin(), slots.end(), no_token);
   const std::size_t mask = slots.size() - 1;
   for (const CatalogMessage& message : out_.messages) {
-    const std::uint64_t hash = keys_.hash(message.path);
+    const std::uint64_t hash = keys.hash(message.path);
     std::uint32_t shape = no_token;
     for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
       if (slots[at] == no_token) {
@@ -606,19 +251,19 @@ bool Walker::find_collisions() noexcept {
         break;
       }
       KeyGroup& group = groups[slots[at]];
-      if (keys_.hash(group.path) != hash) continue;
-      if ((group.shape == no_token && !keys_.shape(out_, text_, group.path, group.shape)) ||
-          (shape == no_token && !keys_.shape(out_, text_, message.path, shape))) {
+      if (keys.hash(group.path) != hash) continue;
+      if ((group.shape == no_token && !keys.shape(out_, text_, group.path, group.shape)) ||
+          (shape == no_token && !keys.shape(out_, text_, message.path, shape))) {
         return false;
       }
       bool same = group.shape == shape;
-      if (!same && !keys_.same_key(out_, text_, separator_, group.path, message.path, same)) {
+      if (!same && !keys.same_key(out_, text_, separator_, group.path, message.path, same)) {
         return false;
       }
       if (!same) continue;
       const bool collides = group.shape != shape || group.mixed;
       group.mixed = collides;
-      if (collides && !find(CatalogProblem::key_collision, message.key_token, message.path)) {
+      if (collides && !find(Problem::key_collision, message.key_token, message.path)) {
         return false;
       }
       break;
@@ -626,6 +271,8 @@ bool Walker::find_collisions() noexcept {
   }
   return true;
 }
+
+namespace {
 
 // The lone surrogates of the string that the reading ended in, before the place where it ended:
 // that string is no token, so the walk saw none of them. False when memory ran out.
@@ -635,8 +282,7 @@ bool report_unfinished_lone_surrogates(CatalogScan& scan, std::string_view text,
   const std::size_t stop = s.fault ? s.fault->offset : SIZE_MAX;
   if (marked && s.unfinished_name && *s.unfinished_name < stop &&
       holds_marked_surrogate(text.substr(*s.unfinished_name, stop - *s.unfinished_name)) &&
-      !scan.problems.try_push_back(
-          {CatalogProblem::lone_surrogate, *s.unfinished_name, no_token})) {
+      !scan.problems.try_push_back({Problem::lone_surrogate, *s.unfinished_name, no_token})) {
     return false;
   }
   for (const std::uint32_t offset : s.lone_surrogates) {
@@ -646,8 +292,7 @@ bool report_unfinished_lone_surrogates(CatalogScan& scan, std::string_view text,
                          [](std::uint32_t at, const Token& token) { return at < token.begin; });
     const bool in_token = after != s.tokens.begin() && (after - 1)->kind == TokenKind::string &&
                           (after - 1)->end > offset;
-    if (!in_token &&
-        !scan.problems.try_push_back({CatalogProblem::lone_surrogate, offset, no_token})) {
+    if (!in_token && !scan.problems.try_push_back({Problem::lone_surrogate, offset, no_token})) {
       return false;
     }
   }
@@ -656,49 +301,17 @@ bool report_unfinished_lone_surrogates(CatalogScan& scan, std::string_view text,
 
 }  // namespace
 
+// The layouts are asked in detection_order; the last one asked is the fallback.
 std::optional<Layout> detect_layout(const StructureScan& structure,
                                     std::string_view text) noexcept {
-  const auto& tokens = structure.tokens;
-  if (tokens.empty()) return Layout::flat;
-  bool all_strings = true;
-  bool all_messages = true;
-  bool all_default_messages = true;
-  GrowableBuffer<std::string_view> metadata_names;
-  NameTable names;
-  // Whether the object at `object` has a string member `wanted`.
-  const auto has_string = [&](std::uint32_t object, std::string_view wanted) {
-    for (std::uint32_t i = object + 1; i + 1 < tokens[object].link; i = structure.next(i + 1)) {
-      if (tokens[i + 1].kind == TokenKind::string && structure.string(text, i) == wanted) {
-        return true;
-      }
-    }
-    return false;
-  };
-  for (std::uint32_t i = 1; i + 1 < tokens[0].link; i = structure.next(i + 1)) {
-    const std::string_view name = structure.string(text, i);
-    const Token& value = tokens[i + 1];
-    if (name.starts_with("@@")) return Layout::arb;
-    if (name.starts_with('@') && value.kind == TokenKind::object) {
-      if (!metadata_names.try_push_back(name.substr(1))) return std::nullopt;
-    }
-    all_strings = all_strings && value.kind == TokenKind::string;
-    const bool object = value.kind == TokenKind::object;
-    all_messages = all_messages && object && has_string(i + 1, "message");
-    all_default_messages = all_default_messages && object && has_string(i + 1, "defaultMessage");
+  const TopLevel top{structure, text};
+  for (const std::uint8_t index : detection_order) {
+    if (index == detection_order.back()) break;
+    const std::optional<bool> claimed = layout_registry[index].claims(top);
+    if (!claimed) return std::nullopt;
+    if (*claimed) return static_cast<Layout>(index);
   }
-  if (!metadata_names.empty()) {
-    const auto name_of = [&](std::uint32_t t) { return structure.string(text, t); };
-    for (std::uint32_t i = 1; i + 1 < tokens[0].link; i = structure.next(i + 1)) {
-      std::uint32_t earlier = no_token;
-      if (!names.insert(0, tokens[0].link, i, name_of(i), name_of, earlier)) return std::nullopt;
-    }
-    for (const std::string_view name : metadata_names) {
-      if (names.find(0, tokens[0].link, name, name_of) != no_token) return Layout::arb;
-    }
-  }
-  if (all_strings) return Layout::flat;
-  if (all_messages || all_default_messages) return Layout::messages;
-  return Layout::nested;
+  return static_cast<Layout>(detection_order.back());
 }
 
 std::optional<CatalogScan> scan_catalog(std::string_view text, LayoutChoice choice,
@@ -707,27 +320,15 @@ std::optional<CatalogScan> scan_catalog(std::string_view text, LayoutChoice choi
   if (!structure) return std::nullopt;
   CatalogScan out;
   out.structure = std::move(*structure);
-  switch (choice) {
-    case LayoutChoice::automatic: {
-      const std::optional<Layout> detected = detect_layout(out.structure, text);
-      if (!detected) return std::nullopt;
-      out.layout = *detected;
-      break;
-    }
-    case LayoutChoice::flat:
-      out.layout = Layout::flat;
-      break;
-    case LayoutChoice::nested:
-      out.layout = Layout::nested;
-      break;
-    case LayoutChoice::messages:
-      out.layout = Layout::messages;
-      break;
-    case LayoutChoice::arb:
-      out.layout = Layout::arb;
-      break;
+  if (choice == LayoutChoice::automatic) {
+    const std::optional<Layout> detected = detect_layout(out.structure, text);
+    if (!detected) return std::nullopt;
+    out.layout = *detected;
+  } else {
+    out.layout = static_cast<Layout>(static_cast<std::uint8_t>(choice) - 1);
   }
-  if (!Walker(text, separator, marked, out).walk()) return std::nullopt;
+  const LayoutEntry& layout = layout_registry[static_cast<std::size_t>(out.layout)];
+  if (!layout.walk(text, separator, marked, out)) return std::nullopt;
   if (!report_unfinished_lone_surrogates(out, text, marked)) return std::nullopt;
   // Names have been compared: from here on every text reads U+FFFD for a lone surrogate.
   if (marked || !out.structure.lone_surrogates.empty()) {

@@ -1,6 +1,8 @@
 #pragma once
 // The messages of a catalogue, read from the tape of its strict scan (structure_scan.h) by the
-// layout that it has or that the caller names.
+// layout that it has or that the caller names. Each layout is a file of catalog/layouts/ with a
+// line in its registry (registry.h); the walk they share (layouts/walk.h) makes the paths and
+// finds the duplicates, lone surrogates and containers too deep.
 //
 //   flat      each top-level member whose value is a string is a message;
 //   nested    every string reached through objects and arrays is a message;
@@ -29,18 +31,29 @@
 #include <optional>
 #include <string_view>
 
-#include "catalog/catalog_problems.h"
 #include "catalog/structure_scan.h"
+#include "problems/problem.h"
 #include "util/growable_buffer.h"
 
 namespace msgscan {
 
-enum class Layout : std::uint8_t { flat, nested, messages, arb };
+// A layout: its index in layout_registry (catalog/layouts/registry.h), in the order of the
+// public layout names (layout_names there).
+enum class Layout : std::uint8_t {};
+// Automatic detection (0), or a layout's index + 1: the numbers the bindings take. The first
+// registry lines are named here for callers; a layout added after them has its choice from
+// choice_named (registry.h).
 enum class LayoutChoice : std::uint8_t { automatic, flat, nested, messages, arb };
 
-inline constexpr std::array<std::string_view, 4> layout_names{"flat", "nested", "messages", "arb"};
+// The catalogue scan's problems under their earlier name.
+using CatalogProblem = Problem;
 
 inline constexpr std::uint32_t no_token = UINT32_MAX;
+
+// The most segments a message's path has: deeper containers are reported as too_deep and not
+// read, so that the messages' paths (an array each for JavaScript) stay within a bound of the
+// text's size.
+inline constexpr std::uint32_t max_path_depth = 64;
 
 // One segment of a key path: a member (its name's token) or an array element (its index).
 struct PathNode {
@@ -58,14 +71,14 @@ struct CatalogMessage {
 };
 
 struct CatalogFinding {
-  CatalogProblem reason = CatalogProblem::skipped_text;
+  Problem reason = Problem::skipped_text;
   std::uint32_t offset = 0;       // bytes into the text
   std::uint32_t path = no_token;  // the key the problem is about, if any
 };
 
 struct CatalogScan {
   StructureScan structure;
-  Layout layout = Layout::flat;
+  Layout layout{};
   std::uint32_t locale_token = no_token;  // an ARB file's `@@locale` string
   GrowableBuffer<PathNode> paths;
   GrowableBuffer<CatalogMessage> messages;

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <optional>
 #include <string_view>
+
 #include "catalog/layouts.h"
 #include "catalog/text_positions.h"
 #include "util/growable_buffer.h"
@@ -121,7 +122,8 @@ class MessageStream {
       description_end = positions_.at(description.end).offset;
       if (description.escaped) {
         flags |= catalog_flag_description_decoded;
-        if (std::optional<Failure> failure = decoded_(structure.string(text_, message.description_token))) {
+        if (std::optional<Failure> failure =
+                decoded_(structure.string(text_, message.description_token))) {
           return failure;
         }
       }

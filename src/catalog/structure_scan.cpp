@@ -42,7 +42,7 @@ class Scanner {
     return p;
   }
 
-  void fail(const char* at, CatalogProblem reason) noexcept {
+  void fail(const char* at, Problem reason) noexcept {
     out_.fault = SyntaxFault{static_cast<std::size_t>(at - base_), reason};
   }
 
@@ -106,21 +106,21 @@ bool Scanner::string(const char*& p) noexcept {
   for (;;) {
     if (q == nullptr) {
       partial_ = p;
-      fail(end_, CatalogProblem::unexpected_end);
+      fail(end_, Problem::unexpected_end);
       return false;
     }
     if (*q == '"') break;
     escaped = true;
     if (q + 1 == end_) {
       partial_ = p;
-      fail(end_, CatalogProblem::unexpected_end);
+      fail(end_, Problem::unexpected_end);
       return false;
     }
     bool lone = false;
     const int length = escape_length(q, lone);
     if (length == 0) {
       partial_ = p;
-      fail(q, CatalogProblem::bad_escape);
+      fail(q, Problem::bad_escape);
       return false;
     }
     if (lone) [[unlikely]] {
@@ -224,9 +224,9 @@ bool Scanner::number(const char*& p) noexcept {
   const char* q = p;
   const auto cut = [&] {
     if (q == end_) {
-      fail(end_, CatalogProblem::unexpected_end);
+      fail(end_, Problem::unexpected_end);
     } else {
-      fail(p, CatalogProblem::skipped_text);
+      fail(p, Problem::skipped_text);
     }
     return false;
   };
@@ -256,14 +256,14 @@ bool Scanner::literal(const char*& p) noexcept {
   const auto left = static_cast<std::size_t>(end_ - p);
   if (left < word.size()) {
     if (word.starts_with(std::string_view(p, left))) {
-      fail(end_, CatalogProblem::unexpected_end);
+      fail(end_, Problem::unexpected_end);
     } else {
-      fail(p, CatalogProblem::skipped_text);
+      fail(p, Problem::skipped_text);
     }
     return false;
   }
   if (std::memcmp(p, word.data(), word.size()) != 0) {
-    fail(p, CatalogProblem::skipped_text);
+    fail(p, Problem::skipped_text);
     return false;
   }
   if (!push({offset(p), offset(p + word.size()), 0, TokenKind::scalar, false})) return false;
@@ -276,7 +276,7 @@ void Scanner::run() noexcept {
   if (text_.starts_with("\xEF\xBB\xBF")) p += 3;
   p = skip_space(p);
   if (p == end_ || *p != '{') {
-    fail(p, CatalogProblem::not_an_object);
+    fail(p, Problem::not_an_object);
     return end_reading();
   }
   // Enough for most catalogues up front; the tape grows only for texts of short tokens.
@@ -372,11 +372,11 @@ after_value:
   }
 
 skipped:
-  fail(p, CatalogProblem::skipped_text);
+  fail(p, Problem::skipped_text);
   return end_reading();
 
 cut:
-  fail(end_, CatalogProblem::unexpected_end);
+  fail(end_, Problem::unexpected_end);
   return end_reading();
 }
 
@@ -411,7 +411,7 @@ void Scanner::end_reading() noexcept {
     if (found != nullptr) {
       for (const std::uint32_t open : stack_) tokens[open].link = UINT32_MAX;
       tokens.truncate(cut_at);
-      fail(found, CatalogProblem::control_character);
+      fail(found, Problem::control_character);
       // Containers that held the cut string are open again.
       stack_.clear();
       for (std::size_t i = 0; i < tokens.size(); ++i) {

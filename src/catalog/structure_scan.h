@@ -21,7 +21,7 @@
 #include <optional>
 #include <string_view>
 
-#include "catalog/catalog_problems.h"
+#include "problems/problem.h"
 #include "util/growable_buffer.h"
 
 namespace msgscan {
@@ -42,7 +42,7 @@ struct Token {
 
 struct SyntaxFault {
   std::size_t offset = 0;  // the text's length when it ended too early
-  CatalogProblem reason = CatalogProblem::skipped_text;
+  Problem reason = Problem::skipped_text;
 };
 
 // Where a decoded text lies in StructureScan::decoded_bytes.

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "catalog/layouts.h"
+#include "catalog/layouts/registry.h"
 #include "catalog/lone_surrogates.h"
 #include "catalog/message_stream.h"
 #include "catalog/text_positions.h"
@@ -189,7 +190,7 @@ Result<Arguments, Failure> arguments_of(napi_env env, napi_callback_info info) n
   std::uint32_t layout = 0;
   MSGSCAN_TRY(host<"napi_get_value_uint32">(env, values[1], &layout),
               "The layout must be a number");
-  if (layout > static_cast<std::uint32_t>(LayoutChoice::arb)) {
+  if (layout > layout_count) {
     return Failure(StatusCode::invalid_arg, "Unknown layout");
   }
   out.layout = static_cast<LayoutChoice>(layout);
@@ -268,9 +269,9 @@ ModuleResult<napi_value> scan_bytes(napi_env env, const Arguments& args,
 }  // namespace
 
 ModuleResult<napi_value> create_catalog_problem_reasons(napi_env env) noexcept {
-  std::array<napi_value, catalog_problem_names.size()> names{};
+  std::array<napi_value, problem_names.size()> names{};
   for (std::size_t i = 0; i < names.size(); ++i) {
-    const std::string_view name = catalog_problem_names[i];
+    const std::string_view name = problem_names[i];
     MSGSCAN_TRY(host<"napi_create_string_latin1">(env, name.data(), name.size(), &names[i]),
                 "Failed to create a problem reason");
   }

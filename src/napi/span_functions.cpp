@@ -49,7 +49,7 @@ ModuleResult<napi_value> scan_result(napi_env env, std::span<const std::uint32_t
     trailer[4] = problem->offset;
     trailer[5] = problem->line;
     trailer[6] = problem->col;
-    trailer[7] = static_cast<std::uint32_t>(problem->reason);
+    trailer[7] = flat_code(problem->reason);
   }
   std::array<napi_value, 3> parts{};
   std::size_t size = 1;
@@ -231,9 +231,9 @@ ModuleResult<napi_value> create_span_layout(napi_env env) noexcept {
 }
 
 ModuleResult<napi_value> create_problem_reasons(napi_env env) noexcept {
-  std::array<napi_value, departure_reasons.size()> reasons{};
+  std::array<napi_value, flat_problem_names.size()> reasons{};
   for (std::size_t i = 0; i < reasons.size(); ++i) {
-    Result<napi_value, Failure> reason = latin1_string(env, departure_reasons[i]);
+    Result<napi_value, Failure> reason = latin1_string(env, flat_problem_names[i]);
     MSGSCAN_TRY(reason);
     reasons[i] = reason.value();
   }

@@ -22,9 +22,10 @@
 // native memory for its result; their large blocks stay for the next call (scan_scratch.h).
 //
 // The layout of the spans and the list of reasons are exports of their own (spanLayout:
-// {stride, keyStart: 0, keyEnd: 1, ...}; problemReasons: the reasons in Departure's order), so
-// that JavaScript reads them from here rather than keeping a copy. The trailer's order is
-// span_trailer_fields', which lib/scan.js and the WebAssembly reader (lib/wasm_scan.js) follow.
+// {stride, keyStart: 0, keyEnd: 1, ...}; problemReasons: the reasons in flat_problem_names'
+// order, flat_code), so that JavaScript reads them from here rather than keeping a copy. The
+// trailer's order is span_trailer_fields', which lib/scan.js and the WebAssembly reader
+// (lib/wasm_scan.js) follow.
 
 #include <node_api.h>
 

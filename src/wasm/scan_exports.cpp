@@ -17,8 +17,8 @@
 #include <string_view>
 #include <vector>
 
-#include "catalog/catalog_problems.h"
 #include "catalog/layouts.h"
+#include "catalog/layouts/registry.h"
 #include "catalog/lone_surrogates.h"
 #include "catalog/message_stream.h"
 #include "catalog/text_positions.h"
@@ -27,6 +27,7 @@
 #include "parser/entry_spans.h"
 #include "parser/span_fields.h"
 #include "parser/utf16_narrowing.h"
+#include "problems/problem.h"
 #include "util/allocator.h"
 #include "util/fatal.h"
 #include "util/growable_buffer.h"
@@ -105,10 +106,9 @@ ScanRecord* collect_spans(std::size_t text_size, Scan&& scan) noexcept {
   held(spans.try_reserve((text_size / reserved_text_per_entry + 1) * span_stride));
   const ScanEnd end = scan([&](const EntrySpan& span, const SharedText* value) {
     // In span_fields' order.
-    const std::array<std::uint32_t, span_stride> fields{span.key_start, span.key_end,
-                                                        span.value_start, span.value_end,
-                                                        span.line, span.col,
-                                                        value != nullptr ? 1u : 0u};
+    const std::array<std::uint32_t, span_stride> fields{
+        span.key_start, span.key_end, span.value_start,          span.value_end,
+        span.line,      span.col,     value != nullptr ? 1u : 0u};
     held(spans.try_append(fields));
     if (value != nullptr) record->texts[0].add(value->view());
     return true;
@@ -119,7 +119,7 @@ ScanRecord* collect_spans(std::size_t text_size, Scan&& scan) noexcept {
     numbers[span_problem_offset] = end.problem->offset;
     numbers[span_problem_line] = end.problem->line;
     numbers[span_problem_col] = end.problem->col;
-    numbers[span_problem_reason] = static_cast<std::uint32_t>(end.problem->reason);
+    numbers[span_problem_reason] = flat_code(end.problem->reason);
   }
   record->seal();
   return record;
@@ -198,12 +198,12 @@ constexpr auto joined() noexcept {
 }
 
 constexpr auto span_field_list = joined<span_fields>();
-constexpr auto departure_reason_list = joined<departure_reasons>();
-constexpr auto catalog_problem_list = joined<catalog_problem_names>();
+constexpr auto flat_problem_list = joined<flat_problem_names>();
+constexpr auto catalog_problem_list = joined<problem_names>();
 constexpr auto layout_list = joined<layout_names>();
 
 std::optional<LayoutChoice> layout_of(std::uint32_t number) noexcept {
-  if (number > static_cast<std::uint32_t>(LayoutChoice::arb)) return std::nullopt;
+  if (number > layout_count) return std::nullopt;
   return static_cast<LayoutChoice>(number);
 }
 
@@ -306,15 +306,15 @@ void msgscan_release_output(const ScanOutput* output) noexcept {
   msgscan::deallocate(record);
 }
 
-// The names of span_fields and the words of departure_reasons, each joined by commas.
+// The names of span_fields and the flat strict reading's problem words, each joined by commas.
 MSGSCAN_EXPORT("msgscan_span_fields") const char* msgscan_span_fields() noexcept {
   return msgscan::wasm::span_field_list.data();
 }
 MSGSCAN_EXPORT("msgscan_problem_reasons") const char* msgscan_problem_reasons() noexcept {
-  return msgscan::wasm::departure_reason_list.data();
+  return msgscan::wasm::flat_problem_list.data();
 }
 
-// The names of catalog_problem_names and layout_names, each joined by commas.
+// Every problem's name (problem_names) and layout_names, each joined by commas.
 MSGSCAN_EXPORT("msgscan_catalog_problem_reasons")
 const char* msgscan_catalog_problem_reasons() noexcept {
   return msgscan::wasm::catalog_problem_list.data();

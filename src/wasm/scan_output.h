@@ -51,7 +51,7 @@ enum SpanNumber : std::uint32_t {
   span_problem_offset,  //   where, in UTF-16 units,
   span_problem_line,    //   its line,
   span_problem_col,     //   its byte column,
-  span_problem_reason,  //   the index of its reason in departure_reasons
+  span_problem_reason,  //   the index of its reason in flat_problem_names (flat_code)
   span_ascii,           // UTF-8 input only: 1 when every byte is ASCII
 };
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "catalog/layouts.h"
+#include "catalog/layouts/registry.h"
 #include "catalog/structure_scan.h"
 #include "catalog/text_positions.h"
 
@@ -44,7 +45,7 @@ std::vector<std::string> keys_of(const CatalogScan& scan, std::string_view text)
 std::vector<std::string> problems_of(const CatalogScan& scan, std::string_view text) {
   std::vector<std::string> problems;
   for (const CatalogFinding& problem : scan.problems) {
-    std::string shown(catalog_problem_names[static_cast<std::size_t>(problem.reason)]);
+    std::string shown(problem_names[static_cast<std::size_t>(problem.reason)]);
     shown.append("@").append(std::to_string(problem.offset));
     if (problem.path != no_token) {
       shown.append(" ").append(key_of(scan, text, problem.path));
@@ -66,7 +67,7 @@ TEST(CatalogScan, TableOfTexts) {
        {}},
       {"every scalar",
        R"({"a": [1, -0.5e+3, true, false, null, "s"]})",
-       LayoutChoice::nested,
+       *choice_named("nested"),
        {"a.5"},
        {"not-a-string@7 a.0", "not-a-string@10 a.1", "not-a-string@19 a.2", "not-a-string@25 a.3",
         "not-a-string@32 a.4"}},
@@ -98,7 +99,7 @@ TEST(CatalogScan, TableOfTexts) {
        {"duplicate-key@13 a", "key-collision@19 a.0"}},
       {"messages",
        R"({"n": {"description": "d", "message": "m"}, "o": {"x": "y"}})",
-       LayoutChoice::messages,
+       *choice_named("messages"),
        {"n"},
        {"missing-message@44 o"}},
       {"formatjs", R"({"n": {"defaultMessage": "m"}})", automatic, {"n"}, {}},

@@ -108,16 +108,15 @@ TEST(StrictReading, FindsTheFirstDepartureOfEachSeed) {
     ASSERT_EQ(found.has_value(), seed.expected.has_value()) << seed.name;
     if (!found) continue;
     EXPECT_EQ(found->offset, seed.expected->offset) << seed.name;
-    EXPECT_EQ(reason_of(found->reason), reason_of(seed.expected->reason)) << seed.name;
+    EXPECT_EQ(name_of(found->reason), name_of(seed.expected->reason)) << seed.name;
   }
 }
 
 TEST(StrictReading, EveryReasonOfTheStrictReadingHasASeed) {
-  for (std::size_t r = 0; r < departure_reasons.size(); ++r) {
-    const auto reason = static_cast<Departure>(r);
+  for (const Departure reason : flat_problems) {
     bool seeded = false;
     for (const Seed& seed : seeds) seeded |= seed.expected && seed.expected->reason == reason;
-    EXPECT_TRUE(seeded) << reason_of(reason);
+    EXPECT_TRUE(seeded) << name_of(reason);
   }
 }
 
