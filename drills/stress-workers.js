@@ -45,8 +45,9 @@ function load() {
   if (registered !== 'parseJson,parseJsonFile,Message') {
     throw new Error(`exports after registration: ${registered}`);
   }
+  // Those first, in this order; the list of what follows is test/napi/exports.test.js's to hold.
   const keys = Object.keys(msgscan).join(',');
-  if (keys !== 'parseJson,parseJsonFile,Message,scanJson,scanJsonFile,scanCatalog,scanCatalogFile,compareCatalogs') {
+  if (!keys.startsWith('parseJson,parseJsonFile,Message,scanJson,scanJsonFile,scanCatalog,scanCatalogFile,compareCatalogs,')) {
     throw new Error(`exports of the package: ${keys}`);
   }
   return msgscan;
