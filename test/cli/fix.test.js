@@ -41,7 +41,7 @@ function run(dir, args, options = {}) {
 function packageCopy() {
   const root = path.resolve(__dirname, '..', '..');
   const copy = path.join(tmp, 'package');
-  for (const part of ['bin', 'lib', 'index.js', 'package.json', 'build/Release/msgscan.node', 'wasm/msgscan.wasm', 'node_modules/node-gyp-build']) {
+  for (const part of ['bin', 'lib', 'index.js', 'package.json', 'build/Release/msgscan.node', 'prebuilds', 'wasm/msgscan.wasm', 'node_modules/node-gyp-build']) {
     if (fs.existsSync(path.join(root, part))) fs.cpSync(path.join(root, part), path.join(copy, part), { recursive: true });
   }
   for (const dir of [copy, ...fs.readdirSync(copy, { recursive: true }).map((name) => path.join(copy, name))]) {
@@ -125,8 +125,11 @@ test('a file that cannot be written stays as it was, with no temporary file left
   const copy = asRoot ? packageCopy() : null;
   const bin = asRoot ? path.join(copy, 'bin', 'msgscan.js') : BIN;
   try {
+    // The copy loads its own module: a sanitizer build named by MSGSCAN_ADDON_DIR, and the
+    // runtime preloaded for it, lie where nobody may read them.
+    const { MSGSCAN_ADDON_DIR, LD_PRELOAD, ...plain } = env;
     const r = spawnSync(asRoot ? path.join(copy, 'node') : process.execPath, [bin, 'fix', '--sort', 'de.json'], {
-      cwd: dir, encoding: 'utf8', env, ...(asRoot ? { uid: 65534, gid: 65534 } : {}),
+      cwd: dir, encoding: 'utf8', ...(asRoot ? { env: plain, uid: 65534, gid: 65534 } : { env }),
     });
     assert.equal(r.status, 2, r.stdout);
     assert.match(r.stderr, /^msgscan fix: de\.json: cannot be written \(EACCES\); it is as it was\n$/);
