@@ -213,14 +213,15 @@ function pairFiles(base, args) {
     return files.map(String);
   };
   if (base !== undefined && isDirectory(base)) {
-    const baseFiles = list([base]);
-    for (const file of baseFiles) add(file, file);
+    for (const file of list([base])) add(file, file);
+    const { compareDirectories } = require('../node/directories.js');
     for (const dir of args) {
       if (!isDirectory(dir)) throw new FixError(`${dir}: not a directory, as the base is`);
-      for (const file of list([dir])) {
-        const pair = path.join(base, path.relative(dir, file));
-        add(file, baseFiles.includes(pair) ? pair : undefined);
-      }
+      const { pairs: found, failures } = compareDirectories(base, dir);
+      if (failures.length > 0) throw new FixError(`${String(failures[0].path)}: cannot be listed`);
+      const own = found.filter(({ translation }) => translation !== null);
+      if (own.length === 0) throw new FixError(`${dir}: no *.json or *.arb file below it`);
+      for (const { base: baseFile, translation } of own) add(translation, baseFile === null ? undefined : String(baseFile));
     }
     return pairs;
   }

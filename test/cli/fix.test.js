@@ -153,3 +153,28 @@ test('usage errors', () => {
     assert.ok(r.stderr.startsWith(`msgscan fix: ${message}`), r.stderr);
   }
 });
+
+test('a BASE directory pairs with FILE directories by the path below each', () => {
+  const dir = path.join(tmp, 'dirs');
+  const files = {
+    'en/a.json': '{\n  "x": "X",\n  "y": "Y"\n}\n',
+    'en/sub/b.json': '{\n  "z": "Z"\n}\n',
+    'de/a.json': '{\n  "x": "X [de]"\n}\n',
+    'de/sub/b.json': '{}\n',
+    'de/only.json': '{\n  "w": "W"\n}\n',
+  };
+  for (const [name, text] of Object.entries(files)) {
+    fs.mkdirSync(path.dirname(path.join(dir, name)), { recursive: true });
+    fs.writeFileSync(path.join(dir, name), text);
+  }
+  const r = run(dir, ['--base', 'en', '--add-missing', '--check', 'de']);
+  assert.equal(r.status, 1, r.stderr);
+  assert.deepEqual(r.stdout.split('\n').filter((line) => /^(\+\+\+|\+ )/.test(line)), [
+    '+++ b/de/a.json',
+    '+  "x": "X [de]",',
+    '+  "y": "Y"',
+    '+++ b/de/sub/b.json',
+  ]);
+  assert.match(r.stdout, /\+\+\+ b\/de\/sub\/b\.json\n@@[^\n]*\n-\{\}\n\+\{"z": "Z"\}\n/);
+  assert.deepEqual(run(dir, ['--base', 'en', '--sort', 'en/a.json']).status, 2);
+});
