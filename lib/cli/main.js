@@ -46,11 +46,13 @@ const CHECK_USAGE =
   '       msgscan check [--config FILE] [--rule ID=SEVERITY]... [--ignore-key PATTERN]... [--max-warnings N] [--baseline FILE [--update-baseline]] [BASE FILE...]';
 
 const FIX_USAGE = '       msgscan fix [--base BASE] OPERATION... [--check | --dry-run] [FILE...]   (msgscan fix --help)';
+const LSP_USAGE = '       msgscan lsp   (a language server on standard input and output: docs/lsp.md)';
 
 // Made when asked for: its list of rules loads every rule's module.
 const help = () => `${USAGE}
 ${CHECK_USAGE}
 ${FIX_USAGE}
+${LSP_USAGE}
 
 Lists the messages of JSON message catalogues, one line each:
   FILE:LINE:COL<TAB>KEY<TAB>VALUE
@@ -286,6 +288,7 @@ function optionValue({ index, value, inlineValue }, names) {
 /** Runs msgscan with the given arguments; resolves to the exit status. */
 async function main(args) {
   if (args[0] === 'fix') return require('./fix.js').fix(args.slice(1));
+  if (args[0] === 'lsp') return require('../lsp/server.js').startServer();
   let command;
   try {
     command = readCommand(args);

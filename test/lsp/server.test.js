@@ -1,0 +1,199 @@
+'use strict';
+// The language server through a real client over stdio (support/client.js), on a workspace of
+// two projects (support/project.js). Expected places are worked out from the texts themselves
+// (support/project.js: positionOf counts UTF-16 units), and edits are checked by applying them
+// to the texts and reading the result with scanCatalog and findKeyUsages.
+
+const { describe, it, before, after } = require('node:test');
+const assert = require('node:assert/strict');
+const { TestClient, uriOf } = require('./support/client.js');
+const { makeWorkspace, positionOf, rangeOfText, applyWorkspaceEdit } = require('./support/project.js');
+const { scanCatalog, findKeyUsages } = require('../..');
+
+const keysOf = (text) => scanCatalog(text).map((m) => m.key);
+
+describe('msgscan lsp', () => {
+  let w;
+  let client;
+  const textOfUri = (uri) => w.text(decodeURIComponent(new URL(uri).pathname).slice(w.dir.length + 1));
+  before(async () => {
+    w = makeWorkspace();
+    client = await TestClient.start([w.file('app'), w.file('admin')], { positionEncodings: ['utf-8', 'utf-16'] });
+  });
+  after(async () => {
+    assert.equal(await client.stop(), 0, client.stderr);
+    w.remove();
+  });
+
+  it('offers UTF-16 positions and the features of a catalogue server', () => {
+    const { capabilities } = client.initialized;
+    assert.equal(capabilities.positionEncoding, 'utf-16');
+    for (const name of ['hoverProvider', 'definitionProvider', 'referencesProvider', 'completionProvider', 'codeActionProvider', 'renameProvider']) {
+      assert.ok(capabilities[name], name);
+    }
+    assert.deepEqual(capabilities.renameProvider, { prepareProvider: true });
+  });
+
+  it("publishes an open catalogue's problems from its buffer, at their UTF-16 ranges, and clears them when fixed", async () => {
+    const de = w.file('app/locales/de.json');
+    // The disk's de.json is clean: the duplicate is in the buffer alone, after a character outside the BMP.
+    const text = '{"😀": "x", "greeting": "Hallo {name}", "greeting": "Hallo", "nav": {"home": "Startseite", "about": "Über"}, "unused": "Nie"}';
+    const seen = client.published.length;
+    client.open(de, text);
+    const diagnostics = await client.diagnostics(de, (d) => d.length > 0, seen);
+    const duplicate = diagnostics.filter((d) => d.code === 'duplicate-key');
+    assert.equal(duplicate.length, 1);
+    assert.deepEqual(duplicate[0].range, rangeOfText(text, '"greeting"', 1));
+    assert.equal(duplicate[0].severity, 1);
+    assert.equal(duplicate[0].source, 'msgscan');
+    // The 😀 key is extra against the base: a finding of the checks, at its key.
+    assert.deepEqual(diagnostics.find((d) => d.code === 'extra-key')?.range, rangeOfText(text, '"😀"'));
+
+    const fixed = text.replace('"😀": "x", ', '').replace('"greeting": "Hallo", ', '');
+    const before = client.published.length;
+    client.change(de, fixed);
+    assert.deepEqual(await client.diagnostics(de, () => true, before), []);
+    // An incremental change that brings the duplicate back, one range edit.
+    const at = fixed.indexOf('"nav"');
+    const again = client.published.length;
+    client.change(de, [{ range: { start: positionOf(fixed, at), end: positionOf(fixed, at) }, text: '"unused": "x", ' }]);
+    const back = await client.diagnostics(de, () => true, again);
+    assert.deepEqual(back.map((d) => d.code), ['duplicate-key']);
+    assert.deepEqual(back[0].range, rangeOfText(fixed.slice(0, at) + '"unused": "x", ' + fixed.slice(at), '"unused"', 1));
+    client.notify('textDocument/didClose', { textDocument: { uri: uriOf(de) } });
+  });
+
+  it("re-checks a base's translations when the base changes, and each project against its own base", async () => {
+    const en = w.file('app/locales/en.json');
+    const fr = w.file('app/locales/fr.json');
+    const seen = client.published.length;
+    client.open(fr, w.text('app/locales/fr.json'));
+    const first = await client.diagnostics(fr, () => true, seen);
+    assert.deepEqual(first.map((d) => [d.code, d.data.key]), [['missing-key', 'nav.about']]);
+    // The finding points at the base's key too.
+    assert.deepEqual(first[0].relatedInformation[0].location, { uri: uriOf(en), range: rangeOfText(w.text('app/locales/en.json'), '"about"') });
+
+    const changed = client.published.length;
+    client.open(en, w.text('app/locales/en.json').replace('"unused"', '"footer": "Made here",\n  "unused"'));
+    const after = await client.diagnostics(fr, (d) => d.length === 2, changed);
+    assert.deepEqual(after.map((d) => d.data.key).sort(), ['footer', 'nav.about']);
+    // admin/ has a base of its own, which the app's change leaves alone.
+    assert.ok(!client.published.slice(changed).some((p) => p.uri.includes('/admin/')));
+    client.notify('textDocument/didClose', { textDocument: { uri: uriOf(en) } });
+    const adminFr = w.file('admin/i18n/fr.json');
+    const adminSeen = client.published.length;
+    client.open(adminFr, w.text('admin/i18n/fr.json').replace('"title"', '"titre"'));
+    const admin = await client.diagnostics(adminFr, () => true, adminSeen);
+    assert.deepEqual(admin.map((d) => [d.code, d.data.key]).sort(), [['extra-key', 'titre'], ['missing-key', 'title']]);
+    client.notify('textDocument/didClose', { textDocument: { uri: uriOf(adminFr) } });
+    // Closed, the file's diagnostics are the disk's again.
+    assert.deepEqual(await client.diagnostics(fr, (d) => d.length === 1, client.published.length), first);
+  });
+
+  describe('in a source file', () => {
+    let app;
+    let text;
+    before(() => {
+      app = w.file('app/src/App.ts');
+      text = w.text('app/src/App.ts');
+      client.open(app, text);
+      client.open(w.file('admin/src/admin.ts'), w.text('admin/src/admin.ts'));
+    });
+    const inside = (needle, nth = 0) => rangeOfText(text, needle, nth).start;
+
+    it("hovers a key with its value in every locale of the key's project, the missing ones marked", async () => {
+      const cases = [
+        ['app/src/App.ts', "'nav.about'", ['- en (base): About', '- de: Über', '- fr: *missing*']],
+        ['app/src/App.ts', "'greeting'", ['- en (base): Hello {name}', '- de: Hallo {name}', '- fr: Bonjour {name}']],
+        ['admin/src/admin.ts', "'greeting'", ['- en (base): Welcome, admin', '- fr: Bienvenue']],
+        ['app/src/App.ts', "'nav.contact'", ['- en (base): *missing*', '- de: *missing*', '- fr: *missing*']],
+      ];
+      for (const [rel, literal, lines] of cases) {
+        const source = w.text(rel);
+        const range = rangeOfText(source, literal);
+        const hover = await client.at('textDocument/hover', w.file(rel), { line: range.start.line, character: range.start.character + 2 });
+        assert.equal(hover.contents.kind, 'markdown');
+        assert.deepEqual(hover.contents.value.split('\n').slice(2), lines, `${rel} ${literal}`);
+        assert.deepEqual(hover.range, range, `${rel} ${literal}`);
+      }
+      assert.equal(await client.at('textDocument/hover', app, inside('import')), null);
+    });
+
+    it('goes to the key in each locale that has it', async () => {
+      const locations = await client.at('textDocument/definition', app, inside('nav.about'));
+      const expected = ['en', 'de'].map((l) => ({
+        uri: uriOf(w.file(`app/locales/${l}.json`)),
+        range: rangeOfText(w.text(`app/locales/${l}.json`), '"about"'),
+      }));
+      assert.deepEqual(locations, expected);
+    });
+
+    it("finds a catalogue key's uses in its project's sources", async () => {
+      const en = w.file('app/locales/en.json');
+      const enText = w.text('app/locales/en.json');
+      client.open(en, enText);
+      const refs = await client.at('textDocument/references', en, rangeOfText(enText, '"home"').start, { context: { includeDeclaration: false } });
+      const other = w.text('app/src/Other.ts');
+      assert.deepEqual(refs, [
+        { uri: uriOf(app), range: rangeOfText(text, "'nav.home'") },
+        { uri: uriOf(w.file('app/src/Other.ts')), range: rangeOfText(other, '"nav.home"') },
+      ]);
+      const withDeclaration = await client.at('textDocument/references', app, inside('nav.home'), { context: { includeDeclaration: true } });
+      assert.equal(withDeclaration.length, 5); // en, de, fr and two uses
+      client.notify('textDocument/didClose', { textDocument: { uri: uriOf(en) } });
+    });
+
+    it("completes the base's keys inside a translation call, and while the call's quote is still open", async () => {
+      const empty = rangeOfText(text, "t('')").start;
+      const cursor = { line: empty.line, character: empty.character + 3 };
+      const list = await client.at('textDocument/completion', app, cursor);
+      assert.deepEqual(list.items.map((i) => i.label), keysOf(w.text('app/locales/en.json')));
+      assert.deepEqual(list.items[0].textEdit, { range: { start: cursor, end: cursor }, newText: 'greeting' });
+
+      const open = `${text}const typing = t('na`;
+      client.change(app, open);
+      const end = positionOf(open, open.length);
+      const typed = await client.at('textDocument/completion', app, end);
+      assert.deepEqual(typed.items[1].textEdit, { range: { start: { line: end.line, character: end.character - 2 }, end }, newText: 'nav.home' });
+      client.change(app, text);
+      assert.equal(await client.at('textDocument/completion', app, inside('export')), null);
+    });
+
+    it('renames a key in every locale and every use', async () => {
+      const prepared = await client.at('textDocument/prepareRename', app, inside('nav.home'));
+      assert.deepEqual(prepared, { range: rangeOfText(text, 'nav.home'), placeholder: 'nav.home' });
+      const edit = await client.at('textDocument/rename', app, inside('nav.home'), { newName: 'menu.start' });
+      const texts = applyWorkspaceEdit(edit, textOfUri);
+      for (const l of ['en', 'de', 'fr']) {
+        const before = w.text(`app/locales/${l}.json`);
+        const after = texts.get(uriOf(w.file(`app/locales/${l}.json`)));
+        assert.deepEqual(scanCatalog(after).map((m) => [m.key, m.value]).sort(), scanCatalog(before).map((m) => [m.key === 'nav.home' ? 'menu.start' : m.key, m.value]).sort(), l);
+      }
+      for (const rel of ['app/src/App.ts', 'app/src/Other.ts']) {
+        const keys = (source) => findKeyUsages(source, { language: 'ts' }).map((u) => u.key);
+        assert.deepEqual(keys(texts.get(uriOf(w.file(rel)))), keys(w.text(rel)).map((k) => (k === 'nav.home' ? 'menu.start' : k)), rel);
+      }
+      assert.equal(Object.keys(edit.changes).length, 5); // the admin project keeps its own keys
+      await assert.rejects(client.at('textDocument/rename', app, inside('nav.home'), { newName: 'greeting' }), /greeting/);
+    });
+
+    it('offers the edit API as quick fixes: a missing key added to every locale, an unused key removed', async () => {
+      const cases = [
+        [app, text, 'nav.contact', /^Add "nav.contact" to every locale$/, (before, after) => [...keysOf(before), 'nav.contact'].sort().join() === keysOf(after).sort().join()],
+        [app, text, 'nav.about', /^Add "nav.about" to fr$/, (before, after) => keysOf(after).includes('nav.about')],
+        [w.file('app/locales/en.json'), w.text('app/locales/en.json'), '"unused"', /^Remove unused "unused" from every locale$/, (before, after) => !keysOf(after).includes('unused') && keysOf(after).length === keysOf(before).length - 1],
+      ];
+      for (const [file, source, needle, title, holds] of cases) {
+        client.open(file, source);
+        const actions = await client.request('textDocument/codeAction', { textDocument: { uri: uriOf(file) }, range: rangeOfText(source, needle), context: { diagnostics: [] } });
+        const action = actions.find((a) => title.test(a.title));
+        assert.ok(action, `${needle}: ${actions.map((a) => a.title)}`);
+        for (const [uri, after] of applyWorkspaceEdit(action.edit, textOfUri)) assert.ok(holds(textOfUri(uri), after), `${needle} in ${uri}:\n${after}`);
+      }
+      // A used key is not offered for removal.
+      const enText = w.text('app/locales/en.json');
+      const used = await client.request('textDocument/codeAction', { textDocument: { uri: uriOf(w.file('app/locales/en.json')) }, range: rangeOfText(enText, '"greeting"'), context: { diagnostics: [] } });
+      assert.deepEqual(used, []);
+    });
+  });
+});

@@ -1,0 +1,99 @@
+'use strict';
+// A language client for the tests: `node bin/msgscan.js lsp` as a child, spoken to over its
+// standard input and output with vscode-jsonrpc, as an editor speaks to it. Keeps every
+// publishDiagnostics notification, so a test can wait for the one a change should bring.
+
+const { spawn } = require('node:child_process');
+const path = require('node:path');
+const { pathToFileURL } = require('node:url');
+const { createProtocolConnection, StreamMessageReader, StreamMessageWriter } = require('vscode-languageserver-protocol/node');
+
+const root = path.resolve(__dirname, '..', '..', '..');
+const uriOf = (file) => pathToFileURL(file).href;
+
+class TestClient {
+  constructor(child) {
+    this.child = child;
+    this.stderr = '';
+    child.stderr.on('data', (chunk) => (this.stderr += chunk));
+    this.connection = createProtocolConnection(new StreamMessageReader(child.stdout), new StreamMessageWriter(child.stdin));
+    this.published = [];
+    this.waiters = [];
+    this.connection.onNotification('textDocument/publishDiagnostics', (params) => {
+      this.published.push(params);
+      this.waiters = this.waiters.filter((w) => !w(params));
+    });
+    this.connection.onRequest(() => null); // workspace/configuration and the like
+    this.connection.listen();
+    this.versions = new Map();
+  }
+
+  /** Starts a server and initializes it with `folders` (directories) as the workspace folders. */
+  static async start(folders, { initializationOptions, positionEncodings = ['utf-16'] } = {}) {
+    const child = spawn(process.execPath, [path.join(root, 'bin', 'msgscan.js'), 'lsp'], { stdio: ['pipe', 'pipe', 'pipe'] });
+    const client = new TestClient(child);
+    client.initialized = await client.request('initialize', {
+      processId: process.pid,
+      rootUri: null,
+      workspaceFolders: folders.map((dir) => ({ uri: uriOf(dir), name: path.basename(dir) })),
+      capabilities: { general: { positionEncodings }, workspace: { workspaceFolders: true } },
+      initializationOptions,
+    });
+    client.notify('initialized', {});
+    return client;
+  }
+
+  request(method, params) {
+    return this.connection.sendRequest(method, params);
+  }
+
+  notify(method, params) {
+    return this.connection.sendNotification(method, params);
+  }
+
+  /**
+   * The next diagnostics published for `file` that `accept` takes (after those already seen when
+   * `since` is given, an index into `published`).
+   */
+  diagnostics(file, accept = () => true, since = 0) {
+    const uri = uriOf(file);
+    const seen = this.published.slice(since).find((p) => p.uri === uri && accept(p.diagnostics));
+    if (seen !== undefined) return Promise.resolve(seen.diagnostics);
+    return new Promise((resolve) => {
+      this.waiters.push((p) => {
+        if (p.uri !== uri || !accept(p.diagnostics)) return false;
+        resolve(p.diagnostics);
+        return true;
+      });
+    });
+  }
+
+  open(file, text, languageId = file.endsWith('.json') ? 'json' : 'typescript') {
+    this.versions.set(file, 1);
+    return this.notify('textDocument/didOpen', { textDocument: { uri: uriOf(file), languageId, version: 1, text } });
+  }
+
+  /** Replaces the whole buffer (a full change) or applies range edits ([{ range, text }]). */
+  change(file, changes) {
+    const version = this.versions.get(file) + 1;
+    this.versions.set(file, version);
+    const contentChanges = typeof changes === 'string' ? [{ text: changes }] : changes;
+    return this.notify('textDocument/didChange', { textDocument: { uri: uriOf(file), version }, contentChanges });
+  }
+
+  /** A position request on `file` at `position`, with more params. */
+  at(method, file, position, more = {}) {
+    return this.request(method, { textDocument: { uri: uriOf(file) }, position, ...more });
+  }
+
+  async stop() {
+    const exited = new Promise((resolve) => this.child.once('exit', (code) => resolve(code)));
+    await this.request('shutdown');
+    this.notify('exit');
+    const code = await exited;
+    this.connection.dispose();
+    return code;
+  }
+}
+
+module.exports = { TestClient, uriOf, root };
