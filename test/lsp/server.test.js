@@ -79,6 +79,7 @@ describe('msgscan lsp', () => {
     assert.deepEqual(after.map((d) => d.data.key).sort(), ['footer', 'nav.about']);
     // admin/ has a base of its own, which the app's change leaves alone.
     assert.ok(!client.published.slice(changed).some((p) => p.uri.includes('/admin/')));
+    const closed = client.published.length;
     client.notify('textDocument/didClose', { textDocument: { uri: uriOf(en) } });
     const adminFr = w.file('admin/i18n/fr.json');
     const adminSeen = client.published.length;
@@ -86,8 +87,8 @@ describe('msgscan lsp', () => {
     const admin = await client.diagnostics(adminFr, () => true, adminSeen);
     assert.deepEqual(admin.map((d) => [d.code, d.data.key]).sort(), [['extra-key', 'titre'], ['missing-key', 'title']]);
     client.notify('textDocument/didClose', { textDocument: { uri: uriOf(adminFr) } });
-    // Closed, the file's diagnostics are the disk's again.
-    assert.deepEqual(await client.diagnostics(fr, (d) => d.length === 1, client.published.length), first);
+    // The base closed, its translation's diagnostics are the disk's again.
+    assert.deepEqual(await client.diagnostics(fr, (d) => d.length === 1, closed), first);
   });
 
   describe('in a source file', () => {

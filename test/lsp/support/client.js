@@ -10,6 +10,7 @@ const { createProtocolConnection, StreamMessageReader, StreamMessageWriter } = r
 
 const root = path.resolve(__dirname, '..', '..', '..');
 const uriOf = (file) => pathToFileURL(file).href;
+const HANG_GUARD_MS = 60000;
 
 class TestClient {
   constructor(child) {
@@ -59,9 +60,12 @@ class TestClient {
     const uri = uriOf(file);
     const seen = this.published.slice(since).find((p) => p.uri === uri && accept(p.diagnostics));
     if (seen !== undefined) return Promise.resolve(seen.diagnostics);
-    return new Promise((resolve) => {
+    return new Promise((resolve, reject) => {
+      // Not a bound on speed: a wait that nothing will end fails with what did arrive, not hangs.
+      const guard = setTimeout(() => reject(new Error(`no such diagnostics for ${uri}; published: ${JSON.stringify(this.published.slice(since))}`)), HANG_GUARD_MS);
       this.waiters.push((p) => {
         if (p.uri !== uri || !accept(p.diagnostics)) return false;
+        clearTimeout(guard);
         resolve(p.diagnostics);
         return true;
       });
