@@ -6,8 +6,9 @@
 // protocol's default, which is the one encoding this server offers.
 //
 // A change re-scans its file alone and publishes its diagnostics first; a base's translations,
-// which are checked against it, are re-checked after, on a later turn of the event loop, so that
-// a burst of changes to a base re-checks them once for the last.
+// which are checked against it, are re-checked after, one a turn of the event loop, so that what
+// arrives meanwhile is answered between them and a burst of changes to a base re-checks each
+// translation for the latest base, not once a change.
 
 const path = require('node:path');
 const { createConnection, TextDocuments, TextDocumentSyncKind, ResponseError, ErrorCodes } = require('vscode-languageserver/node');
@@ -53,7 +54,7 @@ function startServer({ input = process.stdin, output = process.stdout } = {}) {
   const documents = new TextDocuments(TextDocument);
   const workspace = new Workspace(documents);
   let folders = [];
-  let pending = new Set();
+  const pending = new Set();
   let flushing = null;
 
   const report = (what, err) => connection.console.error(`msgscan: ${what}: ${err?.stack ?? err}`);
@@ -75,14 +76,18 @@ function startServer({ input = process.stdin, output = process.stdout } = {}) {
     pending.delete(file);
     publish(file);
     for (const dependant of dependantsOf(workspace, file)) pending.add(dependant);
-    if (pending.size > 0 && flushing === null) {
-      flushing = setImmediate(() => {
-        flushing = null;
-        const files = pending;
-        pending = new Set();
-        for (const one of files) publish(one);
-      });
-    }
+    if (pending.size > 0 && flushing === null) flushing = setImmediate(flush);
+  }
+
+  // One dependant a turn, so that requests and changes that arrive meanwhile are answered
+  // between them, and a file changed again is checked once, for its latest text.
+  function flush() {
+    flushing = null;
+    const [next] = pending;
+    if (next === undefined) return;
+    pending.delete(next);
+    publish(next);
+    if (pending.size > 0) flushing = setImmediate(flush);
   }
 
   function rediscover() {
