@@ -115,11 +115,13 @@ function startServer({ input = process.stdin, output = process.stdout } = {}) {
     });
   });
 
+  documents.onDidOpen(({ document }) => workspace.opened(document.uri));
   documents.onDidChangeContent(({ document }) => {
     const file = fileOfUri(document.uri);
     if (file !== null) changed(file);
   });
   documents.onDidClose(({ document }) => {
+    workspace.closed(document.uri);
     const file = fileOfUri(document.uri);
     if (file === null) return;
     // The file's diagnostics are the disk's again.
@@ -127,11 +129,13 @@ function startServer({ input = process.stdin, output = process.stdout } = {}) {
     else connection.sendDiagnostics({ uri: document.uri, diagnostics: [] });
   });
   documents.onDidSave(({ document }) => {
+    workspace.forgetListings();
     const file = fileOfUri(document.uri);
     if (file !== null && CONFIG_NAMES.has(path.basename(file))) rediscover();
   });
   connection.onDidChangeWatchedFiles(({ changes }) => {
     const files = changes.map((c) => fileOfUri(c.uri)).filter((f) => f !== null);
+    workspace.forgetListings();
     if (files.some((f) => CONFIG_NAMES.has(path.basename(f)))) return rediscover();
     for (const file of files) changed(file);
   });

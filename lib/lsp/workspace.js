@@ -57,6 +57,24 @@ class Workspace {
     this.catalogues = new Map(); // file → { project, group, role }
     this.scans = new Map(); // file → { stamp, text, document, scan }
     this.usages = new Map(); // file → { stamp, text, document, usages }
+    this.open = new Map(); // file → uri of its open buffer
+    this.listings = new Map(); // project → its source files on the disk
+  }
+
+  /** The client opened or closed the buffer of `uri`. */
+  opened(uri) {
+    const file = fileOfUri(uri);
+    if (file !== null) this.open.set(file, uri);
+  }
+
+  closed(uri) {
+    const file = fileOfUri(uri);
+    if (file !== null && this.open.get(file) === uri) this.open.delete(file);
+  }
+
+  /** Files were added, removed or saved: the sources are listed anew when next asked for. */
+  forgetListings() {
+    this.listings.clear();
   }
 
   /** Finds the projects of `roots` (absolute directories) anew. */
@@ -67,6 +85,7 @@ class Workspace {
     this.catalogues.clear();
     this.scans.clear();
     this.usages.clear();
+    this.listings.clear();
     for (const project of this.projects) {
       for (const group of project.groups) {
         if (!this.catalogues.has(group.base)) this.catalogues.set(group.base, { project, group, role: 'base' });
@@ -82,7 +101,8 @@ class Workspace {
   }
 
   openDocument(file) {
-    return this.documents.get(this.uriOf(file)) ?? this.documents.all().find((d) => fileOfUri(d.uri) === file);
+    const uri = this.open.get(file);
+    return uri === undefined ? undefined : this.documents.get(uri);
   }
 
   /** { stamp, text, document } of `file`: its open buffer, else the disk; null when unreadable. */
@@ -147,8 +167,21 @@ class Workspace {
     return this.catalogueEntry(file)?.project ?? this.projects.find((p) => within(p.dir, file)) ?? null;
   }
 
-  /** The source files of `project`: below its directory and not below a nearer project's. */
+  /**
+   * The source files of `project`: below its directory and not below a nearer project's, as
+   * listed when first asked for (until forgetListings), and the open buffers among them.
+   */
   sourceFiles(project) {
+    let files = this.listings.get(project);
+    if (files === undefined) this.listings.set(project, (files = this.listSources(project)));
+    const unlisted = [];
+    for (const file of this.open.keys()) {
+      if (this.projectOf(file) === project && languageOf(file, project.preset) !== null && !files.includes(file)) unlisted.push(file);
+    }
+    return unlisted.length === 0 ? files : [...files, ...unlisted].sort();
+  }
+
+  listSources(project) {
     const nested = this.projects.filter((p) => p !== project && within(project.dir, p.dir));
     const files = [];
     const queue = [project.dir];
@@ -167,11 +200,6 @@ class Workspace {
           if (!nested.some((p) => p.dir === full)) queue.push(full);
         } else if (e.isFile() && languageOf(full, project.preset) !== null) files.push(full);
       }
-    }
-    // A buffer of a new file not yet saved is a source too.
-    for (const d of this.documents.all()) {
-      const file = fileOfUri(d.uri);
-      if (file !== null && !files.includes(file) && this.projectOf(file) === project && languageOf(file, project.preset) !== null) files.push(file);
     }
     return files.sort();
   }

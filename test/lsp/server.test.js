@@ -9,6 +9,7 @@ const assert = require('node:assert/strict');
 const { TestClient, uriOf } = require('./support/client.js');
 const { makeWorkspace, positionOf, rangeOfText, applyWorkspaceEdit } = require('./support/project.js');
 const { scanCatalog, findKeyUsages } = require('../..');
+const { hostileTexts } = require('../support/hostile-texts.js');
 
 const keysOf = (text) => scanCatalog(text).map((m) => m.key);
 
@@ -38,9 +39,8 @@ describe('msgscan lsp', () => {
     const de = w.file('app/locales/de.json');
     // The disk's de.json is clean: the duplicate is in the buffer alone, after a character outside the BMP.
     const text = '{"😀": "x", "greeting": "Hallo {name}", "greeting": "Hallo", "nav": {"home": "Startseite", "about": "Über"}, "unused": "Nie"}';
-    const seen = client.published.length;
     client.open(de, text);
-    const diagnostics = await client.diagnostics(de, (d) => d.length > 0, seen);
+    const diagnostics = await client.current(de);
     const duplicate = diagnostics.filter((d) => d.code === 'duplicate-key');
     assert.equal(duplicate.length, 1);
     assert.deepEqual(duplicate[0].range, rangeOfText(text, '"greeting"', 1));
@@ -50,14 +50,12 @@ describe('msgscan lsp', () => {
     assert.deepEqual(diagnostics.find((d) => d.code === 'extra-key')?.range, rangeOfText(text, '"😀"'));
 
     const fixed = text.replace('"😀": "x", ', '').replace('"greeting": "Hallo", ', '');
-    const before = client.published.length;
     client.change(de, fixed);
-    assert.deepEqual(await client.diagnostics(de, () => true, before), []);
+    assert.deepEqual(await client.current(de), []);
     // An incremental change that brings the duplicate back, one range edit.
     const at = fixed.indexOf('"nav"');
-    const again = client.published.length;
     client.change(de, [{ range: { start: positionOf(fixed, at), end: positionOf(fixed, at) }, text: '"unused": "x", ' }]);
-    const back = await client.diagnostics(de, () => true, again);
+    const back = await client.current(de);
     assert.deepEqual(back.map((d) => d.code), ['duplicate-key']);
     assert.deepEqual(back[0].range, rangeOfText(fixed.slice(0, at) + '"unused": "x", ' + fixed.slice(at), '"unused"', 1));
     client.notify('textDocument/didClose', { textDocument: { uri: uriOf(de) } });
@@ -66,9 +64,8 @@ describe('msgscan lsp', () => {
   it("re-checks a base's translations when the base changes, and each project against its own base", async () => {
     const en = w.file('app/locales/en.json');
     const fr = w.file('app/locales/fr.json');
-    const seen = client.published.length;
     client.open(fr, w.text('app/locales/fr.json'));
-    const first = await client.diagnostics(fr, () => true, seen);
+    const first = await client.current(fr);
     assert.deepEqual(first.map((d) => [d.code, d.data.key]), [['missing-key', 'nav.about']]);
     // The finding points at the base's key too.
     assert.deepEqual(first[0].relatedInformation[0].location, { uri: uriOf(en), range: rangeOfText(w.text('app/locales/en.json'), '"about"') });
@@ -82,13 +79,37 @@ describe('msgscan lsp', () => {
     const closed = client.published.length;
     client.notify('textDocument/didClose', { textDocument: { uri: uriOf(en) } });
     const adminFr = w.file('admin/i18n/fr.json');
-    const adminSeen = client.published.length;
     client.open(adminFr, w.text('admin/i18n/fr.json').replace('"title"', '"titre"'));
-    const admin = await client.diagnostics(adminFr, () => true, adminSeen);
+    const admin = await client.current(adminFr);
     assert.deepEqual(admin.map((d) => [d.code, d.data.key]).sort(), [['extra-key', 'titre'], ['missing-key', 'title']]);
     client.notify('textDocument/didClose', { textDocument: { uri: uriOf(adminFr) } });
     // The base closed, its translation's diagnostics are the disk's again.
     assert.deepEqual(await client.diagnostics(fr, (d) => d.length === 1, closed), first);
+  });
+
+  it("places every problem of hostile buffers where scanCatalog places it, and goes on answering", async () => {
+    const de = w.file('app/locales/de.json');
+    client.open(de, '{}');
+    for (const hostile of hostileTexts({ count: 60, seed: 32 })) {
+      // The protocol carries UTF-8, where a lone surrogate is U+FFFD: the server reads that text.
+      const { kind } = hostile;
+      const text = Buffer.from(hostile.text).toString();
+      client.change(de, text);
+      const diagnostics = await client.current(de);
+      const expected = scanCatalog(text, { ranges: true, placeholders: 'auto' }).problems.map((p) => [p.reason, positionOf(text, p.offset)]);
+      const got = diagnostics.filter((d) => expected.some(([reason]) => reason === d.code)).map((d) => [d.code, d.range.start]);
+      assert.deepEqual(got, expected, `${kind}: ${JSON.stringify(text)}`);
+      for (const d of diagnostics) {
+        const end = positionOf(text, text.length);
+        assert.ok(d.range.end.line < end.line || (d.range.end.line === end.line && d.range.end.character <= end.character), `${kind}: ${JSON.stringify(d)}`);
+      }
+      // Requests anywhere in it are answered (null or a result), not failed.
+      const middle = positionOf(text, Math.floor(text.length / 2));
+      for (const method of ['textDocument/hover', 'textDocument/definition', 'textDocument/prepareRename']) await client.at(method, de, middle);
+      await client.request('textDocument/codeAction', { textDocument: { uri: uriOf(de) }, range: { start: middle, end: middle }, context: { diagnostics } });
+    }
+    client.notify('textDocument/didClose', { textDocument: { uri: uriOf(de) } });
+    assert.equal(client.stderr, '');
   });
 
   describe('in a source file', () => {

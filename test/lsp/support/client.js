@@ -27,6 +27,7 @@ class TestClient {
     this.connection.onRequest(() => null); // workspace/configuration and the like
     this.connection.listen();
     this.versions = new Map();
+    this.openedAt = new Map();
   }
 
   /** Starts a server and initializes it with `folders` (directories) as the workspace folders. */
@@ -52,19 +53,25 @@ class TestClient {
     return this.connection.sendNotification(method, params);
   }
 
+  /** The diagnostics published for the open buffer of `file` at its latest version. */
+  current(file) {
+    const version = this.versions.get(file);
+    return this.diagnostics(file, (d, p) => p.version === version, this.openedAt.get(file));
+  }
+
   /**
-   * The next diagnostics published for `file` that `accept` takes (after those already seen when
+   * The next diagnostics published for `file` that `accept(diagnostics, params)` takes (after those already seen when
    * `since` is given, an index into `published`).
    */
   diagnostics(file, accept = () => true, since = 0) {
     const uri = uriOf(file);
-    const seen = this.published.slice(since).find((p) => p.uri === uri && accept(p.diagnostics));
+    const seen = this.published.slice(since).find((p) => p.uri === uri && accept(p.diagnostics, p));
     if (seen !== undefined) return Promise.resolve(seen.diagnostics);
     return new Promise((resolve, reject) => {
       // Not a bound on speed: a wait that nothing will end fails with what did arrive, not hangs.
       const guard = setTimeout(() => reject(new Error(`no such diagnostics for ${uri}; published: ${JSON.stringify(this.published.slice(since))}`)), HANG_GUARD_MS);
       this.waiters.push((p) => {
-        if (p.uri !== uri || !accept(p.diagnostics)) return false;
+        if (p.uri !== uri || !accept(p.diagnostics, p)) return false;
         clearTimeout(guard);
         resolve(p.diagnostics);
         return true;
@@ -74,6 +81,7 @@ class TestClient {
 
   open(file, text, languageId = file.endsWith('.json') ? 'json' : 'typescript') {
     this.versions.set(file, 1);
+    this.openedAt.set(file, this.published.length);
     return this.notify('textDocument/didOpen', { textDocument: { uri: uriOf(file), languageId, version: 1, text } });
   }
 

@@ -49,11 +49,23 @@ function makeWorkspace() {
   };
 }
 
-/** The protocol position (UTF-16 line and character) of `offset` in `text`. */
+/**
+ * The protocol position of `offset` in `text`: UTF-16 units, lines ended by LF, CR LF or CR as
+ * the protocol ends them; an offset between a CR and its LF, which no position names, is taken
+ * as the CR's.
+ */
 function positionOf(text, offset) {
-  const before = text.slice(0, offset);
-  const line = before.split('\n').length - 1;
-  return { line, character: offset - (before.lastIndexOf('\n') + 1) };
+  if (text[offset - 1] === '\r' && text[offset] === '\n') offset -= 1;
+  let line = 0;
+  let start = 0;
+  for (let at = 0; at < offset; at++) {
+    const c = text[at];
+    if (c === '\n' || (c === '\r' && text[at + 1] !== '\n')) {
+      line++;
+      start = at + 1;
+    }
+  }
+  return { line, character: offset - start };
 }
 
 /** The range of the `nth` (from 0) occurrence of `needle` in `text`. */
@@ -71,7 +83,7 @@ function applyWorkspaceEdit(edit, textOfUri) {
   const out = new Map();
   for (const [uri, edits] of Object.entries(edit.changes ?? {})) {
     const text = textOfUri(uri);
-    const offsets = (p) => text.split('\n').slice(0, p.line).reduce((n, l) => n + l.length + 1, 0) + p.character;
+    const offsets = (p) => text.split('\n').slice(0, p.line).reduce((n, l) => n + l.length + 1, 0) + p.character; // texts of LF lines
     const sorted = edits.map((e) => [offsets(e.range.start), offsets(e.range.end), e.newText]).sort((a, b) => b[0] - a[0]);
     let result = text;
     for (const [start, end, newText] of sorted) result = result.slice(0, start) + newText + result.slice(end);
