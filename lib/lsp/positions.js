@@ -2,8 +2,8 @@
 // Places in a text as the protocol has them: UTF-16 offsets, and { line, character } in UTF-16
 // units (the protocol's default encoding, the one this server offers). The scans give UTF-16
 // offsets for messages and problems; the checks across locales give a line and a byte column
-// (lines ended by line feeds alone, a column counting UTF-8 bytes), which byteColumnOffset
-// turns into an offset. A place becomes a range over the token that starts there: a whole
+// (lines ended by line feeds alone, a column counting UTF-8 bytes), which ColumnCursor turns
+// into an offset. A place becomes a range over the token that starts there: a whole
 // string with its quotes, else one character.
 
 /** The offsets where the lines of `text` start (after each line feed). */
@@ -14,18 +14,43 @@ function lineStarts(text) {
 }
 
 /**
- * The UTF-16 offset of 1-based `line` and byte column `col` in `text`, clamped to the text;
- * `starts` (lineStarts(text)) is kept by a caller that asks for many.
+ * UTF-16 offsets of 1-based lines and byte columns of one text, clamped to it. Findings come in
+ * text order, often many on one line (a minified catalogue is one line): each walk starts where
+ * the last one ended when it is on the same line at or after it, else at its line's start, so
+ * places asked for in text order cost one pass over the text in all. `walked` counts the units
+ * walked.
  */
-function byteColumnOffset(text, line, col, starts = lineStarts(text)) {
-  if (line > starts.length) return text.length;
-  let at = starts[Math.max(line, 1) - 1];
-  for (let bytes = 1; bytes < col && at < text.length && text.charCodeAt(at) !== 0x0a; ) {
-    const c = text.codePointAt(at);
-    bytes += c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4;
-    at += c >= 0x10000 ? 2 : 1;
+class ColumnCursor {
+  constructor(text, starts = lineStarts(text)) {
+    this.text = text;
+    this.starts = starts;
+    this.line = -1; // no walk yet
+    this.col = 0;
+    this.offset = 0;
+    this.walked = 0;
   }
-  return at;
+
+  offsetOf(line, col) {
+    const { text } = this;
+    if (line > this.starts.length) return text.length;
+    let at;
+    let bytes;
+    if (line === this.line && col >= this.col) [at, bytes] = [this.offset, this.col];
+    else [at, bytes] = [this.starts[Math.max(line, 1) - 1], 1];
+    while (bytes < col && at < text.length && text.charCodeAt(at) !== 0x0a) {
+      const c = text.codePointAt(at);
+      bytes += c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4;
+      at += c >= 0x10000 ? 2 : 1;
+      this.walked += 1;
+    }
+    [this.line, this.col, this.offset] = [line, bytes, at];
+    return at;
+  }
+}
+
+/** The UTF-16 offset of 1-based `line` and byte column `col` in `text`, clamped to the text. */
+function byteColumnOffset(text, line, col) {
+  return new ColumnCursor(text).offsetOf(line, col);
 }
 
 /** The end of the token at `start`: past a string's closing quote (or its line), else one unit on. */
@@ -49,12 +74,14 @@ function placesOf(read) {
   if (read.places === undefined) {
     const ends = new Map();
     const keys = new Map();
+    const values = new Map();
     for (const m of read.scan) {
       ends.set(m.keyStart, m.keyEnd);
       ends.set(m.valueStart, m.valueEnd);
       keys.set(m.valueStart, [m.keyStart, m.keyEnd]);
+      values.set(`${m.line}:${m.col}`, m.valueStart);
     }
-    read.places = { starts: lineStarts(read.text), ends, keys };
+    read.places = { cursor: new ColumnCursor(read.text), ends, keys, values };
   }
   return read.places;
 }
@@ -69,7 +96,9 @@ function placeAt(read, offset) {
  * message's key where its value stands there (a finding about the key, not the text).
  */
 function placeAtColumn(read, line, col, onKey = false) {
-  const offset = byteColumnOffset(read.text, line, col, placesOf(read).starts);
+  // Most places are a message's value (where the base has a key, in any order): those are known.
+  const places = placesOf(read);
+  const offset = places.values.get(`${line}:${col}`) ?? places.cursor.offsetOf(line, col);
   return (onKey && placesOf(read).keys.get(offset)) || placeAt(read, offset);
 }
 
@@ -78,4 +107,4 @@ function rangeOf(document, start, end) {
   return { start: document.positionAt(start), end: document.positionAt(end) };
 }
 
-module.exports = { byteColumnOffset, lineStarts, tokenEnd, placeAt, placeAtColumn, rangeOf };
+module.exports = { ColumnCursor, byteColumnOffset, lineStarts, tokenEnd, placeAt, placeAtColumn, rangeOf };
