@@ -51,8 +51,8 @@ function hasPackageConfig(file) {
 function configFilesBelow(root) {
   const found = [];
   const queue = [root];
-  for (let seen = 0; queue.length > 0 && seen < MAX_DIRECTORIES; seen++) {
-    const dir = queue.shift();
+  for (let next = 0; next < queue.length && next < MAX_DIRECTORIES; next++) {
+    const dir = queue[next];
     let entries;
     try {
       entries = fs.readdirSync(dir, { withFileTypes: true });

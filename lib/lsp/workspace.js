@@ -185,8 +185,8 @@ class Workspace {
     const nested = this.projects.filter((p) => p !== project && within(project.dir, p.dir));
     const files = [];
     const queue = [project.dir];
-    while (queue.length > 0 && files.length < MAX_SOURCE_FILES) {
-      const dir = queue.shift();
+    for (let next = 0; next < queue.length && files.length < MAX_SOURCE_FILES; next++) {
+      const dir = queue[next];
       let entries;
       try {
         entries = fs.readdirSync(dir, { withFileTypes: true });

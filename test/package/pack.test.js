@@ -63,6 +63,7 @@ let tarball;
 let installed;
 let prebuilt;
 let npmInstall;
+let runtimeDependencies;
 
 before(() => {
   tmp = fs.mkdtempSync(path.join(os.tmpdir(), 'msgscan-pack-'));
@@ -81,10 +82,19 @@ before(() => {
   // The repo's lock may leave out the download address (omit-lockfile-registry-resolved);
   // without it npm would look the package up in the registry's index first.
   const registry = ok(run('npm', ['config', 'get', 'registry'], repoRoot), 'npm config get registry').trim().replace(/\/?$/, '/');
-  const locked = Object.keys(repoLock[''].dependencies).map((name) => {
+  // The runtime dependencies and theirs, as the lock resolves them at the top level.
+  const runtime = new Set();
+  for (const queue = Object.keys(repoLock[''].dependencies); queue.length > 0; ) {
+    const name = queue.pop();
+    if (runtime.has(name)) continue;
+    runtime.add(name);
+    queue.push(...Object.keys(repoLock[`node_modules/${name}`].dependencies ?? {}));
+  }
+  runtimeDependencies = [...runtime].sort();
+  const locked = runtimeDependencies.map((name) => {
     const pinned = repoLock[`node_modules/${name}`];
     const resolved = pinned.resolved ?? `${registry}${name}/-/${name}-${pinned.version}.tgz`;
-    return [`node_modules/${name}`, { version: pinned.version, resolved, integrity: pinned.integrity, license: pinned.license }];
+    return [`node_modules/${name}`, { version: pinned.version, resolved, integrity: pinned.integrity, license: pinned.license, dependencies: pinned.dependencies }];
   });
   const root = { name: 'msgscan-pack-check', version: '1.0.0', private: true };
   tarball = path.join(tmp, packed.filename);
@@ -155,9 +165,13 @@ describe('the packed and installed package', () => {
     assert.doesNotMatch(`${npmInstall.stdout}${npmInstall.stderr}`, SCRIPT_NOTICE);
   });
 
-  test('a user gets msgscan and its loader alone: the build\'s headers are no dependency', () => {
+  test('a user gets msgscan and its runtime dependencies alone: the build\'s headers are no dependency', () => {
     const names = fs.readdirSync(path.join(project, 'node_modules')).filter((name) => !name.startsWith('.'));
-    assert.deepEqual(names.sort(), ['msgscan', 'node-gyp-build']);
+    assert.deepEqual(names.sort(), ['msgscan', ...runtimeDependencies].sort());
+    assert.ok(runtimeDependencies.includes('node-gyp-build') && !runtimeDependencies.includes('node-api-headers'));
+    // The language server's modules load from the install.
+    const r = spawnSync(process.execPath, ['-e', `require(${JSON.stringify(path.join(installed, 'lib', 'lsp', 'server.js'))})`], { cwd: project, env, encoding: 'utf8' });
+    assert.equal(r.status, 0, r.stderr);
   });
 
   test('the source build, run by hand where nothing can build, fails with one line naming what is missing', () => {
