@@ -112,6 +112,31 @@ describe('msgscan lsp', () => {
     assert.equal(client.stderr, '');
   });
 
+  it("finds a project's configuration above a folder, none where there is none, and namespaces in a base directory", async () => {
+    const other = await TestClient.start([w.file('app/src'), w.file('web'), w.file('loose')]);
+    try {
+      const cases = [
+        ['app/src/App.ts', "'nav.about'", ['- en (base): About', '- de: Über', '- fr: *missing*']],
+        ['web/src/page.tsx', "'account:save'", ['- en (base): Save account', '- de: *missing*']],
+        ['web/src/page.tsx', "'common:save'", ['- en (base): Save', '- de: Speichern']],
+        ['loose/notes.ts', "'save'", null],
+      ];
+      for (const [rel, literal, lines] of cases) {
+        const source = w.text(rel);
+        other.open(w.file(rel), source);
+        const at = rangeOfText(source, literal).start;
+        const hover = await other.at('textDocument/hover', w.file(rel), { line: at.line, character: at.character + 2 });
+        assert.deepEqual(hover?.contents.value.split('\n').slice(2) ?? null, lines, `${rel} ${literal}`);
+      }
+      // The translation of a namespace is checked against that namespace's base.
+      const account = w.file('web/locales/de/account.json');
+      other.open(account, w.text('web/locales/de/account.json'));
+      assert.deepEqual((await other.current(account)).map((d) => [d.code, d.data.key]), [['missing-key', 'save']]);
+    } finally {
+      assert.equal(await other.stop(), 0, other.stderr);
+    }
+  });
+
   describe('in a source file', () => {
     let app;
     let text;
@@ -204,10 +229,13 @@ describe('msgscan lsp', () => {
         [app, text, 'nav.contact', /^Add "nav.contact" to every locale$/, (before, after) => [...keysOf(before), 'nav.contact'].sort().join() === keysOf(after).sort().join()],
         [app, text, 'nav.about', /^Add "nav.about" to fr$/, (before, after) => keysOf(after).includes('nav.about')],
         [w.file('app/locales/en.json'), w.text('app/locales/en.json'), '"unused"', /^Remove unused "unused" from every locale$/, (before, after) => !keysOf(after).includes('unused') && keysOf(after).length === keysOf(before).length - 1],
+        // A translation's missing-key finding, as the server published it.
+        [w.file('app/locales/fr.json'), w.text('app/locales/fr.json'), '{', /^Add missing "nav.about" from the base$/, (before, after) => scanCatalog(after).find((m) => m.key === 'nav.about')?.value === 'About'],
       ];
       for (const [file, source, needle, title, holds] of cases) {
         client.open(file, source);
-        const actions = await client.request('textDocument/codeAction', { textDocument: { uri: uriOf(file) }, range: rangeOfText(source, needle), context: { diagnostics: [] } });
+        const diagnostics = file.endsWith('.json') ? await client.current(file) : [];
+        const actions = await client.request('textDocument/codeAction', { textDocument: { uri: uriOf(file) }, range: rangeOfText(source, needle), context: { diagnostics } });
         const action = actions.find((a) => title.test(a.title));
         assert.ok(action, `${needle}: ${actions.map((a) => a.title)}`);
         for (const [uri, after] of applyWorkspaceEdit(action.edit, textOfUri)) assert.ok(holds(textOfUri(uri), after), `${needle} in ${uri}:\n${after}`);

@@ -5,6 +5,9 @@
 //           nav.contact (in no locale), after a character outside the BMP on the same line.
 //   admin/  en (base) and fr, with keys of their own (a key `greeting` too, so a lookup that
 //           crossed projects would show).
+//   web/    a base directory: en/ and de/ each with common.json and account.json, i18next
+//           namespaces, called as t('account:save').
+//   loose/  a folder with no configuration here or above it.
 
 const fs = require('node:fs');
 const os = require('node:os');
@@ -32,6 +35,13 @@ const FILES = {
   'admin/i18n/en.json': json({ greeting: 'Welcome, admin', title: 'Admin' }),
   'admin/i18n/fr.json': json({ greeting: 'Bienvenue', title: 'Administration' }),
   'admin/src/admin.ts': "import { t } from 'i18next';\nexport const heading = t('greeting');\n",
+  'web/msgscan.config.json': json({ base: 'locales/en', translations: ['locales/de'] }),
+  'web/locales/en/common.json': json({ save: 'Save' }),
+  'web/locales/en/account.json': json({ save: 'Save account' }),
+  'web/locales/de/common.json': json({ save: 'Speichern' }),
+  'web/locales/de/account.json': json({}),
+  'web/src/page.tsx': "import { t } from 'i18next';\nexport const a = t('account:save');\nexport const b = t('common:save');\n",
+  'loose/notes.ts': "export const x = t('save');\n",
 };
 
 /** Writes the workspace; returns { dir, file(rel) → absolute path, text(rel) → its text }. */
