@@ -6,6 +6,7 @@
 // else the token there. A finding's `data` ({ reason, key }) is for the code actions.
 
 const { placeAt, placeAtColumn, rangeOf } = require('./positions.js');
+const { messageOf } = require('./keys.js');
 
 const SEVERITY = { error: 1, warning: 2 };
 const SOURCE = 'msgscan';
@@ -37,9 +38,10 @@ function catalogueDiagnostics(workspace, file) {
   const untranslated = project.rules.untranslated === 'warn' || project.rules.untranslated === 'error';
   const findings = compareCatalogs(base.scan, scan, { translationPath: file, untranslated, rules: project.rules });
   for (const f of project.policy.apply(file, findings).shown) {
-    const d = diagnostic(document, placeAtColumn(read, f.line, f.col, ON_KEY.has(f.reason)), f);
+    const own = f.key === undefined ? null : messageOf(read, f.key);
+    const d = diagnostic(document, placeAtColumn(read, f.line, f.col, own, ON_KEY.has(f.reason)), f);
     if (f.baseLine !== undefined) {
-      const where = placeAtColumn(base, f.baseLine, f.baseCol, true);
+      const where = placeAtColumn(base, f.baseLine, f.baseCol, f.key === undefined ? null : messageOf(base, f.key), true);
       d.relatedInformation = [{ location: { uri: workspace.uriOf(group.base), range: rangeOf(base.document, ...where) }, message: 'in the base' }];
     }
     out.push(d);

@@ -66,40 +66,32 @@ function tokenEnd(text, start) {
   return text.length;
 }
 
-/**
- * The places of a scanned catalogue ({ text, scan }), made once and kept on it: its line starts,
- * and the end of every key and value by its start.
- */
-function placesOf(read) {
-  if (read.places === undefined) {
-    const ends = new Map();
-    const keys = new Map();
-    const values = new Map();
-    for (const m of read.scan) {
-      ends.set(m.keyStart, m.keyEnd);
-      ends.set(m.valueStart, m.valueEnd);
-      keys.set(m.valueStart, [m.keyStart, m.keyEnd]);
-      values.set(`${m.line}:${m.col}`, m.valueStart);
-    }
-    read.places = { cursor: new ColumnCursor(read.text), ends, keys, values };
-  }
-  return read.places;
-}
-
-/** [start, end) of the key or value that starts at `offset`, else of the token there. */
+/** [start, end) of the key or value of a scanned catalogue ({ text, scan }) that starts at `offset`, else of the token there. */
 function placeAt(read, offset) {
-  return [offset, placesOf(read).ends.get(offset) ?? tokenEnd(read.text, offset)];
+  // The messages are in text order: the last whose key starts at or before `offset`.
+  const { scan } = read;
+  let low = 0;
+  let high = scan.length - 1;
+  while (low < high) {
+    const mid = (low + high + 1) >> 1;
+    if (scan[mid].keyStart <= offset) low = mid;
+    else high = mid - 1;
+  }
+  const m = scan[low];
+  if (m !== undefined && m.keyStart === offset) return [offset, m.keyEnd];
+  if (m !== undefined && m.valueStart === offset) return [offset, m.valueEnd];
+  return [offset, tokenEnd(read.text, offset)];
 }
 
 /**
- * [start, end) of what stands at a line and byte column of a scanned catalogue; `onKey`: of a
- * message's key where its value stands there (a finding about the key, not the text).
+ * [start, end) of what stands at a line and byte column of a scanned catalogue: the value (or,
+ * with `onKey`, the key) of `message` when the place is its value's, else the token there, found
+ * by the catalogue's ColumnCursor (made once and kept on it).
  */
-function placeAtColumn(read, line, col, onKey = false) {
-  // Most places are a message's value (where the base has a key, in any order): those are known.
-  const places = placesOf(read);
-  const offset = places.values.get(`${line}:${col}`) ?? places.cursor.offsetOf(line, col);
-  return (onKey && placesOf(read).keys.get(offset)) || placeAt(read, offset);
+function placeAtColumn(read, line, col, message = null, onKey = false) {
+  if (message !== null && message.line === line && message.col === col) return onKey ? [message.keyStart, message.keyEnd] : [message.valueStart, message.valueEnd];
+  read.cursor ??= new ColumnCursor(read.text);
+  return placeAt(read, read.cursor.offsetOf(line, col));
 }
 
 /** The protocol range of offsets [start, end) in a TextDocument. */
