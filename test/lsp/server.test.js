@@ -132,6 +132,15 @@ describe('msgscan lsp', () => {
       const account = w.file('web/locales/de/account.json');
       other.open(account, w.text('web/locales/de/account.json'));
       assert.deepEqual((await other.current(account)).map((d) => [d.code, d.data.key]), [['missing-key', 'save']]);
+
+      // A folder added while the server runs brings its project.
+      const admin = w.file('admin/src/admin.ts');
+      other.open(admin, w.text('admin/src/admin.ts'));
+      const at = rangeOfText(w.text('admin/src/admin.ts'), "'greeting'").start;
+      const hoverAdmin = () => other.at('textDocument/hover', admin, { line: at.line, character: at.character + 2 });
+      assert.equal(await hoverAdmin(), null);
+      other.notify('workspace/didChangeWorkspaceFolders', { event: { added: [{ uri: uriOf(w.file('admin')), name: 'admin' }], removed: [] } });
+      assert.deepEqual((await hoverAdmin()).contents.value.split('\n').slice(2), ['- en (base): Welcome, admin', '- fr: Bienvenue']);
     } finally {
       assert.equal(await other.stop(), 0, other.stderr);
     }
