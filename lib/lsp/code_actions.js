@@ -28,7 +28,9 @@ function editsOf(workspace, targets, make) {
 function addMissing(workspace, project, missing, key, baseValue, base) {
   const order = base?.read?.scan.map((m) => m.key);
   const value = baseValue ?? key;
-  return editsOf(workspace, missing, ({ setMessage }, read, file) => setMessage(read.text, key, value, editOptions(project, file, order ? { order } : {})));
+  return editsOf(workspace, missing, ({ setMessage }, read, file) =>
+    setMessage(read.text, key, value, editOptions(project, file, order ? { order } : {})),
+  );
 }
 
 function sourceActions(workspace, found) {
@@ -47,7 +49,9 @@ function catalogueActions(workspace, file, found, diagnostics) {
   const [group] = found.groups;
   if (usesOf(workspace, found.project, group, found.key).length === 0) {
     const holders = messagesOf(workspace, [group], found.key).filter((c) => c.message !== null);
-    const edit = editsOf(workspace, holders, ({ removeMessage }, read, target) => removeMessage(read.text, found.key, editOptions(found.project, target)));
+    const edit = editsOf(workspace, holders, ({ removeMessage }, read, target) =>
+      removeMessage(read.text, found.key, editOptions(found.project, target)),
+    );
     if (edit !== null) actions.push({ title: `Remove unused "${found.key}" from every locale`, kind: QUICK_FIX, edit });
   }
   return [...actions, ...missingKeyActions(workspace, file, diagnostics)];

@@ -18,7 +18,8 @@ function groupServes(group, namespace) {
 
 /** The groups of `project` a usage's namespace points to; every group when none is named. */
 function groupsFor(project, namespace) {
-  const named = project.groups.filter((g) => namespace !== undefined && g.name !== '' && (g.name === namespace || path.basename(g.name) === namespace));
+  const names = (g) => g.name !== '' && (g.name === namespace || path.basename(g.name) === namespace);
+  const named = namespace === undefined ? [] : project.groups.filter(names);
   return named.length > 0 ? named : project.groups.filter((g) => groupServes(g, namespace));
 }
 

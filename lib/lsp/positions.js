@@ -89,7 +89,9 @@ function placeAt(read, offset) {
  * by the catalogue's ColumnCursor (made once and kept on it).
  */
 function placeAtColumn(read, line, col, message = null, onKey = false) {
-  if (message !== null && message.line === line && message.col === col) return onKey ? [message.keyStart, message.keyEnd] : [message.valueStart, message.valueEnd];
+  if (message !== null && message.line === line && message.col === col) {
+    return onKey ? [message.keyStart, message.keyEnd] : [message.valueStart, message.valueEnd];
+  }
   read.cursor ??= new ColumnCursor(read.text);
   return placeAt(read, read.cursor.offsetOf(line, col));
 }

@@ -52,7 +52,8 @@ function rename(workspace, file, document, position, newName) {
     for (const { file: target, read, message } of messagesOf(workspace, [group], found.key)) {
       if (message === null) continue;
       try {
-        changes.push([workspace.uriOf(target), textEdits(read.document, renameMessage(read.text, found.key, newName, editOptions(found.project, target)))]);
+        const edits = renameMessage(read.text, found.key, newName, editOptions(found.project, target));
+        changes.push([workspace.uriOf(target), textEdits(read.document, edits)]);
       } catch (err) {
         throw new RenameRefused(`${target}: ${err.message}`);
       }
@@ -64,7 +65,8 @@ function rename(workspace, file, document, position, newName) {
       const at = keyTextOf(entry.text, usage);
       const prefix = usage.namespace === undefined ? '' : `${usage.namespace}:`;
       // A literal with escapes is written anew, whole.
-      const [start, end, newText] = at === null ? [usage.start + 1, usage.end - 1, prefix + literalText(newName, quote)] : [...at, literalText(newName, quote)];
+      const [start, end, newText] =
+        at === null ? [usage.start + 1, usage.end - 1, prefix + literalText(newName, quote)] : [...at, literalText(newName, quote)];
       if (!QUOTES.has(quote)) continue;
       changes.push([workspace.uriOf(source), [{ range: rangeOf(entry.document, start, end), newText }]]);
     }

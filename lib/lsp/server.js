@@ -164,7 +164,9 @@ function startServer({ input = process.stdin, output = process.stdout } = {}) {
     answer('references', null, ({ file, document }, p) => references(workspace, file, document, p.position, p.context?.includeDeclaration === true)),
   );
   connection.onCompletion(answer('completion', null, ({ file, document }, p) => completion(workspace, file, document, p.position)));
-  connection.onCodeAction(answer('code actions', [], ({ file, document }, p) => codeActions(workspace, file, document, p.range, p.context?.diagnostics)));
+  connection.onCodeAction(
+    answer('code actions', [], ({ file, document }, p) => codeActions(workspace, file, document, p.range, p.context?.diagnostics)),
+  );
   connection.onPrepareRename(answer('prepare rename', null, ({ file, document }, p) => prepareRename(workspace, file, document, p.position)));
   connection.onRenameRequest(answer('rename', null, ({ file, document }, p) => rename(workspace, file, document, p.position, p.newName)));
 

@@ -6,6 +6,7 @@
 
 const { describe, it, before, after } = require('node:test');
 const assert = require('node:assert/strict');
+const fs = require('node:fs');
 const { TestClient, uriOf } = require('./support/client.js');
 const { makeWorkspace, positionOf, rangeOfText, applyWorkspaceEdit } = require('./support/project.js');
 const { scanCatalog, findKeyUsages } = require('../..');
@@ -223,7 +224,8 @@ describe('msgscan lsp', () => {
       for (const l of ['en', 'de', 'fr']) {
         const before = w.text(`app/locales/${l}.json`);
         const after = texts.get(uriOf(w.file(`app/locales/${l}.json`)));
-        assert.deepEqual(scanCatalog(after).map((m) => [m.key, m.value]).sort(), scanCatalog(before).map((m) => [m.key === 'nav.home' ? 'menu.start' : m.key, m.value]).sort(), l);
+        const renamed = scanCatalog(before).map((m) => [m.key === 'nav.home' ? 'menu.start' : m.key, m.value]);
+        assert.deepEqual(scanCatalog(after).map((m) => [m.key, m.value]).sort(), renamed.sort(), l);
       }
       for (const rel of ['app/src/App.ts', 'app/src/Other.ts']) {
         const keys = (source) => findKeyUsages(source, { language: 'ts' }).map((u) => u.key);
@@ -234,25 +236,43 @@ describe('msgscan lsp', () => {
     });
 
     it('offers the edit API as quick fixes: a missing key added to every locale, an unused key removed', async () => {
+      const actionsAt = (file, range, diagnostics = []) =>
+        client.request('textDocument/codeAction', { textDocument: { uri: uriOf(file) }, range, context: { diagnostics } });
+      const en = w.file('app/locales/en.json');
+      const fr = w.file('app/locales/fr.json');
       const cases = [
-        [app, text, 'nav.contact', /^Add "nav.contact" to every locale$/, (before, after) => [...keysOf(before), 'nav.contact'].sort().join() === keysOf(after).sort().join()],
-        [app, text, 'nav.about', /^Add "nav.about" to fr$/, (before, after) => keysOf(after).includes('nav.about')],
-        [w.file('app/locales/en.json'), w.text('app/locales/en.json'), '"unused"', /^Remove unused "unused" from every locale$/, (before, after) => !keysOf(after).includes('unused') && keysOf(after).length === keysOf(before).length - 1],
+        {
+          file: app,
+          at: 'nav.contact',
+          title: 'Add "nav.contact" to every locale',
+          holds: (before, after) => [...keysOf(before), 'nav.contact'].sort().join() === keysOf(after).sort().join(),
+        },
+        { file: app, at: 'nav.about', title: 'Add "nav.about" to fr', holds: (before, after) => keysOf(after).includes('nav.about') },
+        {
+          file: en,
+          at: '"unused"',
+          title: 'Remove unused "unused" from every locale',
+          holds: (before, after) => !keysOf(after).includes('unused') && keysOf(after).length === keysOf(before).length - 1,
+        },
         // A translation's missing-key finding, as the server published it.
-        [w.file('app/locales/fr.json'), w.text('app/locales/fr.json'), '{', /^Add missing "nav.about" from the base$/, (before, after) => scanCatalog(after).find((m) => m.key === 'nav.about')?.value === 'About'],
+        {
+          file: fr,
+          at: '{',
+          title: 'Add missing "nav.about" from the base',
+          holds: (before, after) => scanCatalog(after).find((m) => m.key === 'nav.about')?.value === 'About',
+        },
       ];
-      for (const [file, source, needle, title, holds] of cases) {
+      for (const { file, at, title, holds } of cases) {
+        const source = fs.readFileSync(file, 'utf8');
         client.open(file, source);
         const diagnostics = file.endsWith('.json') ? await client.current(file) : [];
-        const actions = await client.request('textDocument/codeAction', { textDocument: { uri: uriOf(file) }, range: rangeOfText(source, needle), context: { diagnostics } });
-        const action = actions.find((a) => title.test(a.title));
-        assert.ok(action, `${needle}: ${actions.map((a) => a.title)}`);
-        for (const [uri, after] of applyWorkspaceEdit(action.edit, textOfUri)) assert.ok(holds(textOfUri(uri), after), `${needle} in ${uri}:\n${after}`);
+        const actions = await actionsAt(file, rangeOfText(source, at), diagnostics);
+        const action = actions.find((a) => a.title === title);
+        assert.ok(action, `${at}: ${actions.map((a) => a.title)}`);
+        for (const [uri, after] of applyWorkspaceEdit(action.edit, textOfUri)) assert.ok(holds(textOfUri(uri), after), `${at} in ${uri}:\n${after}`);
       }
       // A used key is not offered for removal.
-      const enText = w.text('app/locales/en.json');
-      const used = await client.request('textDocument/codeAction', { textDocument: { uri: uriOf(w.file('app/locales/en.json')) }, range: rangeOfText(enText, '"greeting"'), context: { diagnostics: [] } });
-      assert.deepEqual(used, []);
+      assert.deepEqual(await actionsAt(en, rangeOfText(w.text('app/locales/en.json'), '"greeting"')), []);
     });
   });
 });

@@ -69,7 +69,8 @@ class TestClient {
     if (seen !== undefined) return Promise.resolve(seen.diagnostics);
     return new Promise((resolve, reject) => {
       // Not a bound on speed: a wait that nothing will end fails with what did arrive, not hangs.
-      const guard = setTimeout(() => reject(new Error(`no such diagnostics for ${uri}; published: ${JSON.stringify(this.published.slice(since))}`)), HANG_GUARD_MS);
+      const fail = () => reject(new Error(`no such diagnostics for ${uri}; published: ${JSON.stringify(this.published.slice(since))}`));
+      const guard = setTimeout(fail, HANG_GUARD_MS);
       this.waiters.push((p) => {
         if (p.uri !== uri || !accept(p.diagnostics, p)) return false;
         clearTimeout(guard);
