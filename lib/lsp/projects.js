@@ -4,12 +4,12 @@
 // projects of their own; a folder with none below it takes the configuration that governs it
 // from above, as `msgscan check` finds one; a folder with neither has no project.
 //
-// A project is { dir, configFile, layout, placeholders, rules, policy, preset, groups, fault }:
+// A project is { dir, configFile, layout, placeholders, rules, policy, preset, groups }:
 // its catalogues in groups, each a base and the translations checked against it. A base file
 // makes one group (name ''); a base directory makes a group per catalogue below it, paired by
 // path with the same catalogue below each translation directory (as `msgscan check` pairs them),
 // named by its path without the extension, which is how i18next names a namespace. A
-// configuration that cannot be read is a project without catalogues whose `fault` says why.
+// configuration that cannot be read makes no project: it is one of the `faults`, which say why.
 
 const fs = require('node:fs');
 const path = require('node:path');
@@ -117,7 +117,6 @@ function projectOf(found, chosenPreset) {
     policy: policyOf(policyData({ rules: config.rules, ignoreKeys: config.ignoreKeys, ignoreFiles: config.ignoreFiles, root: dir })),
     preset: presetOf(dir, config.layout, chosenPreset),
     groups: [],
-    fault: null,
   };
   if (config.base === undefined) return project;
   const args = projectArguments(found);
@@ -135,24 +134,25 @@ function discoverProjects(roots, { preset } = {}) {
   const configFiles = new Set();
   const projects = [];
   const faults = [];
-  const add = (load) => {
+  // A configuration that cannot be read is a fault: { file (null when found above a root), message }.
+  const add = (load, file = null) => {
     let found;
     try {
       found = load();
     } catch (err) {
-      faults.push(err.message);
+      faults.push({ file, message: err.message });
       return;
     }
     if (found === null) return;
-    const file = path.resolve(found.file);
-    if (configFiles.has(file)) return;
-    configFiles.add(file);
+    const resolved = path.resolve(found.file);
+    if (configFiles.has(resolved)) return;
+    configFiles.add(resolved);
     projects.push(projectOf(found, preset));
   };
   for (const root of roots) {
     const below = configFilesBelow(root);
     if (below.length === 0) add(() => findConfig(root));
-    for (const file of below) add(() => loadConfig(file));
+    for (const file of below) add(() => loadConfig(file), file);
   }
   // The deepest directory first: a file belongs to the nearest project above it.
   projects.sort((a, b) => b.dir.length - a.dir.length);

@@ -90,9 +90,27 @@ function startServer({ input = process.stdin, output = process.stdout } = {}) {
     if (pending.size > 0) flushing = setImmediate(flush);
   }
 
+  // A configuration that cannot be read: said in the log, and as a diagnostic on its file.
+  let faultFiles = new Set();
+  function reportFaults() {
+    const now = new Set();
+    for (const { file, message } of workspace.faults) {
+      connection.console.warn(`msgscan: ${message}`);
+      if (file === null) continue;
+      const name = `${path.basename(file)}: `;
+      const words = message.includes(name) ? message.slice(message.indexOf(name) + name.length) : message;
+      const start = { line: 0, character: 0 };
+      const diagnostic = { range: { start, end: start }, severity: 1, code: 'config', source: 'msgscan', message: words };
+      connection.sendDiagnostics({ uri: workspace.uriOf(file), diagnostics: [diagnostic] });
+      now.add(file);
+    }
+    for (const file of faultFiles) if (!now.has(file)) connection.sendDiagnostics({ uri: workspace.uriOf(file), diagnostics: [] });
+    faultFiles = now;
+  }
+
   function rediscover() {
     workspace.setRoots(folders, workspace.options);
-    for (const fault of workspace.faults) connection.console.warn(`msgscan: ${fault}`);
+    reportFaults();
     for (const d of documents.all()) {
       const file = fileOfUri(d.uri);
       if (file !== null) changed(file);
@@ -103,11 +121,11 @@ function startServer({ input = process.stdin, output = process.stdout } = {}) {
     folders = rootsOf(params);
     const options = params.initializationOptions ?? {};
     workspace.setRoots(folders, { preset: typeof options.preset === 'string' ? options.preset : undefined });
-    for (const fault of workspace.faults) connection.console.warn(`msgscan: ${fault}`);
     return { capabilities: capabilities(), serverInfo: { name: 'msgscan', version: require('../../package.json').version } };
   });
 
   connection.onInitialized(() => {
+    reportFaults();
     connection.workspace.onDidChangeWorkspaceFolders?.((event) => {
       const removed = new Set(event.removed.map((f) => fileOfUri(f.uri)));
       folders = [...folders.filter((f) => !removed.has(f)), ...event.added.map((f) => fileOfUri(f.uri)).filter((f) => f !== null)];

@@ -113,9 +113,18 @@ describe('msgscan lsp', () => {
     assert.equal(client.stderr, '');
   });
 
-  it("finds a project's configuration above a folder, none where there is none, and namespaces in a base directory", async () => {
-    const other = await TestClient.start([w.file('app/src'), w.file('web'), w.file('loose')]);
+  it("finds a project's configuration above a folder, none where there is none, a fault in one, and namespaces in a base directory", async () => {
+    const other = await TestClient.start([w.file('app/src'), w.file('web'), w.file('loose'), w.file('broken')]);
     try {
+      // A configuration that cannot be read says why, on its file.
+      const broken = w.file('broken/msgscan.config.json');
+      const [fault] = await other.diagnostics(broken);
+      assert.equal(fault.message, '"base" must be a non-empty string, not number 5');
+      // Mended, and the client says so: the fault is gone.
+      fs.writeFileSync(broken, '{}');
+      const mended = other.published.length;
+      other.notify('workspace/didChangeWatchedFiles', { changes: [{ uri: uriOf(broken), type: 2 }] });
+      assert.deepEqual(await other.diagnostics(broken, () => true, mended), []);
       const cases = [
         ['app/src/App.ts', "'nav.about'", ['- en (base): About', '- de: Über', '- fr: *missing*']],
         ['web/src/page.tsx', "'account:save'", ['- en (base): Save account', '- de: *missing*']],

@@ -8,6 +8,7 @@
 //   web/    a base directory: en/ and de/ each with common.json and account.json, i18next
 //           namespaces, called as t('account:save').
 //   loose/  a folder with no configuration here or above it.
+//   broken/ a configuration that cannot be read.
 
 const fs = require('node:fs');
 const os = require('node:os');
@@ -42,6 +43,7 @@ const FILES = {
   'web/locales/de/account.json': json({}),
   'web/src/page.tsx': "import { t } from 'i18next';\nexport const a = t('account:save');\nexport const b = t('common:save');\n",
   'loose/notes.ts': "export const x = t('save');\n",
+  'broken/msgscan.config.json': json({ base: 5 }),
 };
 
 /** Writes the workspace; returns { dir, file(rel) → absolute path, text(rel) → its text }. */
