@@ -24,9 +24,14 @@ test('Neovim receives a duplicate key at its range and hovers a key in a .ts fil
     const source = w.file('app/src/App.ts');
     const hover = rangeOfText(w.text('app/src/App.ts'), "'nav.about'").start;
     const out = path.join(w.dir, 'out.json');
-    const run = spawnSync('nvim', ['--headless', '--clean', '-u', 'NONE', '-c', `luafile ${path.join(__dirname, 'fixtures', 'neovim.lua')}`], {
+    const script = path.join(__dirname, 'fixtures', 'neovim.lua');
+    const run = spawnSync('nvim', ['--headless', '--clean', '-u', 'NONE', '-i', 'NONE', '-c', `luafile ${script}`], {
       env: {
         ...process.env,
+        // Neovim's log and state in the test's own folder, whatever HOME is.
+        XDG_CACHE_HOME: path.join(w.dir, 'nvim-cache'),
+        XDG_STATE_HOME: path.join(w.dir, 'nvim-state'),
+        XDG_DATA_HOME: path.join(w.dir, 'nvim-data'),
         NODE: process.execPath,
         MSGSCAN: path.join(root, 'bin', 'msgscan.js'),
         ROOT: w.file('app'),
