@@ -11,7 +11,7 @@
 // translation for the latest base, not once a change.
 
 const path = require('node:path');
-const { createConnection, TextDocuments, TextDocumentSyncKind, ResponseError, ErrorCodes } = require('vscode-languageserver/node');
+const { createConnection, TextDocuments, TextDocumentSyncKind, ResponseError, LSPErrorCodes } = require('vscode-languageserver/node');
 const { TextDocument } = require('vscode-languageserver-textdocument');
 const { Workspace, fileOfUri } = require('./workspace.js');
 const { catalogueDiagnostics, dependantsOf } = require('./diagnostics.js');
@@ -170,7 +170,7 @@ function startServer({ input = process.stdin, output = process.stdout } = {}) {
     try {
       return run(at, params);
     } catch (err) {
-      if (err instanceof RenameRefused) return new ResponseError(ErrorCodes.InvalidRequest, err.message);
+      if (err instanceof RenameRefused) return new ResponseError(LSPErrorCodes.RequestFailed, err.message);
       report(name, err);
       return fallback;
     }

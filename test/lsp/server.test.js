@@ -241,7 +241,8 @@ describe('msgscan lsp', () => {
         assert.deepEqual(keys(texts.get(uriOf(w.file(rel)))), keys(w.text(rel)).map((k) => (k === 'nav.home' ? 'menu.start' : k)), rel);
       }
       assert.equal(Object.keys(edit.changes).length, 5); // the admin project keeps its own keys
-      await assert.rejects(client.at('textDocument/rename', app, inside('nav.home'), { newName: 'greeting' }), /greeting/);
+      // A key the catalogues have already: refused, saying where (RequestFailed).
+      await assert.rejects(client.at('textDocument/rename', app, inside('nav.home'), { newName: 'greeting' }), { code: -32803, message: /en\.json.*greeting/ });
     });
 
     it('offers the edit API as quick fixes: a missing key added to every locale, an unused key removed', async () => {
