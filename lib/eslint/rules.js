@@ -1,0 +1,196 @@
+'use strict';
+// The plugin's rules: one thin adapter per msgscan check, made from the check's own `meta` (its
+// id, default severity, message and description), never a second copy of what it checks.
+//   - a scan problem's rule (duplicate-key, not-a-string, orphan-metadata, bad-escape, …): the
+//     scan's problems of that reason, at their UTF-16 ranges; one rule a reason, so that each
+//     can be set on its own;
+//   - a cross-locale rule (missing-key, extra-key, missing-placeholder, …): the lib/rules check
+//     of that id, run over one comparison of the file with its base (project.js) that all the
+//     file's cross-locale rules share;
+//   - sort-keys, the edit API's sortCatalog as a rule.
+// Autofixes are the edit API's edits (lib/edits), which are ESLint's fixer ranges.
+
+const path = require('node:path');
+const { RULES, ruleOf } = require('../rules');
+const { CompareContext } = require('../rules/context');
+const { fillTemplate } = require('../compare');
+const { PROBLEMS } = require('../diagnostics/problems');
+const { anyGlob } = require('../config/glob.js');
+const { baseFileOf, readBase, projectOf } = require('./project');
+const { tokenEnd } = require('./positions');
+const fixes = require('./fixes');
+
+const SEVERITY = { error: 'error', warning: 'warn', off: 'off' };
+
+// The scan's reasons, in its table's order; bad-message's words and description are its check's.
+const PROBLEM_METAS = Object.entries(PROBLEMS).map(([id, { severity, words }]) => {
+  const check = ruleOf(id);
+  return check === undefined ? { id, severity, message: words, description: `${words[0].toUpperCase()}${words.slice(1)}.` } : check.meta;
+});
+
+// A cross-locale check is every lib/rules check but bad-message, which the scan reports itself
+// (for the base too, which has nothing to be compared with).
+const CHECKS = RULES.filter((rule) => !Object.hasOwn(PROBLEMS, rule.meta.id));
+
+const BASE_OPTION = { base: { type: 'string', minLength: 1 } };
+
+function ruleMeta(meta, { type, fixable, properties = {} }) {
+  return {
+    type,
+    docs: { description: meta.description, recommended: meta.severity !== 'off', url: `https://github.com/msgscan/msgscan/blob/main/docs/eslint.md#${meta.id}` },
+    ...(fixable ? { fixable: 'code' } : {}),
+    schema: [{ type: 'object', properties, additionalProperties: false }],
+    defaultOptions: [{}],
+    msgscan: { id: meta.id, severity: meta.severity, message: meta.message },
+  };
+}
+
+// ---- scan problems ----------------------------------------------------------------------------
+
+const PROBLEM_FIXES = { 'duplicate-key': fixes.removeDuplicates };
+
+function problemRule(meta) {
+  const fix = PROBLEM_FIXES[meta.id];
+  return {
+    meta: ruleMeta(meta, { type: 'problem', fixable: fix !== undefined }),
+    create(context) {
+      const { sourceCode } = context;
+      return {
+        Catalog(node) {
+          for (const problem of node.scan.problems) {
+            if (problem.reason !== meta.id) continue;
+            const start = problem.offset;
+            const end = tokenEnd(sourceCode.text, start, () => placeholderEnds(node));
+            const made = fix?.(sourceCode, node);
+            context.report({ loc: sourceCode.locOfRange(start, end), message: problem.message, ...(made ? { fix: made } : {}) });
+          }
+        },
+      };
+    },
+  };
+}
+
+// The placeholders of a file by start → end, made once, for the ranges of findings at one.
+const placeholderMaps = new WeakMap();
+
+function placeholderEnds(node) {
+  let ends = placeholderMaps.get(node);
+  if (ends === undefined) {
+    ends = new Map();
+    for (const message of node.scan) for (const p of message.placeholders ?? []) if (!ends.has(p.start)) ends.set(p.start, p.end);
+    placeholderMaps.set(node, ends);
+  }
+  return ends;
+}
+
+// ---- cross-locale checks ----------------------------------------------------------------------
+
+// A file's comparison with each base it is held to: Map(base file → { compare, base } | null).
+const comparisons = new WeakMap();
+
+// The comparison that the file's cross-locale rules share, or null when it has no base.
+function comparisonOf(context, node) {
+  const baseFile = baseFileOf(context);
+  if (baseFile === null) return null;
+  let byBase = comparisons.get(node);
+  if (byBase === undefined) comparisons.set(node, (byBase = new Map()));
+  let comparison = byBase.get(baseFile);
+  if (comparison === undefined) {
+    const base = readBase(baseFile, node.options);
+    const translationPath = path.relative(context.cwd, context.physicalFilename).split(path.sep).join('/');
+    const project = projectOf(context.physicalFilename);
+    comparison = {
+      base,
+      compare: new CompareContext(base, node.scan, { translationPath }),
+      ignoresKey: anyGlob(project?.config.ignoreKeys ?? [], '.'),
+    };
+    byBase.set(baseFile, comparison);
+  }
+  return comparison;
+}
+
+const CHECK_OPTIONS = { 'missing-key': { fix: { enum: ['base', 'empty'] } } };
+const CHECK_FIXES = { 'missing-key': fixes.addMissing };
+
+function checkRule(check) {
+  const { meta } = check;
+  const fix = CHECK_FIXES[meta.id];
+  return {
+    meta: ruleMeta(meta, { type: 'problem', fixable: fix !== undefined, properties: { ...BASE_OPTION, ...CHECK_OPTIONS[meta.id] } }),
+    create(context) {
+      const { sourceCode } = context;
+      return {
+        Catalog(node) {
+          const comparison = comparisonOf(context, node);
+          if (comparison === null) return;
+          const findings = [];
+          check.check(comparison.compare, (key, line, col, fields) => {
+            if (key !== undefined && comparison.ignoresKey(key)) return;
+            const finding = { reason: meta.id, severity: meta.severity, key, line, col, ...fields };
+            finding.message = fillTemplate(meta.message, finding);
+            findings.push(finding);
+          });
+          // In text order, so that the places' cursor only moves forward.
+          findings.sort((a, b) => a.line - b.line || a.col - b.col);
+          const option = context.options[0]?.fix;
+          for (const finding of findings) {
+            const start = sourceCode.places.offsetOf(finding.line, finding.col);
+            const end = tokenEnd(sourceCode.text, start, () => placeholderEnds(node));
+            const made = option === undefined ? undefined : fix?.(sourceCode, node, comparison, option, findings);
+            context.report({ loc: sourceCode.locOfRange(start, end), message: finding.message, ...(made ? { fix: made } : {}) });
+          }
+        },
+      };
+    },
+  };
+}
+
+// ---- sort-keys --------------------------------------------------------------------------------
+
+const SORT_META = {
+  id: 'sort-keys',
+  severity: 'off',
+  message: 'keys are not sorted',
+  description: "Members of the catalogue's objects in key order (or the base's order); fixed by sorting them.",
+};
+
+function sortKeysRule() {
+  return {
+    meta: ruleMeta(SORT_META, { type: 'suggestion', fixable: true, properties: { ...BASE_OPTION, order: { enum: ['key', 'base'] } } }),
+    create(context) {
+      const { sourceCode } = context;
+      return {
+        Catalog(node) {
+          const byBase = context.options[0]?.order === 'base';
+          const comparison = byBase ? comparisonOf(context, node) : null;
+          if (byBase && comparison === null) return;
+          const sorted = fixes.sortKeys(sourceCode, node, comparison?.base);
+          if (sorted === null) return;
+          const { start, end } = sorted;
+          const message = byBase ? `${SORT_META.message} in the base's order` : SORT_META.message;
+          context.report({ loc: sourceCode.locOfRange(start, end), message, fix: sorted.fix });
+        },
+      };
+    },
+  };
+}
+
+// ---- the set ----------------------------------------------------------------------------------
+
+const rules = {};
+const metas = [];
+for (const meta of PROBLEM_METAS) {
+  rules[meta.id] = problemRule(meta);
+  metas.push(meta);
+}
+for (const check of CHECKS) {
+  rules[check.meta.id] = checkRule(check);
+  metas.push(check.meta);
+}
+rules[SORT_META.id] = sortKeysRule();
+metas.push(SORT_META);
+
+/** Each rule's default level in ESLint's words: 'error', 'warn' or 'off'. */
+const defaultLevels = Object.fromEntries(metas.map((meta) => [meta.id, SEVERITY[meta.severity]]));
+
+module.exports = { rules, metas, defaultLevels };
