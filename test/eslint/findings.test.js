@@ -94,3 +94,41 @@ test('ESLint with the plugin reports what msgscan check reports, layout by layou
     });
   }
 });
+
+// Generated catalogues (escapes, surrogate pairs, other scripts, dotted names that collide with
+// paths, placeholders) against a translation generated from another seed, so that many keys are
+// missing or extra and findings stand after every kind of character: ESLint's messages are the
+// scan's problems and compareCatalogs's findings, the command line's two sources, at the same
+// places.
+const { generateCatalogue } = require('../support/catalogues');
+const { scanCatalog, compareCatalogs } = require('../..');
+
+const LAYOUT_FILES = { nested: ['locales/en.json', 'locales/de.json'], flat: ['locales/en.json', 'locales/de.json'], arb: ['l10n/app_en.arb', 'l10n/app_de.arb'], messages: ['_locales/en/messages.json', '_locales/de/messages.json'] };
+
+test('ESLint with the plugin reports the scan and compareCatalogs on generated catalogues', async (t) => {
+  for (const [layout, [baseFile, file]] of Object.entries(LAYOUT_FILES)) {
+    for (const seed of [1, 2, 3]) {
+      await t.test(`${layout}, seed ${seed}`, async () => {
+        const base = generateCatalogue({ layout, messages: 40, seed });
+        const text = generateCatalogue({ layout, messages: 40, seed: seed + 100, indent: seed === 3 ? 0 : 2 });
+        const dir = fs.mkdtempSync(path.join(require('node:os').tmpdir(), 'msgscan-eslint-'));
+        for (const [name, content] of [[baseFile, base], [file, text]]) {
+          fs.mkdirSync(path.dirname(path.join(dir, name)), { recursive: true });
+          fs.writeFileSync(path.join(dir, name), content);
+        }
+        const options = { layout, placeholders: 'auto' };
+        const scanned = scanCatalog(text, options);
+        const reference = [
+          ...scanned.problems.map((p) => ({ rule: p.reason, line: p.line, col: p.col, message: p.message })),
+          ...compareCatalogs(scanCatalog(base, options), scanned, { translationPath: file })
+            .filter((f) => f.reason !== 'bad-message')
+            .map((f) => ({ rule: f.reason, line: f.line, col: f.col, message: f.message })),
+        ].map(({ col, ...f }) => ({ file, ...f, column: utf16Column(text, f.line, col) }));
+        const messages = await eslintMessages(dir, { languageOptions: { layout }, settings: { msgscan: { base: baseFile } } });
+        const got = messages.filter((m) => m.file === file).map((m) => ({ file, rule: m.ruleId.slice('msgscan/'.length), line: m.line, message: m.message, column: m.column }));
+        assert.ok(reference.length > 0);
+        assert.deepStrictEqual(got.sort(order), reference.sort(order));
+      });
+    }
+  }
+});
