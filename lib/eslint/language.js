@@ -56,13 +56,13 @@ const catalog = {
     const options = scanOptions(file, languageOptions);
     const scan = scanCatalog(text, options);
     const end = text.length;
-    return { ok: true, ast: { type: 'Catalog', scan, options, range: [0, end], loc: undefined } };
+    return { ok: true, ast: { type: 'Catalog', scan, options, range: [0, end] } };
   },
 
   createSourceCode(file, { ast }) {
     const text = typeof file.body === 'string' ? file.body : new TextDecoder().decode(file.body);
     const sourceCode = new CatalogSourceCode({ text, ast });
-    ast.loc = sourceCode.locOfRange(0, text.length);
+    Object.defineProperty(ast, 'loc', { get: () => sourceCode.locOfRange(0, text.length), configurable: true });
     return sourceCode;
   },
 };

@@ -70,6 +70,11 @@ function problemRule(meta) {
   };
 }
 
+// A message's placeholders by start → end, for the range of a finding at one.
+function placeholderEndsOf(message) {
+  return new Map((message?.placeholders ?? []).map((p) => [p.start, p.end]));
+}
+
 // The placeholders of a file by start → end, made once, for the ranges of findings at one.
 const placeholderMaps = new WeakMap();
 
@@ -133,9 +138,10 @@ function checkRule(check) {
           // In text order, so that the places' cursor only moves forward.
           findings.sort((a, b) => a.line - b.line || a.col - b.col);
           const option = context.options[0]?.fix;
+          const { keys } = comparison.compare;
           for (const finding of findings) {
             const start = sourceCode.places.offsetOf(finding.line, finding.col);
-            const end = tokenEnd(sourceCode.text, start, () => placeholderEnds(node));
+            const end = tokenEnd(sourceCode.text, start, () => placeholderEndsOf(keys.get(finding.key)));
             const made = option === undefined ? undefined : fix?.(sourceCode, node, comparison, option, findings);
             context.report({ loc: sourceCode.locOfRange(start, end), message: finding.message, ...(made ? { fix: made } : {}) });
           }

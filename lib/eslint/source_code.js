@@ -15,9 +15,16 @@ class CatalogSourceCode {
   constructor({ text, ast }) {
     this.text = text;
     this.ast = ast;
-    this.places = new Places(text);
-    this.lines = text.split(/\r?\n/);
     this.visitorKeys = VISITOR_KEYS;
+  }
+
+  // Both are made on first use: most files have nothing to report, and nothing asks for them.
+  get places() {
+    return (this.placesMade ??= new Places(this.text));
+  }
+
+  get lines() {
+    return (this.linesMade ??= this.text.split(/\r?\n/));
   }
 
   getLoc(node) {
