@@ -11,7 +11,7 @@
 // Autofixes are the edit API's edits (lib/edits), which are ESLint's fixer ranges.
 
 const path = require('node:path');
-const { RULES, ruleOf } = require('../rules');
+const { RULES } = require('../rules');
 const { CompareContext } = require('../rules/context');
 const { fillTemplate } = require('../compare');
 const { PROBLEMS } = require('../diagnostics/problems');
@@ -22,11 +22,8 @@ const fixes = require('./fixes');
 
 const SEVERITY = { error: 'error', warning: 'warn', off: 'off' };
 
-// The scan's reasons, in its table's order; bad-message's words and description are its check's.
-const PROBLEM_METAS = Object.entries(PROBLEMS).map(([id, { severity, words }]) => {
-  const check = ruleOf(id);
-  return check === undefined ? { id, severity, message: words, description: `${words[0].toUpperCase()}${words.slice(1)}.` } : check.meta;
-});
+// The scan's reasons, in its table's order: its words as the message, its description.
+const PROBLEM_METAS = Object.entries(PROBLEMS).map(([id, { severity, words, description }]) => ({ id, severity, message: words, description }));
 
 // A cross-locale check is every lib/rules check but bad-message, which the scan reports itself
 // (for the base too, which has nothing to be compared with).
@@ -37,7 +34,7 @@ const BASE_OPTION = { base: { type: 'string', minLength: 1 } };
 function ruleMeta(meta, { type, fixable, properties = {} }) {
   return {
     type,
-    docs: { description: meta.description, recommended: meta.severity !== 'off', url: `https://github.com/msgscan/msgscan/blob/main/docs/eslint.md#${meta.id}` },
+    docs: { description: meta.description, recommended: meta.severity !== 'off' },
     ...(fixable ? { fixable: 'code' } : {}),
     schema: [{ type: 'object', properties, additionalProperties: false }],
     defaultOptions: [{}],
