@@ -15,7 +15,7 @@ declare namespace msgscanEslint {
   interface CatalogRule {
     meta: {
       type: 'problem' | 'suggestion';
-      docs: { description: string; recommended: boolean; url: string };
+      docs: { description: string; recommended: boolean };
       fixable?: 'code';
       schema: unknown[];
       defaultOptions: unknown[];
