@@ -40,11 +40,17 @@ function removeDuplicatesFix(sourceCode, node) {
   return once(node, 'dedupe', () => asFix(removeDuplicates(sourceCode.text, editOptions(node))));
 }
 
+// The most keys one missing-key fix adds. Each is an edit of the whole text (setMessage scans
+// it and places the key by the base's order), and ESLint works out every fix on every run, fixing
+// or not: a bound keeps a file missing thousands of keys linear to lint. ESLint's fix passes (up
+// to ten a run) add the rest, up to a thousand a run.
+const MOST_ADDED = 100;
+
 /**
  * missing-key: the keys of `findings` (those the rule reported), added where the base's order
- * puts them, with the base's value ('base') or an empty one ('empty'). The keys are added one
- * after another (each edit is made on the text the previous one left), and the fix replaces the
- * span between the first and the last change.
+ * puts them, with the base's value ('base') or an empty one ('empty'), the first MOST_ADDED of
+ * them in the base's order. The keys are added one after another (each edit is made on the text
+ * the previous one left), and the fix replaces the span between the first and the last change.
  */
 function addMissingFix(sourceCode, node, comparison, value, findings) {
   return once(node, `missing ${value}`, () => {
@@ -52,8 +58,10 @@ function addMissingFix(sourceCode, node, comparison, value, findings) {
     const options = editOptions(node);
     const order = comparison.base.map((m) => m.path);
     let text = sourceCode.text;
+    let added = 0;
     for (const message of comparison.compare.baseKeys.values()) {
       if (!missing.has(message.key)) continue;
+      if (added++ === MOST_ADDED) break;
       text = applyEdits(text, setMessage(text, message.path, value === 'empty' ? '' : message.value, { ...options, order }));
     }
     return replacement(sourceCode.text, text);
@@ -90,4 +98,4 @@ function sortKeysFix(sourceCode, node, base) {
   return { start: edits[0].offset, end: edits[0].offset + edits[0].length, fix: asFix(edits) };
 }
 
-module.exports = { removeDuplicates: removeDuplicatesFix, addMissing: addMissingFix, sortKeys: sortKeysFix };
+module.exports = { removeDuplicates: removeDuplicatesFix, addMissing: addMissingFix, sortKeys: sortKeysFix, MOST_ADDED };

@@ -9,7 +9,13 @@ const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
 const { ESLint } = require('eslint');
+// Edits are counted, for the bound on a missing-key fix's work: set before the plugin loads them.
+const msgscan = require('../..');
+let edits = 0;
+const { setMessage } = msgscan;
+msgscan.setMessage = (...args) => ((edits += 1), setMessage(...args));
 const plugin = require('../../lib/eslint');
+const { MOST_ADDED } = require('../../lib/eslint/fixes');
 
 const EN = '{\n  "a": "A",\n  "b": {\n    "c": "C",\n    "d": "D"\n  },\n  "e": "E",\n  "f": { "g": "G" }\n}\n';
 
@@ -102,6 +108,33 @@ function project(files) {
   }
   return dir;
 }
+
+const lint = (dir, options, text, file = 'de.json') => new ESLint({ cwd: dir, overrideConfigFile: true, overrideConfig: [{ files: ['**/*.json'], plugins: { msgscan: plugin }, language: 'msgscan/catalog', rules: { 'msgscan/missing-key': ['error', { base: 'en.json', fix: 'base' }] } }], ...options }).lintText(text, { filePath: path.join(dir, file) });
+
+const keys = (n) => Object.fromEntries(Array.from({ length: n }, (_, i) => [`key${i}`, `Value ${i}`]));
+
+test('a missing-key fix adds a bounded number of keys, so that linting a file missing many stays linear', async () => {
+  // ESLint works out every fix on every run: the edits one file costs do not grow with what it lacks.
+  const counts = [];
+  for (const n of [2 * MOST_ADDED, 4 * MOST_ADDED]) {
+    const dir = project({ 'en.json': JSON.stringify(keys(n), null, 2) });
+    edits = 0;
+    const [result] = await lint(dir, {}, '{}\n');
+    assert.strictEqual(result.messages.length, n);
+    counts.push(edits);
+  }
+  assert.deepStrictEqual(counts, [MOST_ADDED, MOST_ADDED]);
+});
+
+test("ESLint's fix passes add the keys a file lacks past one fix's bound", async () => {
+  const n = Math.floor(2.5 * MOST_ADDED);
+  const base = keys(n);
+  const dir = project({ 'en.json': JSON.stringify(base, null, 2) });
+  const [result] = await lint(dir, { fix: true }, '{\n  "key7": "Sieben"\n}\n');
+  assert.deepStrictEqual(result.messages, []);
+  assert.deepStrictEqual(JSON.parse(result.output), { ...base, key7: 'Sieben' });
+  assert.deepStrictEqual(Object.keys(JSON.parse(result.output)), Object.keys(base));
+});
 
 test('autofixes give the expected text', async (t) => {
   for (const c of CASES) {
