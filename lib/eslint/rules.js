@@ -104,11 +104,32 @@ function comparisonOf(context, node) {
     comparison = {
       base,
       compare: new CompareContext(base, node.scan, { translationPath }),
-      ignoresKey: anyGlob(project?.config.ignoreKeys ?? [], '.'),
+      ignoresKey: ignoresKeyOf(project?.config.ignoreKeys),
     };
     byBase.set(baseFile, comparison);
   }
   return comparison;
+}
+
+// A configuration's ignoreKeys as a test of a key, made once per list; the answers are kept, as
+// the locales of one project report many of the same keys.
+const keyTests = new WeakMap();
+const NEVER = () => false;
+
+function ignoresKeyOf(patterns) {
+  if (patterns === undefined || patterns.length === 0) return NEVER;
+  let ignores = keyTests.get(patterns);
+  if (ignores === undefined) {
+    const test = anyGlob(patterns, '.');
+    const answers = new Map();
+    ignores = (key) => {
+      let answer = answers.get(key);
+      if (answer === undefined) answers.set(key, (answer = test(key)));
+      return answer;
+    };
+    keyTests.set(patterns, ignores);
+  }
+  return ignores;
 }
 
 const CHECK_OPTIONS = { 'missing-key': { fix: { enum: ['base', 'empty'] } } };

@@ -29,7 +29,7 @@ function withBase(base) {
 
 const PROJECTS = [
   { name: 'nested ICU catalogues, the base in settings', dir: 'nested', cli: ['locales/en.json', 'locales/de.json', 'locales/fr.json'], config: { settings: { msgscan: { base: 'locales/en.json' } } } },
-  { name: 'flat i18next catalogues, a base directory in msgscan.config.json', dir: 'flat', cli: [], config: {} },
+  { name: 'flat i18next catalogues, a base directory and ignoreKeys in msgscan.config.json', dir: 'flat', cli: [], config: {} },
   { name: 'browser extension messages.json, the layout in msgscan.config.json', dir: 'extension', cli: [], config: {} },
   { name: 'Flutter ARB files, the base in every rule\'s options', dir: 'arb', cli: ['l10n/app_en.arb', 'l10n/app_pl.arb'], config: withBase('l10n/app_en.arb') },
 ];
