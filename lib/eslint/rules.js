@@ -87,28 +87,33 @@ function placeholderEnds(node) {
 
 // ---- cross-locale checks ----------------------------------------------------------------------
 
-// A file's comparison with each base it is held to: Map(base file → { compare, base } | null).
+// A file's comparison with each base its rules name: Map(the base as named → { compare, base,
+// ignoresKey } | null), worked out by the first of its rules to run.
 const comparisons = new WeakMap();
 
 // The comparison that the file's cross-locale rules share, or null when it has no base.
 function comparisonOf(context, node) {
-  const baseFile = baseFileOf(context);
-  if (baseFile === null) return null;
+  const named = context.options[0]?.base ?? context.settings?.msgscan?.base ?? null;
   let byBase = comparisons.get(node);
   if (byBase === undefined) comparisons.set(node, (byBase = new Map()));
-  let comparison = byBase.get(baseFile);
+  let comparison = byBase.get(named);
   if (comparison === undefined) {
-    const base = readBase(baseFile, node.options);
-    const translationPath = path.relative(context.cwd, context.physicalFilename).split(path.sep).join('/');
-    const project = projectOf(context.physicalFilename);
-    comparison = {
-      base,
-      compare: new CompareContext(base, node.scan, { translationPath }),
-      ignoresKey: ignoresKeyOf(project?.config.ignoreKeys),
-    };
-    byBase.set(baseFile, comparison);
+    const baseFile = baseFileOf(context);
+    comparison = baseFile === null ? null : compare(context, node, baseFile);
+    byBase.set(named, comparison);
   }
   return comparison;
+}
+
+function compare(context, node, baseFile) {
+  const base = readBase(baseFile, node.options);
+  const translationPath = path.relative(context.cwd, context.physicalFilename).split(path.sep).join('/');
+  const project = projectOf(context.physicalFilename);
+  return {
+    base,
+    compare: new CompareContext(base, node.scan, { translationPath }),
+    ignoresKey: ignoresKeyOf(project?.config.ignoreKeys),
+  };
 }
 
 // A configuration's ignoreKeys as a test of a key, made once per list; the answers are kept, as
