@@ -9,12 +9,10 @@
 
 const { removeDuplicates, setMessage, sortCatalog, applyEdits } = require('../../index.js');
 
-const made = new WeakMap();
-
-// The fix `make` gives for the file's node, made once: null when there is none.
+// The fix `make` gives for the file's node, made once: null when there is none. Kept on the node
+// (its `fixes`), so that it goes with the file's scan.
 function once(node, id, make) {
-  let byId = made.get(node);
-  if (byId === undefined) made.set(node, (byId = new Map()));
+  const byId = node.fixes;
   if (!byId.has(id)) {
     let fix = null;
     try {

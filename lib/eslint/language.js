@@ -56,7 +56,8 @@ const catalog = {
     const options = scanOptions(file, languageOptions);
     const scan = scanCatalog(text, options);
     const end = text.length;
-    return { ok: true, ast: { type: 'Catalog', scan, options, range: [0, end] } };
+    // comparisons and fixes: what the rules work out once for the file (rules.js, fixes.js).
+    return { ok: true, ast: { type: 'Catalog', scan, options, range: [0, end], comparisons: new Map(), fixes: new Map(), placeholderEnds: undefined } };
   },
 
   createSourceCode(file, { ast }) {

@@ -72,30 +72,26 @@ function placeholderEndsOf(message) {
   return new Map((message?.placeholders ?? []).map((p) => [p.start, p.end]));
 }
 
-// The placeholders of a file by start → end, made once, for the ranges of findings at one.
-const placeholderMaps = new WeakMap();
-
+// The placeholders of a file by start → end, made once, for the ranges of problems at one.
 function placeholderEnds(node) {
-  let ends = placeholderMaps.get(node);
-  if (ends === undefined) {
-    ends = new Map();
+  if (node.placeholderEnds === undefined) {
+    const ends = new Map();
     for (const message of node.scan) for (const p of message.placeholders ?? []) if (!ends.has(p.start)) ends.set(p.start, p.end);
-    placeholderMaps.set(node, ends);
+    node.placeholderEnds = ends;
   }
-  return ends;
+  return node.placeholderEnds;
 }
 
 // ---- cross-locale checks ----------------------------------------------------------------------
 
-// A file's comparison with each base its rules name: Map(the base as named → { compare, base,
-// ignoresKey } | null), worked out by the first of its rules to run.
-const comparisons = new WeakMap();
+// A file's comparison with each base its rules name is kept on its node, `comparisons`: Map(the
+// base as named → { compare, base, ignoresKey } | null), worked out by the first of its rules
+// to run, and gone with the file's scan.
 
 // The comparison that the file's cross-locale rules share, or null when it has no base.
 function comparisonOf(context, node) {
   const named = context.options[0]?.base ?? context.settings?.msgscan?.base ?? null;
-  let byBase = comparisons.get(node);
-  if (byBase === undefined) comparisons.set(node, (byBase = new Map()));
+  const byBase = node.comparisons;
   let comparison = byBase.get(named);
   if (comparison === undefined) {
     const baseFile = baseFileOf(context);
