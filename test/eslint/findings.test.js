@@ -112,6 +112,7 @@ test('ESLint with the plugin reports the scan and compareCatalogs on generated c
         const base = generateCatalogue({ layout, messages: 40, seed });
         const text = generateCatalogue({ layout, messages: 40, seed: seed + 100, indent: seed === 3 ? 0 : 2 });
         const dir = fs.mkdtempSync(path.join(require('node:os').tmpdir(), 'msgscan-eslint-'));
+        t.after(() => fs.rmSync(dir, { recursive: true, force: true }));
         for (const [name, content] of [[baseFile, base], [file, text]]) {
           fs.mkdirSync(path.dirname(path.join(dir, name)), { recursive: true });
           fs.writeFileSync(path.join(dir, name), content);

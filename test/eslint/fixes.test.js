@@ -100,8 +100,12 @@ const CASES = [
   },
 ];
 
+const made = [];
+test.after(() => made.forEach((dir) => fs.rmSync(dir, { recursive: true, force: true })));
+
 function project(files) {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'msgscan-eslint-'));
+  made.push(dir);
   for (const [name, text] of Object.entries(files)) {
     fs.mkdirSync(path.dirname(path.join(dir, name)), { recursive: true });
     fs.writeFileSync(path.join(dir, name), text);

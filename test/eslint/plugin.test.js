@@ -14,8 +14,12 @@ const plugin = require('msgscan/eslint');
 const { RULES } = require('../../lib/rules');
 const { PROBLEMS } = require('../../lib/diagnostics/problems');
 
+const made = [];
+test.after(() => made.forEach((dir) => fs.rmSync(dir, { recursive: true, force: true })));
+
 function project(files) {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'msgscan-eslint-'));
+  made.push(dir);
   for (const [name, text] of Object.entries(files)) {
     fs.mkdirSync(path.dirname(path.join(dir, name)), { recursive: true });
     fs.writeFileSync(path.join(dir, name), text);
