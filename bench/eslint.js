@@ -8,12 +8,15 @@
 //   i18n-json         valid-json, valid-message-syntax (ICU), identical-keys and
 //                     identical-placeholders against locales/en.json, as bench/checkers.js sets
 //                     them up
-// Both lint the 50 translations (locales/en.json ignored). Every round runs each once, the order
-// alternating; the table gives the medians, the median over rounds of i18n-json's time over the
-// plugin's (the target: at least 3), and what each reported, counted from its own output, so
-// that a checker that finds less is visible beside its time.
+//   on @eslint/json   (with --json-language) the plugin's rules on @eslint/json's JSON language
+//                     instead of its own: each file scanned once more from the JSON language's
+//                     text for the same rules, the other way the plugin could have been built
+// All lint the 50 translations (locales/en.json ignored). Every round runs each once, the order
+// rotated by one each round; the table gives the medians, the median over rounds of each one's
+// time over the plugin's (i18n-json's: the target is at least 3), and what each reported,
+// counted from its own output, so that a checker that finds less is visible beside its time.
 //
-//   node bench/eslint.js [--rounds N] [--json FILE]
+//   node bench/eslint.js [--rounds N] [--json-language] [--json FILE]
 
 const { spawnSync } = require('node:child_process');
 const fs = require('node:fs');
@@ -53,11 +56,60 @@ module.exports = [
 `,
 };
 
+// The plugin's rules on @eslint/json's language: each rule, on the JSON Document, runs the
+// plugin's own rule over msgscan's scan of the same text (made once per file). Its internals are
+// required by path: the package exports no such subpath.
+const ON_JSON_LANGUAGE = `'use strict';
+const msgscan = require('msgscan/eslint');
+const json = require('@eslint/json').default;
+const { scanCatalog } = require('msgscan');
+const { CatalogSourceCode } = require(${JSON.stringify(path.join(repoRoot, 'lib', 'eslint', 'source_code.js'))});
+const { scanOptions } = require(${JSON.stringify(path.join(repoRoot, 'lib', 'eslint', 'language.js'))});
+
+const scans = new WeakMap();
+function catalogOf(context) {
+  let made = scans.get(context.sourceCode);
+  if (made === undefined) {
+    const text = context.sourceCode.text;
+    const options = scanOptions({ path: context.filename, physicalPath: context.physicalFilename }, {});
+    const ast = { type: 'Catalog', scan: scanCatalog(text, options), options, range: [0, text.length], comparisons: new Map(), fixes: new Map() };
+    made = { ast, sourceCode: new CatalogSourceCode({ text, ast }) };
+    scans.set(context.sourceCode, made);
+  }
+  return made;
+}
+const onJson = (rule) => ({
+  meta: rule.meta,
+  create(context) {
+    return {
+      Document() {
+        const { ast, sourceCode } = catalogOf(context);
+        rule.create(Object.create(context, { sourceCode: { value: sourceCode } })).Catalog(ast);
+      },
+    };
+  },
+});
+const rules = Object.fromEntries(Object.entries(msgscan.rules).map(([id, rule]) => [id, onJson(rule)]));
+module.exports = [
+  {
+    files: ['locales/*.json'],
+    ignores: ['locales/en.json'],
+    plugins: { json, msgscan: { rules } },
+    language: 'json/json',
+    rules: msgscan.configs.recommended.rules,
+  },
+];
+`;
+
 const count = (text, re) => (text.match(re) || []).length;
 
 // What each reported, from its JSON output.
 const COUNTS = {
   'msgscan/eslint': (messages) => ({
+    missing: messages.filter((m) => m.ruleId === 'msgscan/missing-key').length,
+    placeholders: messages.filter((m) => m.ruleId === 'msgscan/missing-placeholder').length,
+  }),
+  'on @eslint/json': (messages) => ({
     missing: messages.filter((m) => m.ruleId === 'msgscan/missing-key').length,
     placeholders: messages.filter((m) => m.ruleId === 'msgscan/missing-placeholder').length,
   }),
@@ -82,9 +134,10 @@ function run(name) {
 }
 
 function main() {
-  const { values } = parseArgs({ options: { rounds: { type: 'string', default: '10' }, json: { type: 'string' } } });
+  const { values } = parseArgs({ options: { rounds: { type: 'string', default: '10' }, 'json-language': { type: 'boolean' }, json: { type: 'string' } } });
   const rounds = Number(values.rounds);
   prepare();
+  if (values['json-language']) CONFIGS['on @eslint/json'] = ON_JSON_LANGUAGE;
   const names = Object.keys(CONFIGS);
   for (const name of names) fs.writeFileSync(configFile(name), CONFIGS[name]);
 
@@ -99,19 +152,22 @@ function main() {
 
   const samples = [];
   for (let round = 0; round < rounds; round++) {
-    const order = round % 2 === 0 ? names : [...names].reverse();
-    for (const contender of order) samples.push({ round, contender, perCallMs: run(contender).ms });
+    for (let k = 0; k < names.length; k++) {
+      const contender = names[(k + round) % names.length];
+      samples.push({ round, contender, perCallMs: run(contender).ms });
+    }
   }
   const rows = names.map((name) => ({
     checker: name,
     ms: median(samples.filter((s) => s.contender === name).map((s) => s.perCallMs)),
+    toPlugin: roundRatio(samples, name, 'msgscan/eslint'),
     ...reported[name],
   }));
   const ratio = roundRatio(samples, 'i18n-json', 'msgscan/eslint');
   console.log(`${LOCALES.length} locales x 2000 nested messages; each locale ${MISSING} missing keys, ${DROPPED} dropped placeholders (${LOCALES.length * (MISSING + DROPPED)} in all); medians of ${rounds} rounds`);
-  console.log('| ESLint with | median ms | exit | files | problems | missing keys | placeholder findings |');
-  console.log('|---|---:|---:|---:|---:|---:|---:|');
-  for (const r of rows) console.log(`| ${r.checker} | ${r.ms.toFixed(0)} | ${r.status} | ${r.files} | ${r.problems} | ${r.missing} | ${r.placeholders} |`);
+  console.log('| ESLint with | median ms | x msgscan/eslint | exit | files | problems | missing keys | placeholder findings |');
+  console.log('|---|---:|---:|---:|---:|---:|---:|---:|');
+  for (const r of rows) console.log(`| ${r.checker} | ${r.ms.toFixed(0)} | ${r.toPlugin.toFixed(2)} | ${r.status} | ${r.files} | ${r.problems} | ${r.missing} | ${r.placeholders} |`);
   console.log(`i18n-json / msgscan/eslint: ${ratio.toFixed(2)}x (median of the rounds' ratios; target >= 3)`);
   if (values.json) fs.writeFileSync(values.json, `${JSON.stringify({ rounds, ratio, rows }, null, 2)}\n`);
 }
