@@ -57,7 +57,7 @@ const catalog = {
     const scan = scanCatalog(text, options);
     const end = text.length;
     // comparisons and fixes: what the rules work out once for the file (rules.js, fixes.js).
-    return { ok: true, ast: { type: 'Catalog', scan, options, range: [0, end], comparisons: new Map(), fixes: new Map(), placeholderEnds: undefined } };
+    return { ok: true, ast: { type: 'Catalog', scan, options, range: [0, end], comparisons: new Map(), fixes: new Map() } };
   },
 
   createSourceCode(file, { ast }) {

@@ -57,7 +57,7 @@ function problemRule(meta) {
           for (const problem of node.scan.problems) {
             if (problem.reason !== meta.id) continue;
             const start = problem.offset;
-            const end = tokenEnd(sourceCode.text, start, () => placeholderEnds(node));
+            const end = tokenEnd(sourceCode.text, start);
             const made = fix?.(sourceCode, node);
             context.report({ loc: sourceCode.locOfRange(start, end), message: problem.message, ...(made ? { fix: made } : {}) });
           }
@@ -67,28 +67,11 @@ function problemRule(meta) {
   };
 }
 
-// A message's placeholders by start → end, for the range of a finding at one.
-function placeholderEndsOf(message) {
-  return new Map((message?.placeholders ?? []).map((p) => [p.start, p.end]));
-}
-
-// The placeholders of a file by start → end, made once, for the ranges of problems at one.
-function placeholderEnds(node) {
-  if (node.placeholderEnds === undefined) {
-    const ends = new Map();
-    for (const message of node.scan) for (const p of message.placeholders ?? []) if (!ends.has(p.start)) ends.set(p.start, p.end);
-    node.placeholderEnds = ends;
-  }
-  return node.placeholderEnds;
-}
-
 // ---- cross-locale checks ----------------------------------------------------------------------
 
-// A file's comparison with each base its rules name is kept on its node, `comparisons`: Map(the
-// base as named → { compare, base, ignoresKey } | null), worked out by the first of its rules
-// to run, and gone with the file's scan.
-
-// The comparison that the file's cross-locale rules share, or null when it has no base.
+// The comparison that the file's cross-locale rules share, or null when it has no base. It is
+// kept on the file's node, `comparisons`: Map(the base as named → { compare, base, ignoresKey }
+// | null), worked out by the first of its rules to run, and gone with the file's scan.
 function comparisonOf(context, node) {
   const named = context.options[0]?.base ?? context.settings?.msgscan?.base ?? null;
   const byBase = node.comparisons;
@@ -168,6 +151,11 @@ function checkRule(check) {
       };
     },
   };
+}
+
+// A message's placeholders by start → end, for the range of a finding at one.
+function placeholderEndsOf(message) {
+  return new Map((message?.placeholders ?? []).map((p) => [p.start, p.end]));
 }
 
 // ---- sort-keys --------------------------------------------------------------------------------
