@@ -16,10 +16,10 @@ const { projectOf } = require('./project');
 
 const PLACEHOLDERS = [...SYNTAXES.map(({ name }) => name), 'none'];
 
+// Only the language's own options are checked: a config object without `files` (globals,
+// ecmaVersion for the project's JavaScript) reaches the catalogues too, and is not theirs.
 function validateLanguageOptions(options) {
-  const { layout, separator, placeholders, ...rest } = options;
-  const unknown = Object.keys(rest).filter((name) => name !== 'sourceType' && name !== 'ecmaVersion');
-  if (unknown.length > 0) throw new TypeError(`msgscan/catalog: unknown language option "${unknown[0]}"`);
+  const { layout, separator, placeholders } = options;
   if (layout !== undefined && !LAYOUT_NAMES.includes(layout)) {
     throw new TypeError(`msgscan/catalog: languageOptions.layout must be one of ${LAYOUT_NAMES.join(', ')}`);
   }

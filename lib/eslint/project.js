@@ -15,19 +15,28 @@ const path = require('node:path');
 const { findConfig, ConfigError } = require('../config/find.js');
 const { scanCatalogFile } = require('../../index.js');
 
-// A directory's configuration ({ file, dir, config } or null), looked up once per directory.
+// A directory's configuration, looked up once per directory: { found ({ file, dir, config } or
+// null), stamp (the found file's modification time and size) }. One edited since is read again.
 const configs = new Map();
+
+const stampOf = (file) => {
+  try {
+    const { mtimeMs, size } = fs.statSync(file);
+    return `${mtimeMs} ${size}`;
+  } catch {
+    return undefined;
+  }
+};
 
 /** The msgscan configuration that governs `file`, or null; a bad one throws its ConfigError. */
 function projectOf(file) {
   if (typeof file !== 'string' || !path.isAbsolute(file)) return null;
   const dir = path.dirname(file);
-  let found = configs.get(dir);
-  if (found === undefined) {
-    found = findConfig(dir);
-    if (found !== null) found = { ...found, dir: path.resolve(found.dir) };
-    configs.set(dir, found);
-  }
+  const kept = configs.get(dir);
+  if (kept !== undefined && (kept.found === null || stampOf(kept.found.file) === kept.stamp)) return kept.found;
+  let found = findConfig(dir);
+  if (found !== null) found = { ...found, file: path.resolve(found.file), dir: path.resolve(found.dir) };
+  configs.set(dir, { found, stamp: found === null ? undefined : stampOf(found.file) });
   return found;
 }
 

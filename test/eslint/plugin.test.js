@@ -71,12 +71,15 @@ test('without a base only the checks of the file itself run', async () => {
   assert.deepStrictEqual(rulesOf(results), ['de.json msgscan/duplicate-key 1:12', 'de.json msgscan/not-a-string 1:27']);
 });
 
-test('a base changed between two runs of one ESLint is read again', async () => {
-  const dir = project({ 'locales/en.json': '{"a": "A"}', 'locales/de.json': '{"a": "A2"}', 'msgscan.config.json': '{"base": "locales/en.json"}' });
+test('a base or a configuration changed between two runs of one ESLint is read again', async () => {
+  const dir = project({ 'locales/en.json': '{"a": "A"}', 'locales/de.json': '{"a": "A2"}', 'locales/fr.json': '{"a": "A", "x": "X"}', 'msgscan.config.json': '{"base": "locales/en.json"}' });
   const eslint = eslintIn(dir);
   assert.deepStrictEqual(rulesOf(await eslint.lintFiles(['locales/de.json'])), []);
   fs.writeFileSync(path.join(dir, 'locales/en.json'), '{"a": "A", "bb": "B"}');
   assert.deepStrictEqual(rulesOf(await eslint.lintFiles(['locales/de.json'])), ['de.json msgscan/missing-key 1:1']);
+  fs.writeFileSync(path.join(dir, 'msgscan.config.json'), '{"base": "locales/fr.json"}');
+  assert.deepStrictEqual(rulesOf(await eslint.lintFiles(['locales/de.json'])), ['de.json msgscan/missing-key 1:1']);
+  assert.deepStrictEqual(rulesOf(await eslint.lintFiles(['locales/en.json'])), ['en.json msgscan/missing-key 1:1', 'en.json msgscan/extra-key 1:18']);
 });
 
 test('a bad setup is an error that names what is wrong', async (t) => {
