@@ -12,22 +12,22 @@ const tokenAt = (text, at) => (syntax ??= require('./syntax.js')).tokenAt(text, 
 const { escapeText } = require('./escape.js');
 
 // Every reason a scan reports, with the words of the reason alone (used where the text at the
-// place says nothing more). Every scan problem is an error: the text is not the catalogue it
-// should be.
+// place says nothing more) and a description for rule lists (the ESLint plugin's). Every scan
+// problem is an error: the text is not the catalogue it should be.
 const PROBLEMS = {
-  'not-an-object': { severity: 'error', words: 'not a JSON object' },
-  'unexpected-end': { severity: 'error', words: 'file ends before the closing brace' },
-  'bad-escape': { severity: 'error', words: 'invalid escape sequence' },
-  'control-character': { severity: 'error', words: 'control character in a string' },
-  'skipped-text': { severity: 'error', words: 'not JSON here' },
-  'not-a-string': { severity: 'error', words: 'value is not a string' },
-  'lone-surrogate': { severity: 'error', words: 'key holds a lone surrogate, which reads as U+FFFD' },
-  'too-deep': { severity: 'error', words: 'nested more than 64 levels deep: not read' },
-  'duplicate-key': { severity: 'error', words: 'duplicate key' },
-  'key-collision': { severity: 'error', words: 'key already given through another path' },
-  'missing-message': { severity: 'error', words: 'entry has no message string' },
-  'orphan-metadata': { severity: 'error', words: 'metadata for a message that does not exist' },
-  'bad-message': { severity: 'error', words: 'message cannot be read' },
+  'not-an-object': { severity: 'error', words: 'not a JSON object', description: 'The file is not one JSON object: empty, an array, a string, a number or other text.' },
+  'unexpected-end': { severity: 'error', words: 'file ends before the closing brace', description: 'The file ends inside a string or before the closing brace of an object or array.' },
+  'bad-escape': { severity: 'error', words: 'invalid escape sequence', description: 'A string holds an escape JSON does not have, or half of a surrogate pair.' },
+  'control-character': { severity: 'error', words: 'control character in a string', description: 'A string holds a raw control character (a tab, a line break) where JSON wants its escape.' },
+  'skipped-text': { severity: 'error', words: 'not JSON here', description: 'Text that is not JSON: a trailing or missing comma, a comment, single quotes, a bare word.' },
+  'not-a-string': { severity: 'error', words: 'value is not a string', description: 'A value where a message should be that is not a string: a number, a boolean, null (an object, in a flat catalogue).' },
+  'lone-surrogate': { severity: 'error', words: 'key holds a lone surrogate, which reads as U+FFFD', description: 'A key holds a lone surrogate escape, which reads as U+FFFD.' },
+  'too-deep': { severity: 'error', words: 'nested more than 64 levels deep: not read', description: 'Objects nested more than 64 levels deep, which are not read.' },
+  'duplicate-key': { severity: 'error', words: 'duplicate key', description: 'A member name given twice in one object (at any depth): only the last is read.' },
+  'key-collision': { severity: 'error', words: 'key already given through another path', description: 'A dotted name and a nested path that give the same key ("a.b" beside "a": {"b": …}).' },
+  'missing-message': { severity: 'error', words: 'entry has no message string', description: 'A messages.json entry without its "message" string.' },
+  'orphan-metadata': { severity: 'error', words: 'metadata for a message that does not exist', description: 'ARB metadata ("@name") of a message the file does not have: stale after a rename or removal.' },
+  'bad-message': { severity: 'error', words: 'message cannot be read', description: 'A message that its placeholder syntax cannot read.' },
 };
 
 // A key in a message, quoted and escaped; one too long to escape within a string's bounds is cut.

@@ -1,0 +1,158 @@
+'use strict';
+// The autofixes through ESLint's own fixing (`fix: true`, its passes included): each case is a
+// catalogue, the files beside it, the rules on, and the text ESLint leaves; after the fix no
+// message of those rules is left.
+
+const test = require('node:test');
+const assert = require('node:assert');
+const fs = require('node:fs');
+const os = require('node:os');
+const path = require('node:path');
+const { ESLint } = require('eslint');
+// Edits are counted, for the bound on a missing-key fix's work: set before the plugin loads them.
+const msgscan = require('../..');
+let edits = 0;
+const { setMessage } = msgscan;
+msgscan.setMessage = (...args) => ((edits += 1), setMessage(...args));
+const plugin = require('../../lib/eslint');
+const { MOST_ADDED } = require('../../lib/eslint/fixes');
+
+const EN = '{\n  "a": "A",\n  "b": {\n    "c": "C",\n    "d": "D"\n  },\n  "e": "E",\n  "f": { "g": "G" }\n}\n';
+
+const CASES = [
+  {
+    name: 'duplicate-key keeps the last member of a name, at any depth',
+    file: 'de.json',
+    text: '{\n  "a": {\n    "x": "1",\n    "y": "Y",\n    "x": "2"\n  },\n  "b": "B",\n  "b": "B2"\n}\n',
+    rules: { 'msgscan/duplicate-key': 'error' },
+    output: '{\n  "a": {\n    "y": "Y",\n    "x": "2"\n  },\n  "b": "B2"\n}\n',
+  },
+  {
+    name: 'duplicate-key in a file with a byte order mark keeps the mark',
+    file: 'de.json',
+    text: '\uFEFF{"ä": "1", "ä": "2"}',
+    rules: { 'msgscan/duplicate-key': 'error' },
+    output: '\uFEFF{"ä": "2"}',
+  },
+  {
+    name: "missing-key with fix 'base': the base's values where the base's order puts them, objects made",
+    file: 'de.json',
+    files: { 'en.json': EN },
+    text: '{\n  "a": "Ä",\n  "b": {\n    "d": "Dé"\n  }\n}\n',
+    rules: { 'msgscan/missing-key': ['error', { base: 'en.json', fix: 'base' }] },
+    output: '{\n  "a": "Ä",\n  "b": {\n    "c": "C",\n    "d": "Dé"\n  },\n  "e": "E",\n  "f": {\n    "g": "G"\n  }\n}\n',
+  },
+  {
+    name: "missing-key with fix 'empty'",
+    file: 'de.json',
+    files: { 'en.json': '{"a": "A", "b": "B"}' },
+    text: '{"b": "Bé"}',
+    rules: { 'msgscan/missing-key': ['error', { base: 'en.json', fix: 'empty' }] },
+    output: '{"a": "", "b": "Bé"}',
+  },
+  {
+    name: 'missing-key without fix leaves the file',
+    file: 'de.json',
+    files: { 'en.json': '{"a": "A", "b": "B"}' },
+    text: '{"b": "Bé"}',
+    rules: { 'msgscan/missing-key': ['error', { base: 'en.json' }] },
+    output: undefined,
+    left: ['msgscan/missing-key'],
+  },
+  {
+    name: 'a duplicate goes first, then the missing keys are added (two passes)',
+    file: 'de.json',
+    files: { 'en.json': '{"a": "A", "b": "B", "c": "C"}' },
+    text: '{"b": "1", "b": "2"}',
+    rules: { 'msgscan/missing-key': ['error', { base: 'en.json', fix: 'base' }], 'msgscan/duplicate-key': 'error' },
+    output: '{"a": "A", "b": "2", "c": "C"}',
+  },
+  {
+    name: 'missing-key in ARB goes after the @@ settings, in the base order',
+    file: 'app_de.arb',
+    files: { 'app_en.arb': '{\n  "@@locale": "en",\n  "hello": "Hello",\n  "@hello": { "description": "greeting" },\n  "bye": "Bye"\n}\n' },
+    text: '{\n  "@@locale": "de",\n  "bye": "Tschüss"\n}\n',
+    rules: { 'msgscan/missing-key': ['error', { base: 'app_en.arb', fix: 'base' }] },
+    output: '{\n  "@@locale": "de",\n  "hello": "Hello",\n  "bye": "Tschüss"\n}\n',
+  },
+  {
+    name: 'missing-key in a messages.json adds a message entry',
+    file: '_locales/fr/messages.json',
+    files: { '_locales/en/messages.json': '{\n  "a": { "message": "A" },\n  "b": { "message": "B", "description": "d" }\n}\n' },
+    text: '{\n  "b": { "message": "Bé" }\n}\n',
+    rules: { 'msgscan/missing-key': ['error', { base: '_locales/en/messages.json', fix: 'base' }] },
+    output: '{\n  "a": {"message": "A"},\n  "b": { "message": "Bé" }\n}\n',
+  },
+  {
+    name: 'sort-keys sorts every object by key',
+    file: 'de.json',
+    text: '{\n  "b": "B",\n  "a": {\n    "d": "D",\n    "c": "C"\n  }\n}\n',
+    rules: { 'msgscan/sort-keys': 'warn' },
+    output: '{\n  "a": {\n    "c": "C",\n    "d": "D"\n  },\n  "b": "B"\n}\n',
+  },
+  {
+    name: "sort-keys with order 'base': the base's order, then the others by key",
+    file: 'de.json',
+    files: { 'en.json': '{"z": "Z", "a": "A", "m": "M"}' },
+    text: '{"extra": "4", "a": "1", "m": "2", "z": "3"}',
+    rules: { 'msgscan/sort-keys': ['warn', { order: 'base', base: 'en.json' }] },
+    output: '{"z": "3", "a": "1", "m": "2", "extra": "4"}',
+  },
+];
+
+const made = [];
+test.after(() => made.forEach((dir) => fs.rmSync(dir, { recursive: true, force: true })));
+
+function project(files) {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'msgscan-eslint-'));
+  made.push(dir);
+  for (const [name, text] of Object.entries(files)) {
+    fs.mkdirSync(path.dirname(path.join(dir, name)), { recursive: true });
+    fs.writeFileSync(path.join(dir, name), text);
+  }
+  return dir;
+}
+
+const lint = (dir, options, text, file = 'de.json') => new ESLint({ cwd: dir, overrideConfigFile: true, overrideConfig: [{ files: ['**/*.json'], plugins: { msgscan: plugin }, language: 'msgscan/catalog', rules: { 'msgscan/missing-key': ['error', { base: 'en.json', fix: 'base' }] } }], ...options }).lintText(text, { filePath: path.join(dir, file) });
+
+const keys = (n) => Object.fromEntries(Array.from({ length: n }, (_, i) => [`key${i}`, `Value ${i}`]));
+
+test('a missing-key fix adds a bounded number of keys, so that linting a file missing many stays linear', async () => {
+  // ESLint works out every fix on every run: the edits one file costs do not grow with what it lacks.
+  const counts = [];
+  for (const n of [2 * MOST_ADDED, 4 * MOST_ADDED]) {
+    const dir = project({ 'en.json': JSON.stringify(keys(n), null, 2) });
+    edits = 0;
+    const [result] = await lint(dir, {}, '{}\n');
+    assert.strictEqual(result.messages.length, n);
+    counts.push(edits);
+  }
+  assert.deepStrictEqual(counts, [MOST_ADDED, MOST_ADDED]);
+});
+
+test("ESLint's fix passes add the keys a file lacks past one fix's bound", async () => {
+  const n = Math.floor(2.5 * MOST_ADDED);
+  const base = keys(n);
+  const dir = project({ 'en.json': JSON.stringify(base, null, 2) });
+  const [result] = await lint(dir, { fix: true }, '{\n  "key7": "Sieben"\n}\n');
+  assert.deepStrictEqual(result.messages, []);
+  assert.deepStrictEqual(JSON.parse(result.output), { ...base, key7: 'Sieben' });
+  assert.deepStrictEqual(Object.keys(JSON.parse(result.output)), Object.keys(base));
+});
+
+test('autofixes give the expected text', async (t) => {
+  for (const c of CASES) {
+    await t.test(c.name, async () => {
+      const dir = project(c.files ?? {});
+      const eslint = new ESLint({
+        cwd: dir,
+        fix: true,
+        overrideConfigFile: true,
+        overrideConfig: [{ files: ['**/*.json', '**/*.arb'], plugins: { msgscan: plugin }, language: 'msgscan/catalog', rules: c.rules }],
+      });
+      const [result] = await eslint.lintText(c.text, { filePath: path.join(dir, c.file) });
+      assert.strictEqual(result.output, c.output);
+      assert.deepStrictEqual(result.messages.map((m) => m.ruleId), c.left ?? []);
+    });
+  }
+});
