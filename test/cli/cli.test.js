@@ -3,13 +3,13 @@
 
 const { describe, test, before, after } = require('node:test');
 const assert = require('node:assert/strict');
-const { spawn, spawnSync } = require('node:child_process');
+const { spawnSync } = require('node:child_process');
 const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
+const { BIN, cliEnv, runCli, spawnCli } = require('../support/run-cli.js');
 
 const repoRoot = path.resolve(__dirname, '..', '..');
-const BIN = path.join(repoRoot, 'bin', 'msgscan.js');
 const FIXTURES = path.join(__dirname, 'fixtures');
 const CORPUS = path.resolve(repoRoot, '..', 'shared', 'corpus');
 // The real catalogues sit beside the repository in development and CI; elsewhere their tests skip.
@@ -18,17 +18,14 @@ const USAGE =
   'usage: msgscan [--json | --format FORMAT] [--layout LAYOUT] [--key KEY | --duplicates | --compare BASE [--placeholders SYNTAX] [--untranslated]] FILE...';
 
 // Colour is decided by the test that wants it, not by the caller's environment.
-// Node's colour depth also reads NODE_DISABLE_COLORS and CI (a CI machine gets none on a terminal).
-const { FORCE_COLOR, NO_COLOR, NODE_DISABLE_COLORS, CI, MSGSCAN_TEST_POOL_BYTES, ...plainEnv } = process.env;
+const plainEnv = cliEnv();
 // The worker pool starts only for megabytes of catalogues; these make it start for any two files,
 // or never.
 const onPool = { env: { ...plainEnv, MSGSCAN_TEST_POOL_BYTES: '0' } };
 const offPool = { env: { ...plainEnv, MSGSCAN_TEST_POOL_BYTES: String(Number.MAX_SAFE_INTEGER) } };
 
 function msgscan(args, cwd = FIXTURES, spawnOptions = {}) {
-  const r = spawnSync(process.execPath, [BIN, ...args], { cwd, encoding: 'utf8', maxBuffer: 64 * 1024 * 1024, env: plainEnv, ...spawnOptions });
-  if (r.error) throw r.error;
-  return { status: r.status, signal: r.signal, stdout: r.stdout, stderr: r.stderr };
+  return runCli(args, { cwd, ...spawnOptions });
 }
 
 function lines(...rows) {
@@ -507,7 +504,7 @@ describe('closed pipe', { skip: noCorpus }, () => {
   // The reader goes away after the first chunk, while msgscan has far more to write.
   function readFirstChunkAndClose(args) {
     return new Promise((resolve, reject) => {
-      const child = spawn(process.execPath, [BIN, ...args], { cwd: FIXTURES, stdio: ['ignore', 'pipe', 'pipe'], env: onPool.env });
+      const child = spawnCli(args, { cwd: FIXTURES, stdio: ['ignore', 'pipe', 'pipe'], env: onPool.env });
       let first = null;
       let stderr = '';
       child.stderr.on('data', (d) => (stderr += d));
@@ -592,7 +589,7 @@ describe('problems', () => {
 
   // The words come with the scan, from the text it read: a pipe, read once, is told of as a file is.
   test('a problem read from a pipe has its full words', () => {
-    const r = spawnSync('bash', ['-c', `printf '{"a":"b",}' | "$0" "$1" /dev/stdin`, process.execPath, BIN], { encoding: 'utf8', env: plainEnv });
+    const r = runCli(['/dev/stdin'], { shell: `printf '{"a":"b",}' |` });
     assert.deepEqual([r.status, r.stdout, r.stderr], [2, '/dev/stdin:1:6\ta\tb\n', 'msgscan: /dev/stdin:1:9: trailing comma before `}`\n']);
   });
 
@@ -739,13 +736,13 @@ describe('faults of the command line', () => {
   test('standard error full or closed: the exit status is still that of the unreadable file', async () => {
     const full = fs.openSync('/dev/full', 'w');
     try {
-      const r = spawnSync(process.execPath, [BIN, 'missing.json', 'en.json'], { cwd: FIXTURES, env: plainEnv, encoding: 'utf8', stdio: ['ignore', 'pipe', full] });
+      const r = msgscan(['missing.json', 'en.json'], FIXTURES, { stdio: ['ignore', 'pipe', full] });
       assert.deepEqual([r.status, r.stdout.split('\n').length], [2, 5]);
     } finally {
       fs.closeSync(full);
     }
     const closed = await new Promise((resolve, reject) => {
-      const child = spawn(process.execPath, [BIN, 'missing.json', 'en.json'], { cwd: FIXTURES, env: plainEnv, stdio: ['ignore', 'ignore', 'pipe'] });
+      const child = spawnCli(['missing.json', 'en.json'], { cwd: FIXTURES, stdio: ['ignore', 'ignore', 'pipe'] });
       child.stderr.destroy(); // before the child has started
       child.on('error', reject);
       child.on('close', (status, signal) => resolve({ status, signal }));
@@ -785,7 +782,7 @@ describe('faults of the command line', () => {
   test('with few file descriptors the files are scanned on the main thread', () => {
     const files = ['en.json', 'de.json', 'en.json', 'de.json', 'en.json', 'de.json'];
     const repeated = 'msgscan: de.json:4:3: duplicate key "title", first at 2:12\n';
-    const r = spawnSync('bash', ['-c', 'ulimit -n 30 && exec "$0" "$@"', process.execPath, BIN, ...files], { cwd: FIXTURES, env: onPool.env, encoding: 'utf8' });
+    const r = msgscan(files, FIXTURES, { ...onPool, shell: 'ulimit -n 30 &&' });
     assert.deepEqual(r.stderr, repeated.repeat(3));
     assert.deepEqual([r.status, r.stdout], [2, msgscan(files).stdout]);
   });
@@ -794,7 +791,7 @@ describe('faults of the command line', () => {
     const full = fs.openSync('/dev/full', 'w');
     try {
       for (const arg of ['--help', '--version']) {
-        const r = spawnSync(process.execPath, [BIN, arg], { env: plainEnv, encoding: 'utf8', stdio: ['ignore', full, 'pipe'] });
+        const r = runCli([arg], { stdio: ['ignore', full, 'pipe'] });
         assert.deepEqual([r.status, r.stderr], [2, 'msgscan: cannot write the output: no space left on device (ENOSPC)\n'], arg);
       }
     } finally {

@@ -10,12 +10,11 @@ const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
 const { forcedWasm, underSanitizer } = require('../support/common.js');
+const { BIN, cliEnv, runCli } = require('../support/run-cli.js');
 
-const BIN = path.resolve(__dirname, '..', '..', 'bin', 'msgscan.js');
 const LIMIT = 1 << 20;
 // Room for the worker pool, far below what an endless read reaches in the time given.
 const MEMORY_KIB = 1536 * 1024;
-const { FORCE_COLOR, NO_COLOR, NODE_DISABLE_COLORS, CI, ...plainEnv } = process.env;
 
 let dir;
 before(() => {
@@ -43,7 +42,7 @@ function msgscan(shell, { limits = '', env = {}, dataLimit = true } = {}) {
     encoding: 'latin1', // bytes as they are: a raw escape character must be seen as one
     timeout: 60_000,
     killSignal: 'SIGKILL',
-    env: { ...plainEnv, MSGSCAN: `${process.execPath} ${BIN}`, MSGSCAN_TEST_READ_LIMIT: String(LIMIT), ...env },
+    env: cliEnv({ MSGSCAN: `${process.execPath} ${BIN}`, MSGSCAN_TEST_READ_LIMIT: String(LIMIT), ...env }),
   });
   return { status: child.status, signal: child.signal, stdout: child.stdout, stderr: child.stderr };
 }
@@ -151,8 +150,8 @@ test('a value that is not a string on each of 160,000 lines is told in linear ti
   const file = path.join(dir, 'numbers.json');
   fs.writeFileSync(file, `{\n${Array.from({ length: lines }, (_, i) => `"k${i}": ${i},\n`).join('')}"z":"z"}\n`);
   for (const format of [[], ['--json'], ['--format', 'github']]) {
-    const r = spawnSync(process.execPath, [BIN, ...format, file], { env: plainEnv, encoding: 'utf8', timeout: 20_000, killSignal: 'SIGKILL', maxBuffer: 1 << 28 });
-    assert.deepEqual([r.signal, r.status], [null, 2], `${format.join(' ')}: ${r.error?.message ?? ''}`);
+    const r = runCli([...format, file], { timeout: 20_000, killSignal: 'SIGKILL' });
+    assert.deepEqual([r.signal, r.status], [null, 2], format.join(' '));
     const told = format.length === 0 ? r.stderr : r.stdout;
     assert.equal(told.split('\n').filter((line) => line.includes('k159999')).length, 1, format.join(' '));
   }
