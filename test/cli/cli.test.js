@@ -8,6 +8,7 @@ const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
 const { BIN, cliEnv, runCli, spawnCli } = require('../support/run-cli.js');
+const { textPositions } = require('../support/text-positions.js');
 
 const repoRoot = path.resolve(__dirname, '..', '..');
 const FIXTURES = path.join(__dirname, 'fixtures');
@@ -127,24 +128,19 @@ describe('listing', () => {
 
   test('a real catalogue: every entry, at its value quote, with its JSON.parse value', { skip: noCorpus }, () => {
     const file = path.join(CORPUS, 'jellyfin-web', 'en-us.json');
-    const bytes = fs.readFileSync(file);
-    const members = JSON.parse(bytes.toString('utf8'));
+    const source = fs.readFileSync(file, 'utf8');
+    const members = JSON.parse(source);
     const count = Object.keys(members).length;
 
     const json = msgscan(['--json', file]);
     assert.equal(json.status, 0);
     const entries = JSON.parse(json.stdout);
     assert.equal(entries.length, count);
-    const byteLines = [];
-    for (let start = 0; start <= bytes.length; ) {
-      const end = bytes.indexOf(0x0a, start);
-      byteLines.push(bytes.subarray(start, end === -1 ? bytes.length : end));
-      start = end === -1 ? bytes.length + 1 : end + 1;
-    }
+    const { offset } = textPositions(source);
     for (const e of entries) {
       assert.equal(e.file, file);
       assert.equal(e.value, members[e.key], e.key);
-      assert.equal(byteLines[e.line - 1][e.col - 1], 0x22, `${e.key} at ${e.line}:${e.col}`);
+      assert.equal(source[offset(e.line, e.col)], '"', `${e.key} at ${e.line}:${e.col}`);
     }
 
     // The text form says the same, one line each, however the values are escaped.

@@ -11,6 +11,7 @@ const os = require('node:os');
 const path = require('node:path');
 const { forcedWasm, underSanitizer } = require('../support/common.js');
 const { BIN, cliEnv, runCli } = require('../support/run-cli.js');
+const { textPositions } = require('../support/text-positions.js');
 
 const LIMIT = 1 << 20;
 // Room for the worker pool, far below what an endless read reaches in the time given.
@@ -165,9 +166,11 @@ test('invisible characters are escaped, and no text line reads as a workflow com
   const shown = (text) => text.replace(/[\u200b-\u200f\u2028-\u202e\u2060\u2066-\u2069\ufeff]/g, (c) => `\\u${c.charCodeAt(0).toString(16)}`);
   const key = `admin${hidden.join('')}`;
   const names = ['::warning file=a::x.json', ' ::error::y.json', '##[error]z.json'];
-  for (const name of names) fs.writeFileSync(path.join(dir, name), JSON.stringify({ [key]: `v${hidden.join('')}`, n: 1 }));
+  const catalogue = JSON.stringify({ [key]: `v${hidden.join('')}`, n: 1 });
+  for (const name of names) fs.writeFileSync(path.join(dir, name), catalogue);
   const text = msgscan(`$MSGSCAN ${names.map((n) => `'${n}'`).join(' ')}`);
-  const expected = names.map((name) => `./${name}:1:${Buffer.byteLength(JSON.stringify(key)) + 3}\t${shown(key)}\tv${shown(hidden.join(''))}\n`);
+  const { line, col } = textPositions(catalogue).place(catalogue.indexOf(':') + 1);
+  const expected = names.map((name) => `./${name}:${line}:${col}\t${shown(key)}\tv${shown(hidden.join(''))}\n`);
   assert.deepEqual([text.status, text.stdout], [2, expected.join('')]);
   assert.ok(!/[\u200b-\u200f\u2028-\u202e\u2060\u2066-\u2069\ufeff]/.test(Buffer.from(text.stdout + text.stderr, 'latin1').toString()), 'raw in text output');
   // A key as shown is the key: --key takes it back.
