@@ -4,10 +4,12 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <random>
+#include <span>
 #include <string>
+#include <vector>
 
+#include "support/alignment_sweep.h"
 #include "support/each_lanes.h"
 #include "support/guarded_page.h"
 
@@ -41,18 +43,23 @@ ByteTally tally_over(std::string_view text) {
   return tally;
 }
 
+// The two, on the sweep's pieces.
+template <class Lanes>
+ByteTally tally_piece(std::span<char> piece) {
+  return tally_over<Lanes>({piece.data(), piece.size()});
+}
+ByteTally plain_piece(std::span<char> piece) {
+  return plain_loop({piece.data(), piece.size()});
+}
+
 template <class Lanes>
 class ByteTallyOver : public testing::Test {};
 TYPED_TEST_SUITE(ByteTallyOver, EachLanes, LanesName);
 
 TYPED_TEST(ByteTallyOver, MatchesAPlainLoopAtEveryAlignmentAndLength) {
-  const std::string text = sample_text(6000);
-  for (std::size_t start = 0; start < 17; ++start) {
-    for (std::size_t size = 0; start + size <= 200; ++size) {
-      const std::string_view part(text.data() + start, size);
-      ASSERT_EQ(tally_over<TypeParam>(part), plain_loop(part)) << start << " " << size;
-    }
-  }
+  std::string text = sample_text(6000);
+  EXPECT_AGREE(sweep::first_disagreement(std::span<char>(text).first(200), {.starts = 17},
+                                         tally_piece<TypeParam>, plain_piece));
   EXPECT_EQ(tally_over<TypeParam>(text), plain_loop(text));
   EXPECT_TRUE(tally_over<TypeParam>(std::string(100, 'a')).ascii);
 }
@@ -73,12 +80,10 @@ TYPED_TEST(ByteTallyOver, ReadsNothingOutsideItsInput) {
   const GuardedPage page;
   ASSERT_TRUE(page.ready());
   const std::string text = sample_text(100);
-  for (std::size_t size = 0; size <= text.size(); ++size) {
-    for (char* at : {page.begin(), page.end() - size}) {
-      std::memcpy(at, text.data(), size);
-      ASSERT_EQ(tally_over<TypeParam>({at, size}), plain_loop({text.data(), size})) << size;
-    }
-  }
+  std::vector<std::string> texts;
+  for (std::size_t size = 0; size <= text.size(); ++size) texts.push_back(text.substr(0, size));
+  EXPECT_AGREE(
+      sweep::first_disagreement_at_edges(page, texts, tally_piece<TypeParam>, plain_piece));
 }
 
 TEST(ByteTally, CountsPieceByPieceAsAWhole) {

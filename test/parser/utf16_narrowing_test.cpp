@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstring>
+#include <ostream>
 #include <random>
+#include <span>
 #include <string>
 #include <vector>
 
+#include "support/alignment_sweep.h"
 #include "support/each_lanes.h"
 #include "support/guarded_page.h"
 #include "support/utf16_samples.h"
@@ -24,34 +26,51 @@ template <class Lanes>
 class Utf16Narrowing : public testing::Test {};
 TYPED_TEST_SUITE(Utf16Narrowing, EachLanes, LanesName);
 
+// What the narrowing makes of some units: their bytes, the tally and whether a surrogate stands
+// alone; and the tally of those bytes counted again, which must be the same.
+struct Narrowed {
+  std::string bytes;
+  ByteTally tally;
+  bool lone_surrogates = false;
+  ByteTally bytes_tally;
+  bool operator==(const Narrowed&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Narrowed& n) {
+  return out << "{" << testing::PrintToString(n.bytes) << ", " << n.tally.controls
+             << " controls, ascii " << n.tally.ascii << ", lone " << n.lone_surrogates
+             << ", bytes counted again " << n.bytes_tally.controls << "/" << n.bytes_tally.ascii
+             << "}";
+}
+
 template <class Lanes>
-void expect_narrowed(std::u16string_view units) {
-  std::vector<char> narrowed(units.size() + 1);
-  const NarrowedUnits n = narrow_utf16_over<Lanes>({units.data(), units.size()}, narrowed.data());
-  bool ascii = true;
-  std::uint64_t controls = 0;
-  for (std::size_t i = 0; i < units.size(); ++i) {
-    const char16_t u = units[i];
-    ascii &= u < 0x80;
-    controls += u < 0x20 ? 1 : 0;
-    ASSERT_EQ(static_cast<unsigned char>(narrowed[i]), u < 0xFF ? u : 0xFF) << i;
+Narrowed narrowed_over(std::span<char16_t> units) {
+  std::string bytes(units.size() + 1, '\0');
+  const NarrowedUnits n = narrow_utf16_over<Lanes>({units.data(), units.size()}, bytes.data());
+  bytes.resize(units.size());
+  return {bytes, n.tally, n.lone_surrogates, tally_json_bytes(bytes)};
+}
+
+// Each unit as one byte (0xFF for those above it), counted as it goes.
+Narrowed narrowed_plainly(std::span<char16_t> units) {
+  Narrowed want;
+  for (const char16_t u : units) {
+    want.bytes += static_cast<char>(u < 0xFF ? u : 0xFF);
+    want.tally.ascii = want.tally.ascii && u < 0x80;
+    want.tally.controls += u < 0x20 ? 1 : 0;
   }
-  EXPECT_EQ(n.tally.ascii, ascii);
-  EXPECT_EQ(n.tally.controls, controls);
-  EXPECT_EQ(n.lone_surrogates, reference_lone(units));
-  EXPECT_EQ(n.tally, tally_json_bytes({narrowed.data(), units.size()}));
+  want.lone_surrogates = reference_lone({units.data(), units.size()});
+  want.bytes_tally = want.tally;
+  return want;
 }
 
 TYPED_TEST(Utf16Narrowing, MatchesAPlainLoopAtEveryAlignmentAndLength) {
   std::mt19937 random(20261221);
   for (const bool odd : {false, true}) {
-    const std::u16string whole = sample(random, 300, odd);
-    for (std::size_t start = 0; start < 17; ++start) {
-      for (std::size_t size = 0; start + size <= whole.size(); size += (size < 80 ? 1 : 37)) {
-        SCOPED_TRACE(testing::Message() << "odd " << odd << " start " << start << " size " << size);
-        expect_narrowed<TypeParam>(std::u16string_view(whole).substr(start, size));
-      }
-    }
+    std::u16string whole = sample(random, 300, odd);
+    EXPECT_AGREE(sweep::first_disagreement(std::span<char16_t>(whole),
+                                           {.starts = 17, .dense = 80, .step = 37},
+                                           narrowed_over<TypeParam>, narrowed_plainly));
   }
 }
 
@@ -59,15 +78,10 @@ TYPED_TEST(Utf16Narrowing, ReadsNothingOutsideItsInput) {
   const GuardedPage page;
   ASSERT_TRUE(page.ready());
   std::mt19937 random(17);
-  for (std::size_t size = 0; size <= 100; ++size) {
-    const std::u16string text = sample(random, size, true);
-    const std::size_t bytes = size * sizeof(char16_t);
-    for (char* at : {page.begin(), page.end() - bytes}) {
-      std::memcpy(at, text.data(), bytes);
-      SCOPED_TRACE(testing::Message() << "size " << size << " at the end " << (at != page.begin()));
-      expect_narrowed<TypeParam>({reinterpret_cast<const char16_t*>(at), size});
-    }
-  }
+  std::vector<std::u16string> texts;
+  for (std::size_t size = 0; size <= 100; ++size) texts.push_back(sample(random, size, true));
+  EXPECT_AGREE(
+      sweep::first_disagreement_at_edges(page, texts, narrowed_over<TypeParam>, narrowed_plainly));
 }
 
 TYPED_TEST(Utf16Narrowing, PairsAcrossPiecesAndBlocks) {
@@ -99,8 +113,7 @@ TYPED_TEST(Utf16Narrowing, CountsLongRunsOfControls) {
     std::u16string units(size, u'\n');
     units[size / 3] = u'\x4e2d';
     units[size / 2] = u'\t';
-    SCOPED_TRACE(size);
-    expect_narrowed<TypeParam>(units);
+    EXPECT_EQ(narrowed_over<TypeParam>(units), narrowed_plainly(units)) << size;
   }
 }
 

@@ -5,11 +5,13 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstring>
+#include <ostream>
 #include <random>
+#include <span>
 #include <string>
 #include <vector>
 
+#include "support/alignment_sweep.h"
 #include "support/each_lanes.h"
 #include "support/guarded_page.h"
 #include "support/utf16_samples.h"
@@ -70,43 +72,95 @@ template <class Lanes>
 class Utf16 : public testing::Test {};
 TYPED_TEST_SUITE(Utf16, EachLanes, LanesName);
 
-// Every helper on `units` (and on their UTF-8 form) against the plain loops.
-template <class Lanes>
-void expect_helpers_agree(std::u16string_view units) {
-  const std::string utf8 = reference_utf8(units);
-  std::vector<char> converted(units.size() * utf8_bytes_per_unit + 1);
-  const Utf8Conversion c =
-      utf16_to_utf8_over<Lanes>({units.data(), units.size()}, converted.data());
-  EXPECT_EQ(std::string(converted.data(), c.size), utf8);
-  EXPECT_EQ(utf8_length_over<Lanes>({units.data(), units.size()}), utf8.size());
-  EXPECT_EQ(c.replaced, reference_lone(units));
-  bool ascii = true;
-  for (const char16_t u : units) ascii &= u < 0x80;
-  EXPECT_EQ(c.ascii, ascii);
-  EXPECT_EQ(is_ascii_over<Lanes>(utf8), ascii);
+// What every helper makes of some units and of their UTF-8 form: the UTF-8 conversion with its
+// length and flags, the UTF-8 read as ASCII or not, and converted back with its length.
+struct Conversions {
+  std::string utf8;
+  std::size_t utf8_length = 0;
+  bool replaced = false;
+  bool ascii = false;
+  bool utf8_is_ascii = false;
+  std::u16string back;
+  std::uint64_t back_length = 0;
+  bool operator==(const Conversions&) const = default;
+};
 
-  std::u16string back(utf8.size(), u'\0');
-  back.resize(utf8_to_utf16_over<Lanes>(utf8, back.data()));
+std::ostream& operator<<(std::ostream& out, const Conversions& c) {
+  return out << "{" << testing::PrintToString(c.utf8) << " (" << c.utf8_length
+             << " bytes), replaced " << c.replaced << ", ascii " << c.ascii << "/"
+             << c.utf8_is_ascii << ", back " << testing::PrintToString(c.back) << " ("
+             << c.back_length << " units)}";
+}
+
+template <class Lanes>
+Conversions converted_over(std::span<const char16_t> units) {
+  const std::string utf8 = reference_utf8({units.data(), units.size()});
+  Conversions got;
+  std::vector<char> converted(units.size() * utf8_bytes_per_unit + 1);
+  const Utf8Conversion c = utf16_to_utf8_over<Lanes>(units, converted.data());
+  got.utf8.assign(converted.data(), c.size);
+  got.utf8_length = utf8_length_over<Lanes>(units);
+  got.replaced = c.replaced;
+  got.ascii = c.ascii;
+  got.utf8_is_ascii = is_ascii_over<Lanes>(utf8);
+  got.back.resize(utf8.size());
+  got.back.resize(utf8_to_utf16_over<Lanes>(utf8, got.back.data()));
+  got.back_length = utf16_length_over<Lanes>(utf8.data(), utf8.data() + utf8.size());
+  return got;
+}
+
+Conversions converted_plainly(std::span<const char16_t> units) {
+  const std::u16string_view view(units.data(), units.size());
+  Conversions want;
+  want.utf8 = reference_utf8(view);
+  want.utf8_length = want.utf8.size();
+  want.replaced = reference_lone(view);
+  want.ascii = std::all_of(units.begin(), units.end(), [](char16_t u) { return u < 0x80; });
+  want.utf8_is_ascii = want.ascii;
   // Only well-formed text has a UTF-8 form whose units come back.
-  if (!reference_lone(units)) {
-    EXPECT_EQ(back, units);
-    EXPECT_EQ(utf16_length_over<Lanes>(utf8.data(), utf8.data() + utf8.size()), units.size());
-  } else {
-    EXPECT_EQ(back, reference_utf16(utf8));
-    EXPECT_EQ(utf16_length_over<Lanes>(utf8.data(), utf8.data() + utf8.size()), back.size());
-  }
+  want.back = want.replaced ? reference_utf16(want.utf8) : std::u16string(view);
+  want.back_length = want.back.size();
+  return want;
+}
+
+// What the byte-wise helpers make of some UTF-8: its units, whether it is ASCII, how many units.
+struct Widened {
+  std::u16string units;
+  bool ascii = false;
+  std::uint64_t length = 0;
+  bool operator==(const Widened&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Widened& w) {
+  return out << "{" << testing::PrintToString(w.units) << ", ascii " << w.ascii << ", " << w.length
+             << " units}";
+}
+
+template <class Lanes>
+Widened widened_over(std::span<const char> bytes) {
+  const std::string_view utf8(bytes.data(), bytes.size());
+  Widened got;
+  got.units.resize(utf8.size());
+  got.units.resize(utf8_to_utf16_over<Lanes>(utf8, got.units.data()));
+  got.ascii = is_ascii_over<Lanes>(utf8);
+  got.length = utf16_length_over<Lanes>(utf8.data(), utf8.data() + utf8.size());
+  return got;
+}
+
+Widened widened_plainly(std::span<const char> bytes) {
+  const std::string_view utf8(bytes.data(), bytes.size());
+  Widened want{reference_utf16(utf8), reference_ascii(utf8)};
+  want.length = want.units.size();
+  return want;
 }
 
 TYPED_TEST(Utf16, EveryHelperMatchesAPlainLoopAtEveryAlignmentAndLength) {
   std::mt19937 random(20261221);
   for (const bool odd : {false, true}) {
-    const std::u16string whole = sample(random, 300, odd);
-    for (std::size_t start = 0; start < 17; ++start) {
-      for (std::size_t size = 0; start + size <= whole.size(); size += (size < 80 ? 1 : 37)) {
-        SCOPED_TRACE(testing::Message() << "odd " << odd << " start " << start << " size " << size);
-        expect_helpers_agree<TypeParam>(std::u16string_view(whole).substr(start, size));
-      }
-    }
+    std::u16string whole = sample(random, 300, odd);
+    EXPECT_AGREE(sweep::first_disagreement(std::span<char16_t>(whole),
+                                           {.starts = 17, .dense = 80, .step = 37},
+                                           converted_over<TypeParam>, converted_plainly));
   }
 }
 
@@ -117,11 +171,11 @@ TYPED_TEST(Utf16, CountsLongTextsOfOneWidth) {
     for (const std::size_t size : {2031u, 2032u, 2033u, 9000u}) {
       std::u16string units(size, unit);
       SCOPED_TRACE(testing::Message() << "unit " << static_cast<int>(unit) << " size " << size);
-      expect_helpers_agree<TypeParam>(units);
+      EXPECT_EQ(converted_over<TypeParam>(units), converted_plainly(units));
       units[size - 40] = u'\xd83d';
       units[size - 39] = u'\xde00';
       units[size / 2] = u'\xdc00';
-      expect_helpers_agree<TypeParam>(units);
+      EXPECT_EQ(converted_over<TypeParam>(units), converted_plainly(units));
     }
   }
 }
@@ -131,27 +185,16 @@ TYPED_TEST(Utf16, ReadsNothingOutsideItsInput) {
   const GuardedPage page;
   ASSERT_TRUE(page.ready());
   std::mt19937 random(17);
+  std::vector<std::u16string> texts;
+  std::vector<std::string> utf8s;
   for (std::size_t size = 0; size <= 100; ++size) {
-    const std::u16string text = sample(random, size, true);
-    const std::size_t bytes = size * sizeof(char16_t);
-    for (char* at : {page.begin(), page.end() - bytes}) {
-      std::memcpy(at, text.data(), bytes);
-      SCOPED_TRACE(testing::Message() << "size " << size << " at the end " << (at != page.begin()));
-      expect_helpers_agree<TypeParam>({reinterpret_cast<const char16_t*>(at), size});
-    }
-    const std::string utf8 = reference_utf8(text);
-    for (char* at : {page.begin(), page.end() - utf8.size()}) {
-      std::copy(utf8.begin(), utf8.end(), at);
-      const std::string_view guarded(at, utf8.size());
-      std::u16string out(utf8.size(), u'\0');
-      out.resize(utf8_to_utf16_over<TypeParam>(guarded, out.data()));
-      EXPECT_EQ(out, reference_utf16(utf8)) << size;
-      EXPECT_EQ(is_ascii_over<TypeParam>(guarded), reference_ascii(utf8)) << size;
-      EXPECT_EQ(utf16_length_over<TypeParam>(guarded.data(), guarded.data() + guarded.size()),
-                out.size())
-          << size;
-    }
+    texts.push_back(sample(random, size, true));
+    utf8s.push_back(reference_utf8(texts.back()));
   }
+  EXPECT_AGREE(sweep::first_disagreement_at_edges(page, texts, converted_over<TypeParam>,
+                                                  converted_plainly));
+  EXPECT_AGREE(
+      sweep::first_disagreement_at_edges(page, utf8s, widened_over<TypeParam>, widened_plainly));
 }
 
 TYPED_TEST(Utf16, MalformedUtf8BecomesOneReplacementPerByte) {
@@ -161,15 +204,15 @@ TYPED_TEST(Utf16, MalformedUtf8BecomesOneReplacementPerByte) {
   std::mt19937 random(3);
   std::string text;
   while (text.size() < 400) text += pieces[random() % std::size(pieces)];
-  for (std::size_t start = 0; start < 17; ++start) {
-    for (std::size_t size = 0; start + size <= text.size(); size += (size < 64 ? 1 : 29)) {
-      const std::string_view part = std::string_view(text).substr(start, size);
-      std::u16string out(part.size(), u'\0');
-      out.resize(utf8_to_utf16_over<TypeParam>(part, out.data()));
-      ASSERT_EQ(out, reference_utf16(part)) << start << " " << size;
-      ASSERT_EQ(is_ascii_over<TypeParam>(part), reference_ascii(part)) << start << " " << size;
-    }
-  }
+  // utf16_length is for whole characters only: not asked of these.
+  const auto units_and_ascii = [](Widened w) {
+    w.length = 0;
+    return w;
+  };
+  EXPECT_AGREE(sweep::first_disagreement(
+      std::span<char>(text), {.starts = 17, .dense = 64, .step = 29},
+      [&](std::span<const char> bytes) { return units_and_ascii(widened_over<TypeParam>(bytes)); },
+      [&](std::span<const char> bytes) { return units_and_ascii(widened_plainly(bytes)); }));
 }
 
 TEST(Utf16, PublicEntriesAgreeWithTheirNativeLanes) {
