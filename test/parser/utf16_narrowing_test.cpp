@@ -4,8 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdint>
-#include <ostream>
 #include <random>
 #include <span>
 #include <string>
@@ -14,64 +12,24 @@
 #include "support/alignment_sweep.h"
 #include "support/each_lanes.h"
 #include "support/guarded_page.h"
+#include "support/lane_checks.h"
 #include "support/utf16_samples.h"
 
 namespace msgscan {
 namespace {
 
-using utf16_samples::reference_lone;
+using lane_checks::narrowed_over;
+using lane_checks::narrowed_plainly;
 using utf16_samples::sample;
 
 template <class Lanes>
 class Utf16Narrowing : public testing::Test {};
 TYPED_TEST_SUITE(Utf16Narrowing, EachLanes, LanesName);
 
-// What the narrowing makes of some units: their bytes, the tally and whether a surrogate stands
-// alone; and the tally of those bytes counted again, which must be the same.
-struct Narrowed {
-  std::string bytes;
-  ByteTally tally;
-  bool lone_surrogates = false;
-  ByteTally bytes_tally;
-  bool operator==(const Narrowed&) const = default;
-};
-
-std::ostream& operator<<(std::ostream& out, const Narrowed& n) {
-  return out << "{" << testing::PrintToString(n.bytes) << ", " << n.tally.controls
-             << " controls, ascii " << n.tally.ascii << ", lone " << n.lone_surrogates
-             << ", bytes counted again " << n.bytes_tally.controls << "/" << n.bytes_tally.ascii
-             << "}";
-}
-
-template <class Lanes>
-Narrowed narrowed_over(std::span<char16_t> units) {
-  std::string bytes(units.size() + 1, '\0');
-  const NarrowedUnits n = narrow_utf16_over<Lanes>({units.data(), units.size()}, bytes.data());
-  bytes.resize(units.size());
-  return {bytes, n.tally, n.lone_surrogates, tally_json_bytes(bytes)};
-}
-
-// Each unit as one byte (0xFF for those above it), counted as it goes.
-Narrowed narrowed_plainly(std::span<char16_t> units) {
-  Narrowed want;
-  for (const char16_t u : units) {
-    want.bytes += static_cast<char>(u < 0xFF ? u : 0xFF);
-    want.tally.ascii = want.tally.ascii && u < 0x80;
-    want.tally.controls += u < 0x20 ? 1 : 0;
-  }
-  want.lone_surrogates = reference_lone({units.data(), units.size()});
-  want.bytes_tally = want.tally;
-  return want;
-}
-
 TYPED_TEST(Utf16Narrowing, MatchesAPlainLoopAtEveryAlignmentAndLength) {
   std::mt19937 random(20261221);
-  for (const bool odd : {false, true}) {
-    std::u16string whole = sample(random, 300, odd);
-    EXPECT_AGREE(sweep::first_disagreement(std::span<char16_t>(whole),
-                                           {.starts = 17, .dense = 80, .step = 37},
-                                           narrowed_over<TypeParam>, narrowed_plainly));
-  }
+  for (const bool odd : {false, true})
+    EXPECT_AGREE(lane_checks::narrowing_disagreement<TypeParam>(random, odd));
 }
 
 TYPED_TEST(Utf16Narrowing, ReadsNothingOutsideItsInput) {
