@@ -93,7 +93,7 @@ LD_PRELOAD="$runtime" node -e "
 # checks: on a closed pipe it ends its process while its worker threads still run, and
 # LeakSanitizer's tracer crashes when threads vanish under it. (The package test builds its own
 # module from a packed tarball: nothing of it would be sanitized.)
-mapfile -t module_tests < <(find test/napi -name '*.test.js' -o -name '*.test.mjs' | sort)
+mapfile -t module_tests < <(find test/napi test/api -name '*.test.js' -o -name '*.test.mjs' | sort)
 mapfile -t cli_tests < <(find test/cli -name '*.test.js' -o -name '*.test.mjs' | sort)
 status=0
 started=$SECONDS

@@ -61,7 +61,7 @@ echo "require('msgscan') loads $binary"
 addon="$work/addon"
 mkdir -p "$addon"
 cp "$binary" "$addon/msgscan.node"
-files=(test/napi/scan.test.js test/napi/catalog.test.js test/napi/parse.test.js test/napi/contract.test.js test/napi/exports.test.js
+files=(test/api/scan.test.js test/api/catalog.test.js test/napi/parse.test.js test/api/contract.test.js test/napi/exports.test.js
   test/napi/message.test.js test/napi/esm.test.mjs test/napi/dlopen.test.js test/napi/workers.test.js)
 failed=()
 for file in "${files[@]}"; do

@@ -72,10 +72,10 @@ const wasmBuilt = step('build WebAssembly module', process.execPath, ['scripts/b
 // line built on them); those of the native module's own functions (parseJson, Message, its faults
 // and workers) are not run on it.
 const wasmSuites = [
-  'test/napi/scan.test.js',
-  'test/napi/catalog.test.js',
-  'test/napi/read_file.test.js',
-  'test/napi/contract.test.js',
+  'test/api/scan.test.js',
+  'test/api/catalog.test.js',
+  'test/api/read_file.test.js',
+  'test/api/contract.test.js',
   'test/compare/compare.test.js',
   'test/placeholders/syntaxes.test.js',
   'test/cli/cli.test.js',

@@ -6,16 +6,14 @@
 
 const { test } = require('node:test');
 const assert = require('node:assert/strict');
-const { spawnSync } = require('node:child_process');
 const path = require('node:path');
+const { runCli } = require('../support/run-cli.js');
 
 const repoRoot = path.resolve(__dirname, '..', '..');
-const BIN = path.join(repoRoot, 'bin', 'msgscan.js');
-const { FORCE_COLOR, NO_COLOR, NODE_DISABLE_COLORS, CI, ...plainEnv } = process.env;
 
 function msgscan(...args) {
-  const r = spawnSync(process.execPath, [BIN, ...args], { cwd: path.join(repoRoot, 'examples', 'checks'), encoding: 'utf8', env: plainEnv });
-  return { status: r.status, stdout: r.stdout, stderr: r.stderr };
+  const { status, stdout, stderr } = runCli(args, { cwd: path.join(repoRoot, 'examples', 'checks') });
+  return { status, stdout, stderr };
 }
 
 const lines = (...rows) => rows.map((row) => `${row}\n`).join('');

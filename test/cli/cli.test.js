@@ -3,13 +3,14 @@
 
 const { describe, test, before, after } = require('node:test');
 const assert = require('node:assert/strict');
-const { spawn, spawnSync } = require('node:child_process');
+const { spawnSync } = require('node:child_process');
 const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
+const { BIN, cliEnv, runCli, spawnCli } = require('../support/run-cli.js');
+const { textPositions } = require('../support/text-positions.js');
 
 const repoRoot = path.resolve(__dirname, '..', '..');
-const BIN = path.join(repoRoot, 'bin', 'msgscan.js');
 const FIXTURES = path.join(__dirname, 'fixtures');
 const CORPUS = path.resolve(repoRoot, '..', 'shared', 'corpus');
 // The real catalogues sit beside the repository in development and CI; elsewhere their tests skip.
@@ -18,17 +19,14 @@ const USAGE =
   'usage: msgscan [--json | --format FORMAT] [--layout LAYOUT] [--key KEY | --duplicates | --compare BASE [--placeholders SYNTAX] [--untranslated]] FILE...';
 
 // Colour is decided by the test that wants it, not by the caller's environment.
-// Node's colour depth also reads NODE_DISABLE_COLORS and CI (a CI machine gets none on a terminal).
-const { FORCE_COLOR, NO_COLOR, NODE_DISABLE_COLORS, CI, MSGSCAN_TEST_POOL_BYTES, ...plainEnv } = process.env;
+const plainEnv = cliEnv();
 // The worker pool starts only for megabytes of catalogues; these make it start for any two files,
 // or never.
 const onPool = { env: { ...plainEnv, MSGSCAN_TEST_POOL_BYTES: '0' } };
 const offPool = { env: { ...plainEnv, MSGSCAN_TEST_POOL_BYTES: String(Number.MAX_SAFE_INTEGER) } };
 
 function msgscan(args, cwd = FIXTURES, spawnOptions = {}) {
-  const r = spawnSync(process.execPath, [BIN, ...args], { cwd, encoding: 'utf8', maxBuffer: 64 * 1024 * 1024, env: plainEnv, ...spawnOptions });
-  if (r.error) throw r.error;
-  return { status: r.status, signal: r.signal, stdout: r.stdout, stderr: r.stderr };
+  return runCli(args, { cwd, ...spawnOptions });
 }
 
 function lines(...rows) {
@@ -130,24 +128,19 @@ describe('listing', () => {
 
   test('a real catalogue: every entry, at its value quote, with its JSON.parse value', { skip: noCorpus }, () => {
     const file = path.join(CORPUS, 'jellyfin-web', 'en-us.json');
-    const bytes = fs.readFileSync(file);
-    const members = JSON.parse(bytes.toString('utf8'));
+    const source = fs.readFileSync(file, 'utf8');
+    const members = JSON.parse(source);
     const count = Object.keys(members).length;
 
     const json = msgscan(['--json', file]);
     assert.equal(json.status, 0);
     const entries = JSON.parse(json.stdout);
     assert.equal(entries.length, count);
-    const byteLines = [];
-    for (let start = 0; start <= bytes.length; ) {
-      const end = bytes.indexOf(0x0a, start);
-      byteLines.push(bytes.subarray(start, end === -1 ? bytes.length : end));
-      start = end === -1 ? bytes.length + 1 : end + 1;
-    }
+    const { offset } = textPositions(source);
     for (const e of entries) {
       assert.equal(e.file, file);
       assert.equal(e.value, members[e.key], e.key);
-      assert.equal(byteLines[e.line - 1][e.col - 1], 0x22, `${e.key} at ${e.line}:${e.col}`);
+      assert.equal(source[offset(e.line, e.col)], '"', `${e.key} at ${e.line}:${e.col}`);
     }
 
     // The text form says the same, one line each, however the values are escaped.
@@ -507,7 +500,7 @@ describe('closed pipe', { skip: noCorpus }, () => {
   // The reader goes away after the first chunk, while msgscan has far more to write.
   function readFirstChunkAndClose(args) {
     return new Promise((resolve, reject) => {
-      const child = spawn(process.execPath, [BIN, ...args], { cwd: FIXTURES, stdio: ['ignore', 'pipe', 'pipe'], env: onPool.env });
+      const child = spawnCli(args, { cwd: FIXTURES, stdio: ['ignore', 'pipe', 'pipe'], env: onPool.env });
       let first = null;
       let stderr = '';
       child.stderr.on('data', (d) => (stderr += d));
@@ -592,7 +585,7 @@ describe('problems', () => {
 
   // The words come with the scan, from the text it read: a pipe, read once, is told of as a file is.
   test('a problem read from a pipe has its full words', () => {
-    const r = spawnSync('bash', ['-c', `printf '{"a":"b",}' | "$0" "$1" /dev/stdin`, process.execPath, BIN], { encoding: 'utf8', env: plainEnv });
+    const r = runCli(['/dev/stdin'], { shell: `printf '{"a":"b",}' |` });
     assert.deepEqual([r.status, r.stdout, r.stderr], [2, '/dev/stdin:1:6\ta\tb\n', 'msgscan: /dev/stdin:1:9: trailing comma before `}`\n']);
   });
 
@@ -739,13 +732,13 @@ describe('faults of the command line', () => {
   test('standard error full or closed: the exit status is still that of the unreadable file', async () => {
     const full = fs.openSync('/dev/full', 'w');
     try {
-      const r = spawnSync(process.execPath, [BIN, 'missing.json', 'en.json'], { cwd: FIXTURES, env: plainEnv, encoding: 'utf8', stdio: ['ignore', 'pipe', full] });
+      const r = msgscan(['missing.json', 'en.json'], FIXTURES, { stdio: ['ignore', 'pipe', full] });
       assert.deepEqual([r.status, r.stdout.split('\n').length], [2, 5]);
     } finally {
       fs.closeSync(full);
     }
     const closed = await new Promise((resolve, reject) => {
-      const child = spawn(process.execPath, [BIN, 'missing.json', 'en.json'], { cwd: FIXTURES, env: plainEnv, stdio: ['ignore', 'ignore', 'pipe'] });
+      const child = spawnCli(['missing.json', 'en.json'], { cwd: FIXTURES, stdio: ['ignore', 'ignore', 'pipe'] });
       child.stderr.destroy(); // before the child has started
       child.on('error', reject);
       child.on('close', (status, signal) => resolve({ status, signal }));
@@ -785,7 +778,7 @@ describe('faults of the command line', () => {
   test('with few file descriptors the files are scanned on the main thread', () => {
     const files = ['en.json', 'de.json', 'en.json', 'de.json', 'en.json', 'de.json'];
     const repeated = 'msgscan: de.json:4:3: duplicate key "title", first at 2:12\n';
-    const r = spawnSync('bash', ['-c', 'ulimit -n 30 && exec "$0" "$@"', process.execPath, BIN, ...files], { cwd: FIXTURES, env: onPool.env, encoding: 'utf8' });
+    const r = msgscan(files, FIXTURES, { ...onPool, shell: 'ulimit -n 30 &&' });
     assert.deepEqual(r.stderr, repeated.repeat(3));
     assert.deepEqual([r.status, r.stdout], [2, msgscan(files).stdout]);
   });
@@ -794,7 +787,7 @@ describe('faults of the command line', () => {
     const full = fs.openSync('/dev/full', 'w');
     try {
       for (const arg of ['--help', '--version']) {
-        const r = spawnSync(process.execPath, [BIN, arg], { env: plainEnv, encoding: 'utf8', stdio: ['ignore', full, 'pipe'] });
+        const r = runCli([arg], { stdio: ['ignore', full, 'pipe'] });
         assert.deepEqual([r.status, r.stderr], [2, 'msgscan: cannot write the output: no space left on device (ENOSPC)\n'], arg);
       }
     } finally {

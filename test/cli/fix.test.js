@@ -4,13 +4,10 @@
 // rename whose NEW a file has, and a file that cannot be written, leave every file as it was.
 const { test, before, after } = require('node:test');
 const assert = require('node:assert/strict');
-const { spawnSync } = require('node:child_process');
 const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
-
-const BIN = path.resolve(__dirname, '..', '..', 'bin', 'msgscan.js');
-const { FORCE_COLOR, NO_COLOR, ...env } = process.env;
+const { BIN, runCli } = require('../support/run-cli.js');
 
 let tmp;
 before(() => {
@@ -32,9 +29,7 @@ function project(name, files = { 'en.json': EN, 'de.json': DE, 'fr.json': FR }) 
 }
 
 function run(dir, args, options = {}) {
-  const r = spawnSync(process.execPath, [BIN, 'fix', ...args], { cwd: dir, encoding: 'utf8', env, ...options });
-  if (r.error) throw r.error;
-  return r;
+  return runCli(['fix', ...args], { cwd: dir, ...options });
 }
 
 // What the command line needs of the package, copied where every user can read it.
@@ -127,10 +122,8 @@ test('a file that cannot be written stays as it was, with no temporary file left
   try {
     // The copy loads its own module: a sanitizer build named by MSGSCAN_ADDON_DIR, and the
     // runtime preloaded for it, lie where nobody may read them.
-    const { MSGSCAN_ADDON_DIR, LD_PRELOAD, ...plain } = env;
-    const r = spawnSync(asRoot ? path.join(copy, 'node') : process.execPath, [bin, 'fix', '--sort', 'de.json'], {
-      cwd: dir, encoding: 'utf8', ...(asRoot ? { env: plain, uid: 65534, gid: 65534 } : { env }),
-    });
+    const privatePaths = { MSGSCAN_ADDON_DIR: undefined, LD_PRELOAD: undefined };
+    const r = run(dir, ['--sort', 'de.json'], asRoot ? { node: path.join(copy, 'node'), bin, env: privatePaths, uid: 65534, gid: 65534 } : {});
     assert.equal(r.status, 2, r.stdout);
     assert.match(r.stderr, /^msgscan fix: de\.json: cannot be written \(EACCES\); it is as it was\n$/);
     assert.deepEqual(contents(dir), { 'de.json': DE });

@@ -10,12 +10,12 @@ const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
 const { forcedWasm, underSanitizer } = require('../support/common.js');
+const { BIN, cliEnv, runCli } = require('../support/run-cli.js');
+const { textPositions } = require('../support/text-positions.js');
 
-const BIN = path.resolve(__dirname, '..', '..', 'bin', 'msgscan.js');
 const LIMIT = 1 << 20;
 // Room for the worker pool, far below what an endless read reaches in the time given.
 const MEMORY_KIB = 1536 * 1024;
-const { FORCE_COLOR, NO_COLOR, NODE_DISABLE_COLORS, CI, ...plainEnv } = process.env;
 
 let dir;
 before(() => {
@@ -43,7 +43,7 @@ function msgscan(shell, { limits = '', env = {}, dataLimit = true } = {}) {
     encoding: 'latin1', // bytes as they are: a raw escape character must be seen as one
     timeout: 60_000,
     killSignal: 'SIGKILL',
-    env: { ...plainEnv, MSGSCAN: `${process.execPath} ${BIN}`, MSGSCAN_TEST_READ_LIMIT: String(LIMIT), ...env },
+    env: cliEnv({ MSGSCAN: `${process.execPath} ${BIN}`, MSGSCAN_TEST_READ_LIMIT: String(LIMIT), ...env }),
   });
   return { status: child.status, signal: child.signal, stdout: child.stdout, stderr: child.stderr };
 }
@@ -151,8 +151,8 @@ test('a value that is not a string on each of 160,000 lines is told in linear ti
   const file = path.join(dir, 'numbers.json');
   fs.writeFileSync(file, `{\n${Array.from({ length: lines }, (_, i) => `"k${i}": ${i},\n`).join('')}"z":"z"}\n`);
   for (const format of [[], ['--json'], ['--format', 'github']]) {
-    const r = spawnSync(process.execPath, [BIN, ...format, file], { env: plainEnv, encoding: 'utf8', timeout: 20_000, killSignal: 'SIGKILL', maxBuffer: 1 << 28 });
-    assert.deepEqual([r.signal, r.status], [null, 2], `${format.join(' ')}: ${r.error?.message ?? ''}`);
+    const r = runCli([...format, file], { timeout: 20_000, killSignal: 'SIGKILL' });
+    assert.deepEqual([r.signal, r.status], [null, 2], format.join(' '));
     const told = format.length === 0 ? r.stderr : r.stdout;
     assert.equal(told.split('\n').filter((line) => line.includes('k159999')).length, 1, format.join(' '));
   }
@@ -166,9 +166,11 @@ test('invisible characters are escaped, and no text line reads as a workflow com
   const shown = (text) => text.replace(/[\u200b-\u200f\u2028-\u202e\u2060\u2066-\u2069\ufeff]/g, (c) => `\\u${c.charCodeAt(0).toString(16)}`);
   const key = `admin${hidden.join('')}`;
   const names = ['::warning file=a::x.json', ' ::error::y.json', '##[error]z.json'];
-  for (const name of names) fs.writeFileSync(path.join(dir, name), JSON.stringify({ [key]: `v${hidden.join('')}`, n: 1 }));
+  const catalogue = JSON.stringify({ [key]: `v${hidden.join('')}`, n: 1 });
+  for (const name of names) fs.writeFileSync(path.join(dir, name), catalogue);
   const text = msgscan(`$MSGSCAN ${names.map((n) => `'${n}'`).join(' ')}`);
-  const expected = names.map((name) => `./${name}:1:${Buffer.byteLength(JSON.stringify(key)) + 3}\t${shown(key)}\tv${shown(hidden.join(''))}\n`);
+  const { line, col } = textPositions(catalogue).place(catalogue.indexOf(':') + 1);
+  const expected = names.map((name) => `./${name}:${line}:${col}\t${shown(key)}\tv${shown(hidden.join(''))}\n`);
   assert.deepEqual([text.status, text.stdout], [2, expected.join('')]);
   assert.ok(!/[\u200b-\u200f\u2028-\u202e\u2060\u2066-\u2069\ufeff]/.test(Buffer.from(text.stdout + text.stderr, 'latin1').toString()), 'raw in text output');
   // A key as shown is the key: --key takes it back.

@@ -5,20 +5,19 @@
 const assert = require('node:assert/strict');
 const fs = require('node:fs');
 const path = require('node:path');
-const { spawnSync } = require('node:child_process');
 const { test } = require('node:test');
 const { scanCatalog } = require('../..');
 const native = require('../../lib/native');
 const { LAYOUT_NAMES, LAYOUTS } = require('../../lib/layouts');
 const { SYNTAX_NAMES } = require('../../lib/syntaxes');
+const { runCli } = require('../support/run-cli.js');
 
 const root = path.resolve(__dirname, '..', '..');
-const BIN = path.join(root, 'bin', 'msgscan.js');
 const union = (type) => {
   const text = fs.readFileSync(path.join(root, 'index.d.ts'), 'utf8');
   return [...text.match(new RegExp(`export type ${type} =([^;]*);`))[1].matchAll(/'([^']+)'/g)].map((m) => m[1]);
 };
-const msgscan = (...args) => spawnSync(process.execPath, [BIN, ...args], { encoding: 'utf8' });
+const msgscan = (...args) => runCli(args);
 
 test('the declarations and the native scan name the registered layouts and syntaxes', () => {
   assert.deepEqual(['auto', ...union('CatalogLayout')], LAYOUT_NAMES);

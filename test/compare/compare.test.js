@@ -4,6 +4,7 @@
 const assert = require('node:assert/strict');
 const { test } = require('node:test');
 const { scanCatalog, compareCatalogs } = require('../..');
+const { textPositions } = require('../support/text-positions.js');
 
 const scan = (messages, syntax = 'icu', layout) =>
   scanCatalog(typeof messages === 'string' ? messages : JSON.stringify(messages, null, 2), { placeholders: syntax, layout });
@@ -320,8 +321,8 @@ function writeCatalogue(tree, random) {
   const braces = new Map(); // key path joined by '.' → line:col
   const space = () => [' ', '\n', '  ', '', '\r\n\t'][Math.floor(random() * 5)];
   const place = () => {
-    const lineStart = text.lastIndexOf('\n') + 1;
-    return `${text.split('\n').length}:${Buffer.byteLength(text.slice(lineStart)) + 1}`;
+    const { line, col } = textPositions(text).place(text.length);
+    return `${line}:${col}`;
   };
   const write = (node, path) => {
     braces.set(path.join('.'), place());

@@ -4,57 +4,32 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <random>
+#include <span>
 #include <string>
+#include <vector>
 
+#include "support/alignment_sweep.h"
 #include "support/each_lanes.h"
 #include "support/guarded_page.h"
+#include "support/lane_checks.h"
 
 namespace msgscan {
 namespace {
 
-ByteTally plain_loop(std::string_view text) {
-  ByteTally tally;
-  for (const char c : text) {
-    const auto b = static_cast<unsigned char>(c);
-    tally.ascii = tally.ascii && b < 0x80;
-    tally.controls += b < 0x20 ? 1 : 0;
-  }
-  return tally;
-}
-
-// Neighbours of the limits (0x20, 0x7F to 0xFF) must not be counted.
-std::string sample_text(std::size_t size) {
-  std::string alphabet = " ~\x7f\x80\xc3\xa9\xff!aZ\\\t\n\r\x1f\x01";
-  alphabet += '\0';
-  std::mt19937 random(7);
-  std::string text(size, ' ');
-  for (char& c : text) c = alphabet[random() % alphabet.size()];
-  return text;
-}
-
-template <class Lanes>
-ByteTally tally_over(std::string_view text) {
-  ByteTally tally;
-  add_json_bytes_over<Lanes>(text, tally);
-  return tally;
-}
+using lane_checks::tallied_over;
+using lane_checks::tallied_plainly;
+using lane_checks::tally_sample;
 
 template <class Lanes>
 class ByteTallyOver : public testing::Test {};
 TYPED_TEST_SUITE(ByteTallyOver, EachLanes, LanesName);
 
 TYPED_TEST(ByteTallyOver, MatchesAPlainLoopAtEveryAlignmentAndLength) {
-  const std::string text = sample_text(6000);
-  for (std::size_t start = 0; start < 17; ++start) {
-    for (std::size_t size = 0; start + size <= 200; ++size) {
-      const std::string_view part(text.data() + start, size);
-      ASSERT_EQ(tally_over<TypeParam>(part), plain_loop(part)) << start << " " << size;
-    }
-  }
-  EXPECT_EQ(tally_over<TypeParam>(text), plain_loop(text));
-  EXPECT_TRUE(tally_over<TypeParam>(std::string(100, 'a')).ascii);
+  EXPECT_AGREE(lane_checks::tally_disagreement<TypeParam>());
+  const std::string text = tally_sample(6000);
+  EXPECT_EQ(tallied_over<TypeParam>(text), tallied_plainly(text));
+  EXPECT_TRUE(tallied_over<TypeParam>(std::string(100, 'a')).ascii);
 }
 
 TYPED_TEST(ByteTallyOver, CountsLongRunsOfControlsInEveryLane) {
@@ -62,33 +37,31 @@ TYPED_TEST(ByteTallyOver, CountsLongRunsOfControlsInEveryLane) {
   // nothing but control characters, around and far past that many blocks, holds them to account.
   for (const std::size_t size : {4079u, 4080u, 4081u, 4096u, 12245u, 70000u}) {
     std::string text(size, '\n');
-    EXPECT_EQ(tally_over<TypeParam>(text), plain_loop(text)) << size;
+    EXPECT_EQ(tallied_over<TypeParam>(text), tallied_plainly(text)) << size;
     text[size / 2] = '\x80';
     text[1] = '\0';
-    EXPECT_EQ(tally_over<TypeParam>(text), plain_loop(text)) << size;
+    EXPECT_EQ(tallied_over<TypeParam>(text), tallied_plainly(text)) << size;
   }
 }
 
 TYPED_TEST(ByteTallyOver, ReadsNothingOutsideItsInput) {
   const GuardedPage page;
   ASSERT_TRUE(page.ready());
-  const std::string text = sample_text(100);
-  for (std::size_t size = 0; size <= text.size(); ++size) {
-    for (char* at : {page.begin(), page.end() - size}) {
-      std::memcpy(at, text.data(), size);
-      ASSERT_EQ(tally_over<TypeParam>({at, size}), plain_loop({text.data(), size})) << size;
-    }
-  }
+  const std::string text = tally_sample(100);
+  std::vector<std::string> texts;
+  for (std::size_t size = 0; size <= text.size(); ++size) texts.push_back(text.substr(0, size));
+  EXPECT_AGREE(
+      sweep::first_disagreement_at_edges(page, texts, tallied_over<TypeParam>, tallied_plainly));
 }
 
 TEST(ByteTally, CountsPieceByPieceAsAWhole) {
-  const std::string text = sample_text(1000);
+  const std::string text = tally_sample(1000);
   ByteTally pieces;
   for (std::size_t at = 0; at < text.size(); at += 77) {
     add_json_bytes(std::string_view(text).substr(at, 77), pieces);
   }
-  EXPECT_EQ(pieces, plain_loop(text));
-  EXPECT_EQ(tally_json_bytes(text), plain_loop(text));
+  EXPECT_EQ(pieces, tallied_plainly(text));
+  EXPECT_EQ(tally_json_bytes(text), tallied_plainly(text));
 }
 
 }  // namespace

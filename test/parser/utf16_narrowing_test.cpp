@@ -4,70 +4,42 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdint>
-#include <cstring>
 #include <random>
+#include <span>
 #include <string>
 #include <vector>
 
+#include "support/alignment_sweep.h"
 #include "support/each_lanes.h"
 #include "support/guarded_page.h"
+#include "support/lane_checks.h"
 #include "support/utf16_samples.h"
 
 namespace msgscan {
 namespace {
 
-using utf16_samples::reference_lone;
+using lane_checks::narrowed_over;
+using lane_checks::narrowed_plainly;
 using utf16_samples::sample;
 
 template <class Lanes>
 class Utf16Narrowing : public testing::Test {};
 TYPED_TEST_SUITE(Utf16Narrowing, EachLanes, LanesName);
 
-template <class Lanes>
-void expect_narrowed(std::u16string_view units) {
-  std::vector<char> narrowed(units.size() + 1);
-  const NarrowedUnits n = narrow_utf16_over<Lanes>({units.data(), units.size()}, narrowed.data());
-  bool ascii = true;
-  std::uint64_t controls = 0;
-  for (std::size_t i = 0; i < units.size(); ++i) {
-    const char16_t u = units[i];
-    ascii &= u < 0x80;
-    controls += u < 0x20 ? 1 : 0;
-    ASSERT_EQ(static_cast<unsigned char>(narrowed[i]), u < 0xFF ? u : 0xFF) << i;
-  }
-  EXPECT_EQ(n.tally.ascii, ascii);
-  EXPECT_EQ(n.tally.controls, controls);
-  EXPECT_EQ(n.lone_surrogates, reference_lone(units));
-  EXPECT_EQ(n.tally, tally_json_bytes({narrowed.data(), units.size()}));
-}
-
 TYPED_TEST(Utf16Narrowing, MatchesAPlainLoopAtEveryAlignmentAndLength) {
   std::mt19937 random(20261221);
-  for (const bool odd : {false, true}) {
-    const std::u16string whole = sample(random, 300, odd);
-    for (std::size_t start = 0; start < 17; ++start) {
-      for (std::size_t size = 0; start + size <= whole.size(); size += (size < 80 ? 1 : 37)) {
-        SCOPED_TRACE(testing::Message() << "odd " << odd << " start " << start << " size " << size);
-        expect_narrowed<TypeParam>(std::u16string_view(whole).substr(start, size));
-      }
-    }
-  }
+  for (const bool odd : {false, true})
+    EXPECT_AGREE(lane_checks::narrowing_disagreement<TypeParam>(random, odd));
 }
 
 TYPED_TEST(Utf16Narrowing, ReadsNothingOutsideItsInput) {
   const GuardedPage page;
   ASSERT_TRUE(page.ready());
   std::mt19937 random(17);
-  for (std::size_t size = 0; size <= 100; ++size) {
-    const std::u16string text = sample(random, size, true);
-    const std::size_t bytes = size * sizeof(char16_t);
-    for (char* at : {page.begin(), page.end() - bytes}) {
-      std::memcpy(at, text.data(), bytes);
-      SCOPED_TRACE(testing::Message() << "size " << size << " at the end " << (at != page.begin()));
-      expect_narrowed<TypeParam>({reinterpret_cast<const char16_t*>(at), size});
-    }
-  }
+  std::vector<std::u16string> texts;
+  for (std::size_t size = 0; size <= 100; ++size) texts.push_back(sample(random, size, true));
+  EXPECT_AGREE(
+      sweep::first_disagreement_at_edges(page, texts, narrowed_over<TypeParam>, narrowed_plainly));
 }
 
 TYPED_TEST(Utf16Narrowing, PairsAcrossPiecesAndBlocks) {
@@ -99,8 +71,7 @@ TYPED_TEST(Utf16Narrowing, CountsLongRunsOfControls) {
     std::u16string units(size, u'\n');
     units[size / 3] = u'\x4e2d';
     units[size / 2] = u'\t';
-    SCOPED_TRACE(size);
-    expect_narrowed<TypeParam>(units);
+    EXPECT_EQ(narrowed_over<TypeParam>(units), narrowed_plainly(units)) << size;
   }
 }
 

@@ -9,6 +9,7 @@ const { spawnSync } = require('node:child_process');
 const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
+const { runCli } = require('../support/run-cli.js');
 
 const ROOT = path.resolve(__dirname, '..', '..');
 const BOUND_MS = 20_000;
@@ -49,12 +50,7 @@ test('msgscan --compare reads a long ICU skeleton in linear time', (t) => {
   const value = `{d, date, ::${"d'x'".repeat(80000)}}`;
   fs.writeFileSync(path.join(dir, 'en.json'), JSON.stringify({ a: value }));
   fs.writeFileSync(path.join(dir, 'de.json'), JSON.stringify({ a: value.replace('{d,', '{e,') }));
-  const child = spawnSync(process.execPath, [path.join(ROOT, 'bin', 'msgscan.js'), '--compare', 'en.json', 'de.json'], {
-    cwd: dir,
-    encoding: 'utf8',
-    timeout: BOUND_MS,
-    killSignal: 'SIGKILL',
-  });
+  const child = runCli(['--compare', 'en.json', 'de.json'], { cwd: dir, timeout: BOUND_MS, killSignal: 'SIGKILL' });
   assert.equal(child.signal, null, `killed after ${BOUND_MS} ms`);
   assert.equal(child.status, 1, child.stderr);
   assert.match(child.stdout, /unknown-placeholder: placeholder "e" is not in the base message/);

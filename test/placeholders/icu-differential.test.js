@@ -9,6 +9,7 @@ const { scanCatalog, scanCatalogFile } = require('../..');
 const { readIcu } = require('../../lib/placeholders/icu');
 const { makeRandom } = require('../support/generate.js');
 const { corpusFiles } = require('../support/common.js');
+const { textPositions } = require('../support/text-positions.js');
 
 // The parser is an ES module only: imported, so that a Node.js without require(esm) runs it too.
 let parse;
@@ -159,6 +160,7 @@ test('scanCatalog places ICU placeholders in the text through the escapes of the
   const text = `{\n${values.map((v, i) => `  "k${i}": ${written(v, random)}`).join(',\n')}\n}\n`;
   const result = scanCatalog(text, { placeholders: 'icu', ranges: true });
   const bad = new Set(result.problems.filter((p) => p.reason === 'bad-message').map((p) => p.key));
+  const { place } = textPositions(text);
   for (const [i, message] of result.entries()) {
     const expected = reference(values[i]);
     assert.equal(bad.has(message.key), expected === null, message.key);
@@ -168,7 +170,7 @@ test('scanCatalog places ICU placeholders in the text through the escapes of the
       // The raw slice decodes to the placeholder as the parser located it in the value.
       assert.equal(JSON.parse(`"${text.slice(p.start, p.end)}"`), values[i].slice(expected[j].start, expected[j].end));
       assert.equal(p.line, message.line);
-      assert.equal(p.col, message.col + Buffer.byteLength(text.slice(message.valueStart, p.start)));
+      assert.deepEqual({ line: p.line, col: p.col }, place(p.start), message.key);
     }
   }
 });

@@ -5,6 +5,7 @@
 const assert = require('node:assert/strict');
 const { test } = require('node:test');
 const { scanCatalog, compareCatalogs } = require('../..');
+const { textPositions } = require('../support/text-positions.js');
 
 // [written value, [[name, type, text at start..end]] or the bad-message's column in the value]
 function check(syntax, cases, layout = 'flat') {
@@ -25,7 +26,8 @@ function check(syntax, cases, layout = 'flat') {
       expected,
       written,
     );
-    for (const p of message.placeholders) assert.equal(p.col, message.col + Buffer.byteLength(text.slice(message.valueStart, p.start)));
+    const { place } = textPositions(text);
+    for (const p of message.placeholders) assert.deepEqual({ line: p.line, col: p.col }, place(p.start), written);
   }
 }
 

@@ -9,6 +9,7 @@ const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
 const { parse } = require('@humanwhocodes/momoa');
+const { textPositions } = require('./text-positions.js');
 
 const root = path.resolve(__dirname, '..', '..');
 const addonDir = process.env.MSGSCAN_ADDON_DIR;
@@ -42,16 +43,12 @@ function loadTestAddon() {
 // What the module must return for a well-formed catalogue: raw keys, decoded values, the line
 // and byte column of each value's opening quote (for text with LF line ends).
 function expectedEntries(text) {
-  return parse(text).body.members.map(({ name, value }) => {
-    const offset = value.loc.start.offset;
-    const lineStart = text.lastIndexOf('\n', offset - 1) + 1;
-    return {
-      key: text.slice(name.loc.start.offset + 1, name.loc.end.offset - 1),
-      value: value.value,
-      line: value.loc.start.line,
-      col: Buffer.byteLength(text.slice(lineStart, offset)) + 1,
-    };
-  });
+  const { place } = textPositions(text);
+  return parse(text).body.members.map(({ name, value }) => ({
+    key: text.slice(name.loc.start.offset + 1, name.loc.end.offset - 1),
+    value: value.value,
+    ...place(value.loc.start.offset),
+  }));
 }
 
 function plain(messages) {

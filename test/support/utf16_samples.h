@@ -1,6 +1,6 @@
 #pragma once
-// UTF-16 texts of every kind of unit, and what a plain loop makes of them, for the tests of the
-// conversions and the narrowing.
+// UTF-16 texts of every kind of unit, and what a plain loop makes of them (and of UTF-8), for
+// the tests of the conversions and the narrowing.
 
 #include <cstddef>
 #include <cstdint>
@@ -58,6 +58,48 @@ inline bool reference_lone(std::u16string_view units) {
     }
   }
   return false;
+}
+
+// UTF-8 read one byte at a time as the conversion's contract has it: a character whose bytes
+// are all there and well formed becomes its units; any other byte becomes U+FFFD on its own.
+inline std::u16string reference_utf16(std::string_view utf8) {
+  std::u16string out;
+  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(utf8[i]); };
+  const auto continues = [&](std::size_t i) { return i < utf8.size() && (byte(i) & 0xC0) == 0x80; };
+  for (std::size_t i = 0; i < utf8.size();) {
+    const unsigned char lead = byte(i);
+    std::size_t length = 1;
+    std::uint32_t cp = 0xFFFD;
+    if (lead < 0x80) {
+      cp = lead;
+    } else if (lead >= 0xC0 && lead < 0xE0 && continues(i + 1)) {
+      length = 2;
+      cp = (lead & 0x1Fu) << 6 | (byte(i + 1) & 0x3Fu);
+    } else if (lead >= 0xE0 && lead < 0xF0 && continues(i + 1) && continues(i + 2)) {
+      length = 3;
+      cp = (lead & 0x0Fu) << 12 | (byte(i + 1) & 0x3Fu) << 6 | (byte(i + 2) & 0x3Fu);
+    } else if (lead >= 0xF0 && lead < 0xF8 && continues(i + 1) && continues(i + 2) &&
+               continues(i + 3)) {
+      length = 4;
+      cp = (lead & 0x07u) << 18 | (byte(i + 1) & 0x3Fu) << 12 | (byte(i + 2) & 0x3Fu) << 6 |
+           (byte(i + 3) & 0x3Fu);
+    }
+    if (cp >= 0x10000) {
+      out += static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10));
+      out += static_cast<char16_t>(0xDC00 + ((cp - 0x10000) & 0x3FF));
+    } else {
+      out += static_cast<char16_t>(cp);
+    }
+    i += length;
+  }
+  return out;
+}
+
+inline bool reference_ascii(std::string_view bytes) {
+  for (const char c : bytes) {
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  }
+  return true;
 }
 
 // Mostly ASCII with runs of wider units, as catalogues are; `odd` adds lone surrogates.

@@ -10,9 +10,11 @@
 #include <cstdint>
 #include <ostream>
 #include <random>
+#include <span>
 #include <string>
 #include <vector>
 
+#include "support/alignment_sweep.h"
 #include "support/guarded_page.h"
 
 namespace msgscan::byte_search {
@@ -90,64 +92,133 @@ bool finds(const Backend& backend, const char* start, std::size_t length,
 
 class ByteSearch : public testing::TestWithParam<Backend> {};
 
-// Every start alignment and length, with the needle absent, alone at each position, and at each
-// position followed only by needles. The bytes around the range are all needles, so any read
-// outside it that the search believed would show as a wrong hit.
+// The offsets of the first needle that a search found in the layouts of one piece, in order
+// (-1 for none): the sweep's result.
+struct Hits {
+  std::vector<std::ptrdiff_t> at;
+  bool operator==(const Hits&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Hits& hits) {
+  for (const std::ptrdiff_t at : hits.at) out << at << ' ';
+  return out;
+}
+
+// A search as the layouts call it: the back end's, or the plain loop.
 template <std::size_t count>
-void sweep(const Backend& backend, const std::array<NeedleSet<count>, 4>& sets) {
+auto by_backend(const Backend& backend, const NeedleSet<count>& needles) {
+  return [&backend, &needles](const char* start, const char* end) {
+    return search(backend, start, end, needles);
+  };
+}
+template <std::size_t count>
+auto by_plain_loop(const NeedleSet<count>& needles) {
+  return [&needles](const char* start, const char* end) { return plain_loop(start, end, needles); };
+}
+
+// The piece as near misses with the needle absent, alone at each position, and at each position
+// followed only by needles: where `find` finds the first in each.
+template <std::size_t count, class Find>
+Hits hits_in_layouts(std::span<char> piece, const NeedleSet<count>& needles, Find find) {
+  char* const start = piece.data();
+  const std::size_t length = piece.size();
+  Hits hits;
+  const auto found = [&] {
+    const char* hit = find(start, start + length);
+    hits.at.push_back(hit ? hit - start : -1);
+  };
+  fill_near_misses(start, length, needles);
+  found();
+  for (std::size_t at = 0; at < length; ++at) {
+    const char kept = start[at];
+    start[at] = needles[at % count];
+    found();
+    start[at] = kept;
+  }
+  for (std::size_t at = length; at-- > 0;) {
+    start[at] = needles[at % count];
+    found();
+  }
+  return hits;
+}
+
+// Every start alignment and length, in the layouts above. The bytes around the range are all
+// needles, so any read outside it that the search believed would show as a wrong hit.
+template <std::size_t count>
+void expect_every_alignment(const Backend& backend, const std::array<NeedleSet<count>, 4>& sets) {
   constexpr std::size_t alignments = 64;
   constexpr std::size_t max_length = 300;
   alignas(64) std::array<char, alignments + 64 + max_length + 64> buffer;
-  for (std::size_t alignment = 0; alignment < alignments; ++alignment) {
-    const NeedleSet<count>& needles = sets[alignment % sets.size()];
-    char* const start = buffer.data() + 64 + alignment;
-    for (std::size_t length = 0; length <= max_length; ++length) {
-      for (std::size_t i = 0; i < buffer.size(); ++i) buffer[i] = needles[i % count];
-      fill_near_misses(start, length, needles);
-      ASSERT_EQ(plain_loop(start, start + length, needles), nullptr);
-      if (!finds(backend, start, length, needles, nullptr)) return;
-      for (std::size_t at = 0; at < length; ++at) {
-        const char kept = start[at];
-        start[at] = needles[at % count];
-        if (!finds(backend, start, length, needles, start + at)) return;
-        start[at] = kept;
-      }
-      for (std::size_t at = length; at-- > 0;) {
-        start[at] = needles[at % count];
-        if (!finds(backend, start, length, needles, start + at)) return;
-      }
-    }
-  }
+  char* const first = buffer.data() + 64;
+  // The needles of a piece go by its alignment; the buffer holds nothing else around it.
+  const auto laid_out = [&](std::span<char> piece, auto find_with) {
+    const NeedleSet<count>& needles =
+        sets[static_cast<std::size_t>(piece.data() - first) % sets.size()];
+    for (std::size_t i = 0; i < buffer.size(); ++i) buffer[i] = needles[i % count];
+    return hits_in_layouts(piece, needles, find_with(needles));
+  };
+  bool near_misses_only = true;  // the layouts' first: no needle anywhere in the piece
+  SCOPED_TRACE(testing::Message() << count << " needles");
+  EXPECT_AGREE(sweep::first_disagreement(
+      std::span<char>(first, alignments + max_length),
+      {.starts = alignments, .longest = max_length},
+      [&](std::span<char> piece) {
+        return laid_out(piece, [&](const NeedleSet<count>& n) { return by_backend(backend, n); });
+      },
+      [&](std::span<char> piece) {
+        Hits want = laid_out(piece, [](const NeedleSet<count>& n) { return by_plain_loop(n); });
+        near_misses_only = near_misses_only && want.at.front() == -1;
+        return want;
+      }));
+  EXPECT_TRUE(near_misses_only);
 }
 
 TEST_P(ByteSearch, EveryLengthAlignmentAndPosition) {
-  sweep(GetParam(), pairs);
-  sweep(GetParam(), triples);
+  expect_every_alignment(GetParam(), pairs);
+  expect_every_alignment(GetParam(), triples);
 }
 
+// Near misses of each length flush against either unreadable page, with no needle, one last and
+// one first.
 template <std::size_t count>
-void against_guards(const Backend& backend, const GuardedPage& page,
-                    const std::array<NeedleSet<count>, 4>& sets) {
+void expect_against_guards(const Backend& backend, const GuardedPage& page,
+                           const std::array<NeedleSet<count>, 4>& sets) {
   for (const NeedleSet<count>& needles : sets) {
+    std::vector<std::string> texts;
     for (std::size_t length = 0; length <= 300; ++length) {
-      for (char* start : {page.begin(), page.end() - length}) {
-        fill_near_misses(start, length, needles);
-        if (!finds(backend, start, length, needles, nullptr)) return;
-        if (length == 0) continue;
-        start[length - 1] = needles[count - 1];
-        if (!finds(backend, start, length, needles, start + length - 1)) return;
-        start[0] = needles[0];
-        if (!finds(backend, start, length, needles, start)) return;
-      }
+      texts.emplace_back(length, ' ');
+      fill_near_misses(texts.back().data(), length, needles);
     }
+    const auto at_the_ends = [&needles](std::span<char> piece, auto find) {
+      Hits hits;
+      char* const start = piece.data();
+      const std::size_t length = piece.size();
+      const auto found = [&] {
+        const char* hit = find(start, start + length);
+        hits.at.push_back(hit ? hit - start : -1);
+      };
+      found();
+      if (length == 0) return hits;
+      start[length - 1] = needles[count - 1];
+      found();
+      start[0] = needles[0];
+      found();
+      return hits;
+    };
+    SCOPED_TRACE(testing::Message()
+                 << count << " needles from byte " << +static_cast<unsigned char>(needles[0]));
+    EXPECT_AGREE(sweep::first_disagreement_at_edges(
+        page, texts,
+        [&](std::span<char> piece) { return at_the_ends(piece, by_backend(backend, needles)); },
+        [&](std::span<char> piece) { return at_the_ends(piece, by_plain_loop(needles)); }));
   }
 }
 
 TEST_P(ByteSearch, RangesFlushAgainstUnreadablePages) {
   const GuardedPage page;
   ASSERT_TRUE(page.ready());
-  against_guards(GetParam(), page, pairs);
-  against_guards(GetParam(), page, triples);
+  expect_against_guards(GetParam(), page, pairs);
+  expect_against_guards(GetParam(), page, triples);
 }
 
 // Longer ranges of needles and near misses mixed at random, sparse to dense.
@@ -238,7 +309,9 @@ Counted offsets(const CountedHit& got, const char* start) {
 
 // Texts of line feeds, spaces and carriage returns (passed one by one, up to the short path's
 // limit) mixed with other bytes and needles (left to the back end), at every alignment and length,
-// with needles all around the range so that a read outside it would show.
+// with needles all around the range so that a read outside it would show. The result of a piece:
+// for each density of needles, the counts for two needles and for one through the back end, and
+// for two through the public entry.
 TEST_P(ByteSearch, CountsTheLineFeedsBeforeTheFirstOfOneOrTwoNeedles) {
   const Backend& backend = GetParam();
   const auto find = [&backend](const char* from, const char* to, auto... bytes) noexcept {
@@ -248,33 +321,49 @@ TEST_P(ByteSearch, CountsTheLineFeedsBeforeTheFirstOfOneOrTwoNeedles) {
       return backend.find3(from, to, bytes...);
     }
   };
-  std::mt19937 random(99);
   constexpr std::array<char, 6> fillers{'\n', ' ', ' ', '\r', 'x', '\n'};
   std::vector<char> buffer(64 + 64 + 300 + 64);
-  for (std::size_t alignment = 0; alignment < 64; ++alignment) {
-    char* const start = buffer.data() + 64 + alignment;
-    for (std::size_t length = 0; length <= 300; ++length) {
-      for (const double density : {0.0, 0.01, 0.2}) {
-        std::bernoulli_distribution is_needle_here(density);
-        std::fill(buffer.begin(), buffer.end(), '"');
-        for (std::size_t i = 0; i < length; ++i) {
-          start[i] = is_needle_here(random) ? (random() % 2 ? '"' : '}')
-                                            : fillers[random() % fillers.size()];
-        }
-        const char* const end = start + length;
-        const NeedleSet<2> two{'"', '}'};
-        const NeedleSet<1> one{'}'};
-        const Counted want_two = counted_by_plain_loop(start, end, two);
-        const Counted want_one = counted_by_plain_loop(start, end, one);
-        const auto detail_two =
-            byte_search::detail::find_counting_lines(find, start, end, '"', '}');
-        const auto detail_one = byte_search::detail::find_counting_lines(find, start, end, '}');
-        ASSERT_EQ(offsets(detail_two, start), want_two) << "length " << length;
-        ASSERT_EQ(offsets(detail_one, start), want_one) << "length " << length;
-        ASSERT_EQ(offsets(find_first_of_counting_lines(start, end, '"', '}'), start), want_two);
-      }
+  char* const first = buffer.data() + 64;
+  // The same bytes for the back end and the plain loop: drawn from the piece's place and size.
+  const auto fill = [&](std::span<char> piece, double density) {
+    std::minstd_rand random(
+        static_cast<unsigned>((piece.data() - first) * 1000 + piece.size() * 7) +
+        static_cast<unsigned>(density * 100));
+    std::bernoulli_distribution is_needle_here(density);
+    std::fill(buffer.begin(), buffer.end(), '"');
+    for (char& byte : piece) {
+      byte =
+          is_needle_here(random) ? (random() % 2 ? '"' : '}') : fillers[random() % fillers.size()];
     }
-  }
+  };
+  constexpr std::array<double, 3> densities{0.0, 0.01, 0.2};
+  EXPECT_AGREE(sweep::first_disagreement(
+      std::span<char>(first, 64 + 300), {.starts = 64, .longest = 300},
+      [&](std::span<char> piece) {
+        std::vector<Counted> got;
+        const char* const start = piece.data();
+        const char* const end = start + piece.size();
+        for (const double density : densities) {
+          fill(piece, density);
+          got.push_back(
+              offsets(byte_search::detail::find_counting_lines(find, start, end, '"', '}'), start));
+          got.push_back(
+              offsets(byte_search::detail::find_counting_lines(find, start, end, '}'), start));
+          got.push_back(offsets(find_first_of_counting_lines(start, end, '"', '}'), start));
+        }
+        return got;
+      },
+      [&](std::span<char> piece) {
+        std::vector<Counted> want;
+        const char* const start = piece.data();
+        const char* const end = start + piece.size();
+        for (const double density : densities) {
+          fill(piece, density);
+          const Counted two = counted_by_plain_loop(start, end, NeedleSet<2>{'"', '}'});
+          want.insert(want.end(), {two, counted_by_plain_loop(start, end, NeedleSet<1>{'}'}), two});
+        }
+        return want;
+      }));
 }
 
 std::vector<Backend> backends_and_public_entry() {

@@ -2,8 +2,9 @@
 // The SIMD128 code of the WebAssembly build against plain loops: the byte search's back ends at
 // every alignment and length with the needle at every place, and the text conversions over
 // SIMD128 lanes against the same over the scalar lanes (which the native tests hold against
-// plain loops) on texts that cross every vector boundary. build/wasm/checks.wasm is the core
-// with test entry points (test/wasm/vector_checks.cpp).
+// plain loops) on texts that cross every vector boundary, and the native tests' alignment sweeps
+// run in the module. build/wasm/checks.wasm is the core with test entry points
+// (test/wasm/vector_checks.cpp).
 const assert = require('node:assert/strict');
 const fs = require('node:fs');
 const path = require('node:path');
@@ -62,6 +63,21 @@ test('each byte search back end finds the first needle at every alignment and le
       }
     }
   }
+});
+
+// The alignment sweeps of the native tests (test/support/lane_checks.h), run in the module: the
+// same plain loops on the same pieces, here against the SIMD128 lanes and the scalar ones.
+test('the text helpers agree with the plain loops on every piece of the native tests\' sweeps', { skip: !present && `${file} is missing` }, () => {
+  const m = load();
+  const sweeps = ['conversions', 'UTF-8 read back', 'malformed UTF-8', 'narrowing', 'tally'];
+  const disagreements = [];
+  for (const [check, name] of sweeps.entries()) {
+    for (const [lanes, lanesName] of ['scalar', 'SIMD128'].entries()) {
+      const found = m.checks_sweep(check, lanes);
+      if (found !== -1) disagreements.push(`${name} over ${lanesName}: ${found < 0 ? 'no such sweep' : `the piece at ${Math.floor(found / 65536)} of size ${found % 65536}`}`);
+    }
+  }
+  assert.deepEqual(disagreements, []);
 });
 
 // Units that cover each path of the conversions: ASCII, controls, two- and three-byte

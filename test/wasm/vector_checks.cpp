@@ -1,13 +1,19 @@
 // Test entry points of build/wasm/checks.wasm (scripts/build-wasm.js): the byte search's back
 // ends and the text conversions over each set of lanes, called from test/wasm/simd128.test.js,
 // which holds the SIMD128 ones against plain loops and the scalar lanes at every alignment and
-// length. `lanes` is 0 for simd::ScalarLanes, 1 for simd::NativeLanes (SIMD128 here).
+// length; and the native tests' alignment sweeps of the conversions, run here over either lanes.
+// `lanes` is 0 for simd::ScalarLanes, 1 for simd::NativeLanes (SIMD128 here).
+
+#define MSGSCAN_SWEEP_WITHOUT_GTEST 1
 
 #include <cstddef>
 #include <cstdint>
+#include <random>
 #include <span>
 #include <string_view>
 
+#include "../support/alignment_sweep.h"
+#include "../support/lane_checks.h"
 #include "parser/control_bytes.h"
 #include "parser/utf16_narrowing.h"
 #include "util/byte_search.h"
@@ -105,5 +111,42 @@ std::uint64_t checks_tally(int lanes, const char* p, std::size_t size) noexcept 
     msgscan::ByteTally tally;
     msgscan::add_json_bytes_over<decltype(l)>({p, size}, tally);
     return tally.controls | static_cast<std::uint64_t>(tally.ascii) << 40;
+  });
+}
+
+// The sweep `check` of support/lane_checks.h (0 the conversions, 1 UTF-8 read back, 2 malformed
+// UTF-8, 3 the narrowing, 4 the tally) over `lanes`, on the native tests' samples: -1 if the
+// lanes agree with the plain loops on every piece, else the first piece where they do not, as its
+// start * 65536 + its size.
+MSGSCAN_EXPORT("checks_sweep") long checks_sweep(int check, int lanes) noexcept {
+  namespace checks = msgscan::lane_checks;
+  const auto at = [](const auto& found) {
+    return found ? static_cast<long>(found->piece.start * 65536 + found->piece.size) : -1L;
+  };
+  // A sweep of units over the samples with and without lone surrogates, drawn as the tests draw
+  // them.
+  const auto both_samples = [&at](unsigned seed, auto sweep) {
+    std::mt19937 random(seed);
+    for (const bool odd : {false, true}) {
+      if (const long found = at(sweep(random, odd)); found != -1) return found;
+    }
+    return -1L;
+  };
+  return over_lanes(lanes, [&](auto l) {
+    using Lanes = decltype(l);
+    switch (check) {
+      case 0:
+        return both_samples(20261221, checks::conversions_disagreement<Lanes>);
+      case 1:
+        return both_samples(20261222, checks::widening_disagreement<Lanes>);
+      case 2:
+        return at(checks::malformed_disagreement<Lanes>());
+      case 3:
+        return both_samples(20261221, checks::narrowing_disagreement<Lanes>);
+      case 4:
+        return at(checks::tally_disagreement<Lanes>());
+      default:
+        return -2L;
+    }
   });
 }

@@ -2,13 +2,10 @@
 // Small projects written for a test: a fresh directory with the given files, and msgscan run in
 // it as a whole process.
 
-const { spawnSync } = require('node:child_process');
 const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
-
-const BIN = path.resolve(__dirname, '..', '..', '..', 'bin', 'msgscan.js');
-const { FORCE_COLOR, NO_COLOR, NODE_DISABLE_COLORS, CI, GITHUB_STEP_SUMMARY, ...plainEnv } = process.env;
+const { runCli } = require('../../support/run-cli.js');
 
 /** A new directory holding `files` (relative path -> text, or a value written as JSON). */
 function project(files) {
@@ -27,8 +24,8 @@ function write(dir, files) {
 
 /** msgscan with `args` in `cwd`: { status, stdout, stderr }. */
 function msgscan(cwd, args, env = {}) {
-  const r = spawnSync(process.execPath, [BIN, ...args], { cwd, encoding: 'utf8', env: { ...plainEnv, ...env } });
-  return { status: r.status, stdout: r.stdout, stderr: r.stderr };
+  const { status, stdout, stderr } = runCli(args, { cwd, env });
+  return { status, stdout, stderr };
 }
 
 // The findings of text output as "FILE KEY SEVERITY REASON" lines, without places and messages.

@@ -10,29 +10,14 @@ const { generateCatalogue, referenceMessages } = require('../support/catalogues.
 const { generate } = require('../support/generate.js');
 const { hostileTexts } = require('../support/hostile-texts.js');
 const { addonPath, corpusFiles, root, tempDir, underSanitizer } = require('../support/common.js');
-
-// Line starts of a text, to find any offset's line and byte column without a scan per message.
-function lineIndex(text) {
-  const starts = [0];
-  for (let i = text.indexOf('\n'); i >= 0; i = text.indexOf('\n', i + 1)) starts.push(i + 1);
-  return (offset) => {
-    let lo = 0;
-    let hi = starts.length - 1;
-    while (lo < hi) {
-      const mid = (lo + hi + 1) >> 1;
-      if (starts[mid] <= offset) lo = mid;
-      else hi = mid - 1;
-    }
-    return { line: lo + 1, col: Buffer.byteLength(text.slice(starts[lo], offset)) + 1 };
-  };
-}
+const { textPositions } = require('../support/text-positions.js');
 
 // A text as the scan gives it: U+FFFD for each lone surrogate.
 const wellFormed = (text) => text.replace(/[\ud800-\udbff](?![\udc00-\udfff])|(?<![\ud800-\udbff])[\udc00-\udfff]/g, '\ufffd');
 
 // Every message's ranges hold its tokens, and its line and column are those of its value.
 function checkPositions(text, result, what) {
-  const at = lineIndex(text);
+  const at = textPositions(text).place;
   for (const m of result) {
     assert.equal(wellFormed(JSON.parse(text.slice(m.valueStart, m.valueEnd))), m.value, what);
     assert.deepEqual({ line: m.line, col: m.col }, at(m.valueStart), `${what}: ${m.key}`);

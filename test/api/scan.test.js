@@ -9,6 +9,7 @@ const { scanJson, scanJsonFile, ...msgscan } = require('../..');
 const { hostileTexts } = require('../support/hostile-texts.js');
 const { generate } = require('../support/generate.js');
 const { addonPath, corpusFiles, forcedWasm, plain, root, tempDir } = require('../support/common.js');
+const { textPositions } = require('../support/text-positions.js');
 
 // The reference: parseJson of the package, or of the native module itself when the package runs
 // on the WebAssembly build (whose parseJson only throws).
@@ -288,7 +289,7 @@ test('complete and problem: the first place where a text departs from a flat cat
       assert.deepEqual(place, { line, col, reason }, JSON.stringify(text));
       assert.ok(severity === 'error' && message.length > 0, JSON.stringify(text));
       const { offset } = ranged.problem;
-      assert.equal(Buffer.byteLength(text.slice(text.lastIndexOf('\n', offset - 1) + 1, offset)) + 1, col);
+      assert.deepEqual(textPositions(text).place(offset), { line, col }, JSON.stringify(text));
     }
   }
 });
