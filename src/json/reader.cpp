@@ -1,9 +1,9 @@
-#include "catalog/structure_scan.h"
+#include "json/reader.h"
 
 #include <array>
 #include <cstring>
 
-#include "catalog/lone_surrogates.h"
+#include "json/lone_surrogates.h"
 #include "parser/control_bytes.h"
 #include "parser/escape_decoding.h"
 #include "parser/json_escape.h"

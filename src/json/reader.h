@@ -7,7 +7,7 @@
 // text departs from the JSON grammar ends the reading: the tape then holds every token read
 // whole before that place, and the containers still open end where the tape ends. A text that
 // JSON.parse accepts reads to its end. A `\u` escape of a lone surrogate is JSON's; its text has
-// no UTF-8 form, so it is decoded to the surrogate's generalized form (catalog/lone_surrogates.h)
+// no UTF-8 form, so it is decoded to the surrogate's generalized form (json/lone_surrogates.h)
 // and the escape's place is kept for the layouts to report.
 //
 // Token order is text order. A container's token is followed by the tokens it holds; in an
