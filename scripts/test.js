@@ -85,6 +85,7 @@ const wasmSuites = [
   'test/edits/operations.test.js',
   'test/diagnostics/messages.test.js',
   'test/diagnostics/reader_words.test.js',
+  'test/json/structure.test.js',
 ];
 
 if (addonBuilt) {

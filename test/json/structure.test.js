@@ -1,0 +1,94 @@
+'use strict';
+// The strict reader's tape as lib/structure.js decodes it, held to JSON.parse: every value the
+// tape gives, rebuilt from its tokens' ranges, is what JSON.parse reads, on random catalogues
+// with escapes, wide characters and every kind of value; and both builds hand over the same
+// record.
+const assert = require('node:assert/strict');
+const { test } = require('node:test');
+require('../..'); // hands the loaded build's reader in
+const { readStructure, decodeStructure } = require('../../lib/structure');
+
+function random(seed) {
+  let state = seed >>> 0 || 1;
+  return () => {
+    state ^= state << 13;
+    state ^= state >>> 17;
+    state ^= state << 5;
+    return (state >>> 0) / 2 ** 32;
+  };
+}
+
+const STRINGS = ['plain', 'é', '😀 pair', 'tab\t', 'quote "', '\\', '\u2028', '\ud83d'];
+function value(next, depth) {
+  const r = next();
+  if (depth < 4 && r < 0.25) {
+    const out = {};
+    for (let i = Math.floor(next() * 4); i > 0; i--) out[STRINGS[Math.floor(next() * STRINGS.length)] + i] = value(next, depth + 1);
+    return out;
+  }
+  if (depth < 4 && r < 0.35) return Array.from({ length: Math.floor(next() * 3) }, () => value(next, depth + 1));
+  if (r < 0.5) return [0, -1.5e-7, 12345, true, false, null][Math.floor(next() * 6)];
+  return STRINGS[Math.floor(next() * STRINGS.length)];
+}
+
+// The value at token i, from the tape's ranges alone.
+function rebuild(tape, text, i) {
+  const kind = tape.kind(i);
+  if (kind === 'string' || kind === 'scalar') return JSON.parse(text.slice(tape.begin(i), tape.end(i)));
+  const out = kind === 'object' ? {} : [];
+  for (let j = i + 1; j < tape.next(i); ) {
+    if (kind === 'object') {
+      const name = JSON.parse(text.slice(tape.begin(j), tape.end(j)));
+      out[name] = rebuild(tape, text, j + 1);
+      j = tape.next(j + 1);
+    } else {
+      out.push(rebuild(tape, text, j));
+      j = tape.next(j);
+    }
+  }
+  return out;
+}
+
+test('the tape rebuilds what JSON.parse reads, its ranges in UTF-16 units', () => {
+  for (let seed = 1; seed <= 400; seed++) {
+    const next = random(seed);
+    const root = {};
+    for (let i = Math.floor(next() * 5); i > 0; i--) root[`k${i}`] = value(next, 1);
+    const text = (next() < 0.2 ? '\ufeff' : '') + JSON.stringify(root, null, next() < 0.5 ? 2 : undefined);
+    const tape = readStructure(text);
+    assert.equal(tape.fault, null, `seed ${seed}`);
+    assert.deepEqual(rebuild(tape, text, 0), root, `seed ${seed}`);
+    for (let i = 0; i < tape.count; i++) {
+      if (tape.kind(i) === 'object' || tape.kind(i) === 'array') {
+        assert.equal(text[tape.end(i) - 1], tape.kind(i) === 'object' ? '}' : ']', `seed ${seed} token ${i}`);
+      }
+    }
+  }
+});
+
+test('a fault ends the tape; a reading stopped at a place reports the place', () => {
+  const text = '{"a": {"b": [1, 2,]}, "c": "d"}';
+  const tape = readStructure(text);
+  assert.deepEqual(tape.fault, { reason: 'skipped-text', offset: 17, line: 1, col: 18, expected: 'element', found: 'close-array', inString: false, open: 'array' });
+  // Containers left open end where the tape ends.
+  assert.deepEqual([0, 2, 4].map((i) => [tape.kind(i), tape.end(i), tape.next(i)]), [['object', 17, 7], ['object', 17, 7], ['array', 17, 7]]);
+  const stopped = readStructure('{"a": "b"} x', 11);
+  assert.deepEqual([stopped.fault.reason, stopped.fault.offset, stopped.fault.expected, stopped.fault.found], ['skipped-text', 11, 'nothing', 'word']);
+  const inString = readStructure('{"a": "b');
+  assert.deepEqual([inString.fault.reason, inString.fault.inString, inString.fault.open], ['unexpected-end', true, 'object']);
+  assert.equal(readStructure('[1]').count, 0);
+});
+
+test('both builds hand over the same record', () => {
+  const native = require('../../lib/native');
+  if (process.env.MSGSCAN_FORCE_WASM === '1') return; // one build loaded: nothing to compare
+  const wasm = require('../../lib/wasm');
+  const texts = ['{}', '{"a":"é😀","b":[1,{"c":"\\u0041"}]}', '{"a":"\ud800"}', '{"a": 01}', '{"a":"x\n"}', '\ufeff{"a":{"b":', ' [1]'];
+  for (const text of texts) {
+    for (const stop of [0xffffffff, 0, 3, text.length]) {
+      const [ours, theirs] = [wasm, native].map((build) => build.readStructure(text, stop));
+      assert.deepEqual(Array.from(ours), Array.from(theirs), `${JSON.stringify(text)} stopped at ${stop}`);
+      assert.equal(decodeStructure(ours).count, decodeStructure(theirs).count);
+    }
+  }
+});
