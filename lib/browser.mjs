@@ -20,7 +20,7 @@ import { useStructureBinding } from './structure.js';
 const scan = makeWasmScan(bytes);
 // The strict reader's own instance of the module, compiled on its first call.
 let structure;
-useStructureBinding((text, stop) => (structure ??= makeWasmStructure(bytes))(text, stop));
+useStructureBinding((text, stop, separator) => (structure ??= makeWasmStructure(bytes))(text, stop, separator));
 const { scanJson } = makeScanners(scan);
 const { scanCatalog } = makeCatalogScanners(scan);
 // The usage reader's own instance of the module, compiled on its first call.

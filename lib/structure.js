@@ -8,6 +8,8 @@
 //   tape.count, tape.kind(i) ('object' | 'array' | 'string' | 'scalar'), tape.begin(i),
 //   tape.end(i), tape.next(i), tape.line(i), tape.col(i), tape.escaped(i)
 //   tape.fault: null, or { reason, offset, line, col, expected, found, inString, open }
+//   tape.summary: { arrays, repeatedName, separatedName } (how many arrays; whether an object
+//   gives a decoded member name twice; whether a member name holds the separator asked about)
 // Offsets are UTF-16 units; `next` is the index past a token and all it holds; in an object the
 // tokens alternate member name, member value.
 
@@ -54,6 +56,7 @@ function layoutOf(words, namesAt) {
     names: words.slice(namesAt),
     lists,
     token: Object.fromEntries(['kind', 'flags', 'begin', 'end', 'next', 'line', 'col'].map((f) => [f, field('token', f)])),
+    summary: Object.fromEntries(['arrays', 'repeatedName', 'separatedName'].map((f) => [f, field('summary', f)])),
     fault: Object.fromEntries(
       ['present', 'reason', 'offset', 'line', 'col', 'expected', 'found', 'inString', 'open'].map((f) => [f, field('fault', f)]),
     ),
@@ -70,7 +73,7 @@ function sameNames(words, namesAt, layout) {
 /** The tape of `words`, a record of the reader. */
 function decodeStructure(words) {
   if (words[0] !== VERSION) throw new Error(`msgscan: the structure record is of version ${words[0]}, lib/structure.js reads ${VERSION}`);
-  const [, , count, stride, tokensAt, faultAt, namesAt] = words;
+  const [, , count, stride, tokensAt, faultAt, summaryAt, namesAt] = words;
   const layout = layoutOf(words, namesAt);
   const { kind, flags, begin, end, next, line, col } = layout.token;
   const kinds = layout.lists.kind;
@@ -89,9 +92,16 @@ function decodeStructure(words) {
           inString: words[faultAt + f.inString] === 1,
           open: layout.lists.open[words[faultAt + f.open]],
         };
+  const s = layout.summary;
+  const summary = {
+    arrays: words[summaryAt + s.arrays],
+    repeatedName: words[summaryAt + s.repeatedName] === 1,
+    separatedName: words[summaryAt + s.separatedName] === 1,
+  };
   return {
     count,
     fault,
+    summary,
     // The raw fields, for loops that read many tokens: words[base(i) + field].
     words,
     stride,
@@ -111,12 +121,12 @@ function decodeStructure(words) {
 /**
  * The tape of `text` read by the strict reader; with `stop` (a UTF-16 offset), of the text read
  * as if it ended there, its fault then standing at `stop` (unless it has one before) with what
- * the grammar expects there and what the whole text holds there. Null when no build has handed
- * its reader in.
+ * the grammar expects there and what the whole text holds there; `separator`, what the summary
+ * looks for in member names. Null when no build has handed its reader in.
  */
-function readStructure(text, stop) {
+function readStructure(text, stop, separator = '') {
   if (binding === null) return null;
-  return decodeStructure(binding(text, stop === undefined ? READ_WHOLE : stop));
+  return decodeStructure(binding(text, stop === undefined ? READ_WHOLE : stop, separator));
 }
 
 module.exports = { readStructure, decodeStructure, useStructureBinding };

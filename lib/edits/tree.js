@@ -42,8 +42,8 @@ function decodeString(text, start, end) {
   return raw.indexOf('\\') < 0 ? raw : JSON.parse(text.slice(start, end));
 }
 
-function readTree(text) {
-  const tape = readStructure(text);
+// `tape`: the text's tape, where the caller has read it.
+function readTree(text, tape = readStructure(text)) {
   const { words, stride, tokensAt, fields, kindCode } = tape;
   const OBJECT = kindCode.object;
   const ARRAY = kindCode.array;

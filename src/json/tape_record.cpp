@@ -1,5 +1,6 @@
 #include "json/tape_record.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <span>
@@ -15,9 +16,11 @@ inline constexpr std::array<std::string_view, 7> token_fields{"kind", "flags", "
                                                               "next", "line",  "col"};
 inline constexpr std::array<std::string_view, 9> fault_fields{
     "present", "reason", "offset", "line", "col", "expected", "found", "inString", "open"};
+inline constexpr std::array<std::string_view, 3> summary_fields{"arrays", "repeatedName",
+                                                                "separatedName"};
 inline constexpr std::array<std::string_view, 4> kind_names{"object", "array", "string", "scalar"};
 inline constexpr std::array<std::string_view, 3> open_names{"none", "object", "array"};
-inline constexpr std::uint32_t header_size = 7;
+inline constexpr std::uint32_t header_size = 8;
 inline constexpr std::uint32_t stride = token_fields.size();
 
 // The place of each token field in token_fields.
@@ -97,31 +100,100 @@ void write_tokens(const StructureScan& scan, TextPositions& positions,
   close_before(UINT32_MAX);
 }
 
+// Whether an object of the tape gives one decoded member name twice, and whether a member name
+// holds `separator` (when it is not empty). One open-addressing table of name hashes serves every
+// object: a slot counts as filled only when stamped with the object's token index, so no object
+// clears it. Nullopt when memory for the table ran out.
+struct NameSummary {
+  bool repeated = false;
+  bool separated = false;
+};
+
+std::uint32_t name_hash(std::string_view name) noexcept {
+  std::uint32_t hash = 2166136261U;
+  for (const char c : name) hash = (hash ^ static_cast<unsigned char>(c)) * 16777619U;
+  return hash;
+}
+
+std::optional<NameSummary> summarize_names(const StructureScan& scan, std::string_view text,
+                                           std::string_view separator) noexcept {
+  NameSummary summary;
+  struct Slot {
+    std::uint32_t object = UINT32_MAX;  // the object whose name fills the slot
+    std::uint32_t name = 0;             // the name's token
+  };
+  GrowableBuffer<Slot> table;
+  for (std::uint32_t i = 0; i < scan.tokens.size(); ++i) {
+    const Token& object = scan.tokens[i];
+    if (object.kind != TokenKind::object || object.link == i + 1) continue;
+    // Room for twice its names, counted by hopping over their values.
+    std::size_t names = 0;
+    for (std::uint32_t j = i + 1; j < object.link; j = scan.next(j + 1)) {
+      ++names;
+      if (j + 1 >= object.link) break;
+    }
+    std::size_t size = 16;
+    while (size < 2 * names) size *= 2;
+    if (table.size() < size) {
+      if (!table.try_resize(size)) return std::nullopt;
+      for (Slot& slot : std::span(table.data(), table.size())) slot = Slot{};
+    }
+    const std::size_t mask = size - 1;
+    for (std::uint32_t j = i + 1; j < object.link; j = scan.next(j + 1)) {
+      if (scan.tokens[j].kind != TokenKind::string) break;
+      const std::string_view name = scan.string(text, j);
+      if (!separator.empty() && name.find(separator) != std::string_view::npos) {
+        summary.separated = true;
+      }
+      for (std::size_t at = name_hash(name) & mask;; at = (at + 1) & mask) {
+        Slot& slot = table[at];
+        if (slot.object != i) {
+          slot = {i, j};
+          break;
+        }
+        if (scan.string(text, slot.name) == name) {
+          summary.repeated = true;
+          break;
+        }
+      }
+      if (j + 1 >= object.link) break;  // a name whose value the tape does not hold
+    }
+  }
+  return summary;
+}
+
 }  // namespace
 
 std::optional<GrowableBuffer<std::uint32_t>> tape_record(std::string_view text,
-                                                         std::uint32_t stop_units) noexcept {
+                                                         std::uint32_t stop_units,
+                                                         std::optional<bool> ascii,
+                                                         std::string_view separator) noexcept {
   const std::size_t stop = stop_units == read_whole ? text.size() : byte_offset(text, stop_units);
   std::optional<StructureScan> scan = scan_structure(text, stop);
   if (!scan) return std::nullopt;
   const std::size_t count = scan->tokens.size();
   const std::size_t tokens_at = header_size;
   const std::size_t fault_at = tokens_at + count * stride;
-  const std::size_t names_at = fault_at + fault_fields.size();
+  const std::size_t summary_at = fault_at + fault_fields.size();
+  const std::size_t names_at = summary_at + summary_fields.size();
 
   GrowableBuffer<std::uint32_t> out;
   GrowableBuffer<std::uint32_t> open;
-  if (!out.try_resize(names_at) || !open.try_reserve(count)) return std::nullopt;
+  // The names take some 700 words; room for them now spares the record a regrowth.
+  if (!out.try_reserve(names_at + 1024) || !out.try_resize(names_at) || !open.try_reserve(count)) {
+    return std::nullopt;
+  }
   const std::array<std::uint32_t, header_size> header{tape_record_version,
                                                       header_size,
                                                       static_cast<std::uint32_t>(count),
                                                       stride,
                                                       static_cast<std::uint32_t>(tokens_at),
                                                       static_cast<std::uint32_t>(fault_at),
+                                                      static_cast<std::uint32_t>(summary_at),
                                                       static_cast<std::uint32_t>(names_at)};
   std::copy(header.begin(), header.end(), out.data());
 
-  TextPositions positions(text, is_ascii(text));
+  TextPositions positions(text, ascii.has_value() ? *ascii : is_ascii(text));
   write_tokens(*scan, positions, {out.data() + tokens_at, count * stride}, open);
 
   std::uint32_t* fault = out.data() + fault_at;
@@ -144,10 +216,19 @@ std::optional<GrowableBuffer<std::uint32_t>> tape_record(std::string_view text,
     std::copy(fields.begin(), fields.end(), fault);
   }
 
+  const std::optional<NameSummary> summary = summarize_names(*scan, text, separator);
+  if (!summary) return std::nullopt;
+  std::uint32_t arrays = 0;
+  for (std::size_t i = 0; i < count; ++i) arrays += scan->tokens[i].kind == TokenKind::array;
+  const std::array<std::uint32_t, summary_fields.size()> summary_words{
+      arrays, summary->repeated ? 1U : 0U, summary->separated ? 1U : 0U};
+  std::copy(summary_words.begin(), summary_words.end(), out.data() + summary_at);
+
   Writer names(out);
-  names.put(7);
+  names.put(8);
   names.list("token", token_fields);
   names.list("fault", fault_fields);
+  names.list("summary", summary_fields);
   names.list("kind", kind_names);
   names.list("expected", expected_names);
   names.list("found", found_names);

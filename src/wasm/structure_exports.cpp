@@ -1,7 +1,8 @@
 // The strict reader's export of the WebAssembly build: msgscan_read_structure over UTF-8 text
-// that the caller has written into the module's memory (msgscan_allocate), with the record of
-// json/tape_record.h left there until msgscan_release_structure. The call returns the address
-// of two words, the record's address and its length in words; null when memory ran out.
+// and separator that the caller has written into the module's memory (msgscan_allocate; the
+// separator may be empty), with the record of json/tape_record.h left there until
+// msgscan_release_structure. The call returns the address of two words, the record's address
+// and its length in words; null when memory ran out.
 // lib/wasm_structure.js reads it into what the native readStructure returns.
 
 #include <cstddef>
@@ -33,10 +34,11 @@ static_assert(offsetof(StructureRecord, address) == 0 && offsetof(StructureRecor
 using msgscan::wasm::StructureRecord;
 
 MSGSCAN_EXPORT("msgscan_read_structure")
-StructureRecord* msgscan_read_structure(const char* text, std::size_t size,
-                                        std::uint32_t stop) noexcept {
+StructureRecord* msgscan_read_structure(const char* text, std::size_t size, std::uint32_t stop,
+                                        const char* separator,
+                                        std::size_t separator_size) noexcept {
   std::optional<msgscan::GrowableBuffer<std::uint32_t>> words =
-      msgscan::tape_record({text, size}, stop);
+      msgscan::tape_record({text, size}, stop, {}, {separator, separator_size});
   if (!words) return nullptr;
   void* place = msgscan::try_allocate(sizeof(StructureRecord));
   if (place == nullptr) return nullptr;

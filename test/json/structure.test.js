@@ -79,6 +79,52 @@ test('a fault ends the tape; a reading stopped at a place reports the place', ()
   assert.equal(readStructure('[1]').count, 0);
 });
 
+// The summary as a walk of the tape in JavaScript finds it: names decoded by JSON.parse.
+function modelSummary(tape, text, separator) {
+  let arrays = 0;
+  let repeatedName = false;
+  let separatedName = false;
+  for (let i = 0; i < tape.count; i++) {
+    if (tape.kind(i) === 'array') arrays++;
+    if (tape.kind(i) !== 'object') continue;
+    const names = new Set();
+    for (let j = i + 1; j < tape.next(i); j = tape.next(j + 1)) {
+      const name = JSON.parse(text.slice(tape.begin(j), tape.end(j)));
+      if (names.has(name)) repeatedName = true;
+      if (separator !== '' && name.includes(separator)) separatedName = true;
+      names.add(name);
+      if (j + 1 >= tape.next(i)) break;
+    }
+  }
+  return { arrays, repeatedName, separatedName };
+}
+
+test('the summary: arrays, a name given twice in one object (decoded), a name with the separator', () => {
+  const cases = [
+    ['{"a":"x","b":{"a":"y"}}', '.', { arrays: 0, repeatedName: false, separatedName: false }],
+    ['{"a":"x","\\u0061":"y"}', '.', { arrays: 0, repeatedName: true, separatedName: false }],
+    ['{"o":{"k":1,"k":2}}', '.', { arrays: 0, repeatedName: true, separatedName: false }],
+    ['{"a.b":"x","l":[{"a":1},[]]}', '.', { arrays: 2, repeatedName: false, separatedName: true }],
+    ['{"a.b":"x"}', '', { arrays: 0, repeatedName: false, separatedName: false }],
+    ['{"a/b":"x"}', '/', { arrays: 0, repeatedName: false, separatedName: true }],
+    // A tape cut by a fault: the names read before it.
+    ['{"a":"x","a":', '.', { arrays: 0, repeatedName: true, separatedName: false }],
+  ];
+  for (const [text, separator, summary] of cases) assert.deepEqual(readStructure(text, undefined, separator).summary, summary, text);
+  for (let seed = 1; seed <= 300; seed++) {
+    const next = random(seed);
+    let text = JSON.stringify({ a: value(next, 1), b: value(next, 1), 'c.d': value(next, 1) });
+    // A member given again right after some object's opening brace.
+    const braces = [...text.matchAll(/\{"([^"\\]*)"/g)];
+    if (braces.length > 0 && next() < 0.5) {
+      const match = braces[Math.floor(next() * braces.length)];
+      text = `${text.slice(0, match.index + 1)}"${match[1]}":0,${text.slice(match.index + 1)}`;
+    }
+    const tape = readStructure(text, undefined, '.');
+    assert.deepEqual(tape.summary, modelSummary(tape, text, '.'), `seed ${seed}: ${text}`);
+  }
+});
+
 test('both builds hand over the same record', () => {
   const native = require('../../lib/native');
   if (process.env.MSGSCAN_FORCE_WASM === '1') return; // one build loaded: nothing to compare
@@ -86,7 +132,7 @@ test('both builds hand over the same record', () => {
   const texts = ['{}', '{"a":"é😀","b":[1,{"c":"\\u0041"}]}', '{"a":"\ud800"}', '{"a": 01}', '{"a":"x\n"}', '\ufeff{"a":{"b":', ' [1]'];
   for (const text of texts) {
     for (const stop of [0xffffffff, 0, 3, text.length]) {
-      const [ours, theirs] = [wasm, native].map((build) => build.readStructure(text, stop));
+      const [ours, theirs] = [wasm, native].map((build) => build.readStructure(text, stop, '.'));
       assert.deepEqual(Array.from(ours), Array.from(theirs), `${JSON.stringify(text)} stopped at ${stop}`);
       assert.equal(decodeStructure(ours).count, decodeStructure(theirs).count);
     }
