@@ -138,3 +138,29 @@ test('both builds hand over the same record', () => {
     }
   }
 });
+
+test("a messages.json entry's declared names, read from the tape, are JSON.parse's", () => {
+  const { scanCatalog } = require('../..');
+  const NAMES = ['User', 'count', 'ÉTÉ', 'a\\u0042', 'x'];
+  for (let seed = 1; seed <= 200; seed++) {
+    const next = random(seed);
+    const pick = () => NAMES[Math.floor(next() * NAMES.length)];
+    const entries = [];
+    for (let k = Math.floor(next() * 4) + 1; k > 0; k--) {
+      const members = [`"message": "Hi $${pick()}$"`];
+      // Sometimes two `placeholders` objects (the last is read), sometimes one that is no object.
+      for (let p = Math.floor(next() * 3); p > 0; p--) {
+        members.push(`"placeholders": {${Array.from({ length: Math.floor(next() * 3) }, () => `"${pick()}": {"content": "$1"}`).join(', ')}}`);
+      }
+      if (next() < 0.2) members.push('"description": {"placeholders": {"inner": 1}}');
+      entries.push(`"e${k}": {${members.join(', ')}}`);
+    }
+    const text = `${next() < 0.2 ? '\ufeff' : ''}{${entries.join(',\n')}}`;
+    const parsed = JSON.parse(text.replace(/^\ufeff/, ''));
+    for (const message of scanCatalog(text, { layout: 'messages', placeholders: 'messages' })) {
+      const declared = parsed[message.key].placeholders;
+      const names = declared === undefined ? [] : Object.keys(declared).map((name) => name.toLowerCase());
+      assert.deepEqual([...new Set(message.declared)].sort(), [...new Set(names)].sort(), `seed ${seed}: ${text}`);
+    }
+  }
+});
