@@ -164,3 +164,20 @@ test("a messages.json entry's declared names, read from the tape, are JSON.parse
     }
   }
 });
+
+test('holders: where each object opens, up to a syntax fault; a missing parent falls back to the nearest', () => {
+  const { makeHolderOf } = require('../../lib/holders');
+  const text = '\ufeff{\n  "a": {"b": [{"c": "x"}]},\n  "é": {"d": "y"},\n  "z": {"w": 1,, "q": {}}\n}';
+  const holderOf = makeHolderOf(text);
+  const cases = [
+    [['top'], { line: 1, col: 4 }], // the root, after a byte order mark of 3 bytes
+    [['a', 'new'], { line: 2, col: 8 }],
+    [['a', 'b', 0, 'c'], { line: 2, col: 15 }],
+    [['é', 'new'], { line: 3, col: 9 }], // columns count bytes: é is two
+    [['z', 'w'], { line: 4, col: 8 }], // open when the fault came
+    [['z', 'q', 'new'], { line: 4, col: 8 }], // after the fault: its nearest parent read
+    [['a', 'missing', 'deeper'], { line: 2, col: 8 }],
+  ];
+  for (const [path, place] of cases) assert.deepEqual(holderOf(path), place, path.join('.'));
+  assert.equal(makeHolderOf('[{"a": 1}]')(['a']), undefined);
+});
