@@ -7,6 +7,7 @@
 // structured scan read as flat finds no problem but duplicate names and the very same entries;
 // where the structured scan finds a flat catalogue with no problem, so does the flat scan.
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -14,10 +15,13 @@
 #include <vector>
 
 #include "catalog/layouts.h"
-#include "catalog/text_positions.h"
 #include "fuzz_support.h"
+#include "json/reader.h"
+#include "json/tape_record.h"
+#include "json/text_positions.h"
 #include "parser/control_bytes.h"
 #include "parser/entry_spans.h"
+#include "util/utf16_offsets.h"
 
 namespace {
 
@@ -107,6 +111,32 @@ void check_positions(const msgscan::CatalogScan& scan, std::string_view text) {
 
 }  // namespace
 
+// The handed-over record: its header agrees with the tape, every token's UTF-16 range lies in
+// the text, and a reading stopped anywhere ends at or before that place.
+void check_record(const msgscan::StructureScan& s, std::string_view text, std::uint32_t stop) {
+  const std::optional<msgscan::GrowableBuffer<std::uint32_t>> whole =
+      msgscan::tape_record(text, msgscan::read_whole);
+  check(whole.has_value(), "memory enough for a small text's record");
+  const std::uint32_t* words = whole->data();
+  check(words[0] == msgscan::tape_record_version && words[2] == s.tokens.size(),
+        "the record's header names its version and the tape's tokens");
+  const std::uint32_t stride = words[3];
+  const std::uint64_t units = msgscan::utf16_length(text.data(), text.data() + text.size());
+  for (std::uint32_t i = 0; i < words[2]; ++i) {
+    const std::uint32_t* token = words + words[4] + i * stride;
+    check(token[2] <= token[3] && token[3] <= units, "a token's range lies in the text");
+    check(token[4] > i && token[4] <= words[2], "a token's next lies past it in the tape");
+  }
+  const std::optional<msgscan::GrowableBuffer<std::uint32_t>> stopped =
+      msgscan::tape_record(text, stop);
+  check(stopped.has_value(), "memory enough for a small text's record");
+  const std::uint32_t* fault = stopped->data() + (*stopped)[5];
+  // A stop inside a surrogate pair reads the pair whole.
+  check(stop >= units || fault[0] == 1, "a reading stopped inside the text reports a fault");
+  check(fault[0] == 0 || fault[2] <= std::min<std::uint64_t>(stop + 1ULL, units),
+        "a stopped reading faults no later than its stop");
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view input = msgscan_fuzz::as_text(data, size);
   if (!msgscan_fuzz::utf8_sequences_whole(input)) return 0;
@@ -120,7 +150,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const msgscan::CatalogScan& scan = *scanned;
     check_tape(scan.structure, text);
     check_layout(scan, text);
-    if (choice == msgscan::LayoutChoice::automatic) check_positions(scan, text);
+    if (choice == msgscan::LayoutChoice::automatic) {
+      check_positions(scan, text);
+      check_record(scan.structure, text, static_cast<std::uint32_t>(size / 2));
+    }
   }
 
   // Against the flat scan.

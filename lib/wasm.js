@@ -46,6 +46,8 @@ if (!fs.existsSync(file)) {
 }
 const scan = makeWasmScan(fs.readFileSync(file), { writeUnits });
 let scanUsages = (text, rules) => (scanUsages = require('./usage/wasm_usages').makeWasmUsages(fs.readFileSync(file)))(text, rules);
+let readStructure = (text, stop, separator) =>
+  (readStructure = require('./wasm_structure').makeWasmStructure(fs.readFileSync(file)))(text, stop, separator);
 
 function parseJson() {
   throw noNative('parseJson');
@@ -72,4 +74,5 @@ module.exports = {
   catalogProblemReasons: scan.catalogProblemReasons,
   catalogLayouts: scan.catalogLayouts,
   scanUsages: (text, rules) => scanUsages(text, rules),
+  readStructure: (text, stop, separator) => readStructure(text, stop, separator),
 };

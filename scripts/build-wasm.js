@@ -77,7 +77,7 @@ function sources(dir) {
     .filter((name) => name.endsWith('.cpp') && !excluded.has(`${dir}/${name}`))
     .map((name) => path.join(root, 'src', dir, name));
 }
-const core = [...sources('util'), ...sources('parser'), ...sources('catalog'), ...sources('usage'), ...sources('wasm')];
+const core = [...sources('util'), ...sources('parser'), ...sources('json'), ...sources('catalog'), ...sources('usage'), ...sources('wasm')];
 const checks = fs
   .readdirSync(path.join(root, 'test', 'wasm'))
   .filter((name) => name.endsWith('.cpp'))

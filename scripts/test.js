@@ -83,6 +83,9 @@ const wasmSuites = [
   'test/cli/hostile.test.js',
   'test/edits/model.test.js',
   'test/edits/operations.test.js',
+  'test/diagnostics/messages.test.js',
+  'test/diagnostics/reader_words.test.js',
+  'test/json/structure.test.js',
 ];
 
 if (addonBuilt) {

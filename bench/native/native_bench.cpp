@@ -28,7 +28,7 @@
 #include <utility>
 #include <vector>
 
-#include "catalog/structure_scan.h"
+#include "json/reader.h"
 #include "parser/control_bytes.h"
 #include "parser/entries.h"
 #include "parser/entry_spans.h"

@@ -5,7 +5,7 @@
 // call describedProblem where they make a problem; it adds `severity` and `message` and changes
 // nothing else. Places are UTF-16 offsets into the scanned text.
 
-// The grammar walk loads with the first syntax problem to word; most scans have none.
+// The syntax words load with the first syntax problem to word; most scans have none.
 let syntax;
 const syntaxAt = (text, at) => (syntax ??= require('./syntax.js')).syntaxAt(text, at);
 const tokenAt = (text, at) => (syntax ??= require('./syntax.js')).tokenAt(text, at);
@@ -73,7 +73,9 @@ function kindOfValue(text, at) {
 }
 
 function unexpectedEndWords(text, at) {
-  const { inString, closer } = syntaxAt(text, at);
+  const syntax = syntaxAt(text, at);
+  if (syntax === null) return null;
+  const { inString, closer } = syntax;
   if (inString) return 'file ends inside a string';
   return closer === null ? 'file ends before the catalogue starts' : `file ends before the closing \`${closer}\``;
 }
@@ -116,7 +118,7 @@ function textWords(problem, text, at) {
     case 'control-character':
       return at < text.length ? controlWords(text.charCodeAt(at)) : null;
     case 'skipped-text':
-      return syntaxAt(text, at).fault;
+      return syntaxAt(text, at)?.fault ?? null;
     case 'not-a-string':
       return at < text.length ? `value${problem.key === undefined ? '' : ` of ${quotedKey(problem.key)}`} is ${kindOfValue(text, at)}, not a string` : null;
     default:

@@ -1,39 +1,20 @@
 'use strict';
-// Where in the JSON grammar a place of a text stands, for the words of a syntax problem. The scan
-// says only that the text at a place is not JSON ("skipped-text"); whether that is a trailing
-// comma, a missing one or a comment depends on what came before. The text before a problem is
-// JSON (the scan stops at its first fault), so a walk that follows brackets, strings and the
-// expected next token is enough: no value is checked here. Places are UTF-16 offsets into the
-// scanned text; every character the walk looks for is ASCII, one unit.
+// The words of a syntax problem from what the strict reader (src/json/reader.h) says of its
+// place: what the grammar expected there and what stands there. The scans say only that the text
+// at a place is not JSON ("skipped-text"); whether that is a trailing comma, a missing one or a
+// comment depends on what came before, which the reader, read up to the place, knows. Places
+// are UTF-16 offsets into the scanned text.
 
 const { INVISIBLE } = require('./escape.js');
+const { readStructure } = require('../structure.js');
 
 const QUOTE = 0x22;
 const UNSEEN = new RegExp(`[\\x00-\\x1f\\x7f-\\x9f${INVISIBLE}]`, 'g');
 const BACKSLASH = 0x5c;
 
-// What may come next in the innermost container.
-const NAME_OR_END = 'name-or-end'; // after '{'
-const NAME = 'name'; // after ',' in an object
-const COLON = 'colon';
-const VALUE = 'value'; // after ':' in an object, or the catalogue's own value
-const VALUE_OR_END = 'value-or-end'; // after '['
-const ELEMENT = 'element'; // after ',' in an array
-const COMMA_OR_END = 'comma-or-end';
-const DONE = 'done'; // after the catalogue's closing brace
-
 const isSpace = (c) => c === 0x20 || c === 0x09 || c === 0x0a || c === 0x0d;
+const COMMA = 0x2c;
 const isWordByte = (c) => (c >= 0x30 && c <= 0x39) || (c >= 0x41 && c <= 0x5a) || (c >= 0x61 && c <= 0x7a) || c === 0x2b || c === 0x2d || c === 0x2e || c === 0x5f || c === 0x24;
-
-// The end of the string whose opening quote is at `at`, or -1 when it does not end before `stop`.
-function stringEnd(text, at, stop) {
-  for (let i = at + 1; i < stop; i++) {
-    const c = text.charCodeAt(i);
-    if (c === BACKSLASH) i += 1;
-    else if (c === QUOTE) return i + 1;
-  }
-  return -1;
-}
 
 const isHighSurrogate = (c) => c >= 0xd800 && c <= 0xdbff;
 
@@ -80,127 +61,79 @@ function quotedEnd(text, at, longest) {
   return i;
 }
 
-// The grammar's position just before `stop`: the open containers and what comes next.
-function walk(text, stop) {
-  const open = []; // '{' or '[' bytes
-  let expect = VALUE;
-  let inString = false;
-  for (let i = 0; i < stop; ) {
-    const c = text.charCodeAt(i);
-    if (isSpace(c)) {
-      i += 1;
-      continue;
-    }
-    if (c === QUOTE) {
-      const end = stringEnd(text, i, stop);
-      if (end === -1) {
-        inString = true;
-        break;
-      }
-      i = end;
-      expect = expect === NAME_OR_END || expect === NAME ? COLON : COMMA_OR_END;
-    } else if (c === 0x7b || c === 0x5b) {
-      open.push(c);
-      expect = c === 0x7b ? NAME_OR_END : VALUE_OR_END;
-      i += 1;
-    } else if (c === 0x7d || c === 0x5d) {
-      open.pop();
-      expect = open.length === 0 ? DONE : COMMA_OR_END;
-      i += 1;
-    } else if (c === 0x3a) {
-      expect = VALUE;
-      i += 1;
-    } else if (c === 0x2c) {
-      expect = open.at(-1) === 0x7b ? NAME : ELEMENT;
-      i += 1;
-    } else if (isWordByte(c)) {
-      while (i < stop && isWordByte(text.charCodeAt(i))) i += 1; // a number, true, false or null
-      expect = COMMA_OR_END;
-    } else {
-      i += 1; // not JSON; cannot stand before a problem, but the walk must go on
-    }
-  }
-  return { open, expect, inString };
-}
-
-function valueFault(text, at, token) {
-  const c = text.charCodeAt(at);
-  if (c === 0x27) return 'string in single quotes (JSON strings take double quotes)';
-  if (c === 0x2d || c === 0x2b || c === 0x2e || (c >= 0x30 && c <= 0x39)) return `malformed number \`${token}\``;
-  if (isWordByte(c)) return `\`${token}\` is not a JSON value (a string takes double quotes)`;
-  return `expected a value, found \`${token}\``;
-}
-
-function nameFault(text, at, token, after) {
-  const c = text.charCodeAt(at);
-  if (c === 0x27) return 'member name in single quotes (JSON names take double quotes)';
-  if (isWordByte(c)) return `member name \`${token}\` not in double quotes`;
+const nameWords = (found, token, after) => {
+  if (found === 'single-quote') return 'member name in single quotes (JSON names take double quotes)';
+  if (found === 'word' || found === 'number') return `member name \`${token}\` not in double quotes`;
   return `expected a member name in double quotes ${after}, found \`${token}\``;
-}
+};
 
-// A number with a leading zero: the scan reads "0" as the value and stops at the digit after it.
-function afterLeadingZero(text, at) {
-  const c = text.charCodeAt(at);
-  if (!(c >= 0x30 && c <= 0x39) || text.charCodeAt(at - 1) !== 0x30) return false;
-  const before = text.charCodeAt(at - 2);
-  return !(before >= 0x30 && before <= 0x39) && before !== 0x2e && before !== 0x65 && before !== 0x45;
-}
+const valueWords = (found, token) => {
+  if (found === 'single-quote') return 'string in single quotes (JSON strings take double quotes)';
+  if (found === 'number') return `malformed number \`${token}\``;
+  if (found === 'word') return `\`${token}\` is not a JSON value (a string takes double quotes)`;
+  return `expected a value, found \`${token}\``;
+};
 
-function fault(text, at, { open, expect }) {
-  const c = text.charCodeAt(at);
-  const token = tokenAt(text, at);
-  const inObject = open.at(-1) === 0x7b;
-  const closer = inObject ? '}' : ']';
-  const next = text.charCodeAt(at + 1);
-  if (c === 0x2f && (next === 0x2f || next === 0x2a)) return 'a comment: JSON has none';
-  switch (expect) {
-    case DONE:
+const STARTS_VALUE = new Set(['string', 'open-object', 'open-array', 'word', 'number']);
+
+// The words for the reader's fault at `at`. Past a comma after a value the reader reports what
+// follows the comma, whose token is shown.
+function faultWords(text, at, { expected, found, open }) {
+  let shown = at;
+  if (text.charCodeAt(at) === COMMA && found !== 'comma') {
+    shown += 1;
+    while (shown < text.length && isSpace(text.charCodeAt(shown))) shown += 1;
+  }
+  const token = tokenAt(text, shown);
+  if (found === 'comment') return 'a comment: JSON has none';
+  switch (expected) {
+    case 'nothing':
       return `text after the catalogue's closing \`}\`: \`${token}\``;
-    case NAME_OR_END:
-      if (c === 0x2c) return 'comma before the first member';
-      return nameFault(text, at, token, 'or `}`');
-    case NAME:
-      if (c === 0x7d) return 'trailing comma before `}`';
-      if (c === 0x2c) return 'two commas in a row';
-      return nameFault(text, at, token, 'after `,`');
-    case COLON:
+    case 'name-or-end':
+      if (found === 'comma') return 'comma before the first member';
+      return nameWords(found, token, 'or `}`');
+    case 'name':
+      if (found === 'close-object') return 'trailing comma before `}`';
+      if (found === 'comma') return 'two commas in a row';
+      return nameWords(found, token, 'after `,`');
+    case 'colon':
       return `missing \`:\` after the member name, found \`${token}\``;
-    case VALUE:
-      if (c === 0x7d || c === 0x2c) return 'missing value after `:`';
-      return valueFault(text, at, token);
-    case VALUE_OR_END:
-      if (c === 0x2c) return 'comma before the first element';
-      return valueFault(text, at, token);
-    case ELEMENT:
-      if (c === 0x5d) return 'trailing comma before `]`';
-      if (c === 0x2c) return 'two commas in a row';
-      return valueFault(text, at, token);
-    default: {
-      // COMMA_OR_END. A comma here is not JSON for what follows it: the fault is there.
-      if (c === 0x2c) {
-        let after = at + 1;
-        while (after < text.length && isSpace(text.charCodeAt(after))) after += 1;
-        if (after === text.length) return 'trailing comma at the end of the file';
-        return fault(text, after, { open, expect: inObject ? NAME : ELEMENT });
-      }
-      if (afterLeadingZero(text, at)) return 'number with a leading zero';
-      if (c === 0x7d || c === 0x5d) return `\`${token}\` where \`${closer}\` closes the ${inObject ? 'object' : 'array'}`;
-      if (c === QUOTE || c === 0x7b || c === 0x5b || isWordByte(c)) return `missing comma before \`${token}\``;
+    case 'value':
+      if (found === 'close-object' || found === 'comma') return 'missing value after `:`';
+      return valueWords(found, token);
+    case 'value-or-end':
+      if (found === 'comma') return 'comma before the first element';
+      return valueWords(found, token);
+    case 'element':
+      if (found === 'close-array') return 'trailing comma before `]`';
+      if (found === 'comma') return 'two commas in a row';
+      return valueWords(found, token);
+    case 'comma-or-end': {
+      const inObject = open === 'object';
+      const closer = inObject ? '}' : ']';
+      if (found === 'comma') return 'trailing comma at the end of the file';
+      if (found === 'leading-zero') return 'number with a leading zero';
+      if (found === 'close-object' || found === 'close-array') return `\`${token}\` where \`${closer}\` closes the ${inObject ? 'object' : 'array'}`;
+      if (STARTS_VALUE.has(found)) return `missing comma before \`${token}\``;
       return `expected \`,\` or \`${closer}\` after the value, found \`${token}\``;
     }
+    default:
+      return null;
   }
 }
 
 /**
  * The grammar at offset `at` of `text`: { fault, inString, closer }, fault being the words for
  * text that is not JSON there, inString whether a string is open there, closer the bracket that
- * closes the innermost open container (null when none is open).
+ * closes the innermost open container (null when none is open). Null when the reader departs
+ * before `at` (a place that only another reading faults at) or no build is loaded.
  */
 function syntaxAt(text, at) {
-  const state = walk(text, at);
-  const innermost = state.open.at(-1);
-  const closer = innermost === undefined ? null : innermost === 0x7b ? '}' : ']';
-  return { fault: at < text.length ? fault(text, at, state) : null, inString: state.inString, closer };
+  const tape = readStructure(text, at);
+  const fault = tape?.fault;
+  if (fault == null || fault.offset !== at) return null;
+  const closer = fault.open === 'object' ? '}' : fault.open === 'array' ? ']' : null;
+  return { fault: at < text.length ? faultWords(text, at, fault) : null, inString: fault.inString, closer };
 }
 
 module.exports = { syntaxAt, tokenAt };

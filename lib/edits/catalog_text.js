@@ -1,12 +1,18 @@
 'use strict';
 // A catalogue text opened for editing: its scan (messages with ranges, the layout used), its
-// objects (tree.js) and its style (text_style.js), both read on first use. Opening refuses a
+// objects (tree.js) and its style (text_style.js), each read on first use. Opening refuses a
 // text the scan finds a syntax problem in (ERR_MSGSCAN_SYNTAX), and, unless the operation
 // itself resolves them, one with a member name given twice or a key reached by two paths
 // (ERR_MSGSCAN_DUPLICATE_KEY): an edit of such a text cannot say which member it meant.
+//
+// Where the layout is named, the strict reader's tape alone is read first: a text it reads
+// whole, with no member name given twice in an object, none holding the separator and no array,
+// can have neither problem, and the edit needs no message object (the scan is made only if the
+// operation asks for it). Any other text is opened through the scan, which words its refusal.
 
 const { invalidArgType, invalidArgValue, editError } = require('./errors');
 const { readTree } = require('./tree');
+const { readStructure } = require('../structure');
 const { detectStyle } = require('./text_style');
 
 const LAYOUTS = ['auto', 'flat', 'nested', 'messages', 'arb'];
@@ -40,7 +46,31 @@ function readOptions(options, extra = {}) {
 
 function openCatalog(scanCatalog, text, options, { allowDuplicates = false, ranges = true } = {}) {
   if (typeof text !== 'string') throw invalidArgType('The "text" argument', 'of type string', text);
-  const scan = scanCatalog(text, { layout: options.layout, separator: options.separator, ranges });
+  const read = () => scanCatalog(text, { layout: options.layout, separator: options.separator, ranges });
+  const tape = options.layout === 'auto' ? null : plainTape(text, options.separator, allowDuplicates);
+  if (tape !== null) {
+    let scan;
+    let root;
+    let style;
+    return {
+      text,
+      get scan() {
+        return (scan ??= read());
+      },
+      layout: options.layout,
+      separator: options.separator,
+      // Every key is its path joined: no name holds the separator, no array is there.
+      plain: !allowDuplicates,
+      tape,
+      get root() {
+        return (root ??= readTree(text, tape));
+      },
+      get style() {
+        return (style ??= detectStyle(text, this.root));
+      },
+    };
+  }
+  const scan = read();
   for (const problem of scan.problems) {
     const at = `at line ${problem.line}, column ${problem.col}`;
     const fields = { reason: problem.reason, line: problem.line, col: problem.col, offset: problem.offset };
@@ -62,6 +92,7 @@ function openCatalog(scanCatalog, text, options, { allowDuplicates = false, rang
     scan,
     layout: scan.layout,
     separator: options.separator,
+    plain: false,
     get root() {
       return (root ??= readTree(text));
     },
@@ -69,6 +100,41 @@ function openCatalog(scanCatalog, text, options, { allowDuplicates = false, rang
       return (style ??= detectStyle(text, this.root));
     },
   };
+}
+
+// The tape of a text that the reader reads whole and whose member names can give no duplicate
+// or colliding key (with `allowDuplicates`, any names); null for any other text.
+function plainTape(text, separator, allowDuplicates) {
+  const tape = readStructure(text, undefined, separator);
+  if (tape === null || tape.fault !== null) return null;
+  const { arrays, repeatedName, separatedName } = tape.summary;
+  if (!allowDuplicates && (arrays > 0 || repeatedName || separatedName)) return null;
+  return tape;
+}
+
+// The tape index of the name of the member `name` of the object at tape index `object`, or -1.
+function tapeMember(text, tape, object, name) {
+  const end = tape.next(object);
+  for (let i = object + 1; i < end; i = tape.next(i + 1)) {
+    const start = tape.begin(i) + 1;
+    const same = tape.escaped(i)
+      ? JSON.parse(text.slice(start - 1, tape.end(i))) === name
+      : tape.end(i) - 1 - start === name.length && text.startsWith(name, start);
+    if (same) return i;
+  }
+  return -1;
+}
+
+// The tape index of the object that holds the last segment of `path`, following the others
+// through objects; -1 where one is missing or not an object.
+function tapeHolder(text, tape, path) {
+  let object = 0;
+  for (let d = 0; d < path.length - 1; d++) {
+    const name = tapeMember(text, tape, object, path[d]);
+    if (name < 0 || tape.kind(name + 1) !== 'object') return -1;
+    object = name + 1;
+  }
+  return object;
 }
 
 const LONE_SURROGATE = /[\uD800-\uDBFF](?![\uDC00-\uDFFF])|(?<![\uD800-\uDBFF])[\uDC00-\uDFFF]/;
@@ -93,6 +159,7 @@ function resolvePath(doc, key, what) {
     for (const segment of key) if (typeof segment === 'string') checkWellFormed(segment, `argument '${what}'`);
   } else if (typeof key === 'string') {
     if (doc.layout !== 'nested') path = [key];
+    else if (doc.plain) path = key.split(doc.separator);
     else path = doc.scan.find((message) => message.key === key)?.path ?? key.split(doc.separator);
   } else {
     throw invalidArgType(`The "${what}" argument`, 'of type string or an instance of Array', key);
@@ -133,4 +200,4 @@ function keyText(path, separator) {
   return path.join(separator);
 }
 
-module.exports = { readOptions, openCatalog, resolvePath, locate, keyText, checkWellFormed };
+module.exports = { readOptions, openCatalog, resolvePath, locate, keyText, checkWellFormed, tapeMember, tapeHolder };

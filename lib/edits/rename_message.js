@@ -8,9 +8,9 @@
 // messages, under a message or as another path's key (ERR_MSGSCAN_KEY_EXISTS).
 
 const { invalidArgValue, editError } = require('./errors');
-const { readOptions, openCatalog, resolvePath, locate, keyText } = require('./catalog_text');
+const { readOptions, openCatalog, resolvePath, locate, keyText, tapeMember, tapeHolder } = require('./catalog_text');
 const { Plan } = require('./plan');
-const { encodeString } = require('./text_style');
+const { encodeString, escapesNonAscii, upperHex } = require('./text_style');
 const { memberChain } = require('./build_text');
 const { checkOrder, placeAfter, lastNamed } = require('./placement');
 const { skipSpace, stringEnd } = require('./tree');
@@ -26,7 +26,7 @@ function makeRenameMessage(scanCatalog) {
     if (startsWith(toPath, fromPath)) {
       throw invalidArgValue("argument 'to'", `must not be "${fromKey}" or lie inside it`, to);
     }
-    const quick = renameInPlace(doc, fromPath, toPath, toKey);
+    const quick = doc.plain ? renameInTape(doc, fromPath, toPath) : renameInPlace(doc, fromPath, toPath, toKey);
     if (quick !== undefined) return quick;
 
     const source = locate(doc.root, fromPath);
@@ -37,7 +37,7 @@ function makeRenameMessage(scanCatalog) {
     const taken =
       target.found ||
       blocked ||
-      doc.scan.some((message) => message.key === toKey) ||
+      keyTaken(doc, toPath, toKey) ||
       (doc.layout === 'arb' && lastNamed(doc.root.members, `@${toPath[0]}`) >= 0);
     if (taken) throw editError('ERR_MSGSCAN_KEY_EXISTS', `The catalogue already has "${toKey}"`, { key: toKey });
     const node = target.nodes[depth];
@@ -78,6 +78,29 @@ function renameInPlace(doc, fromPath, toPath, toKey) {
   return [{ offset: message.keyStart, length: message.keyEnd - message.keyStart, content: `"${name}"` }];
 }
 
+// A rename within one object of a plain text, found on its tape alone: its member names are
+// unique in each object and none holds the separator, so the member's own name token is the one
+// edit when the object has no member named `to`; undefined for anything else (another object,
+// a name that exists or holds the separator, the `arb` layout's metadata).
+function renameInTape(doc, fromPath, toPath) {
+  const depth = fromPath.length - 1;
+  if (doc.layout === 'arb' || toPath.length !== fromPath.length || !startsWith(toPath, fromPath.slice(0, depth))) return undefined;
+  const name = toPath[depth];
+  if (typeof name !== 'string' || typeof fromPath[depth] !== 'string' || name.includes(doc.separator)) return undefined;
+  const { text, tape } = doc;
+  const object = tapeHolder(text, tape, fromPath);
+  if (object < 0) return undefined;
+  const member = tapeMember(text, tape, object, fromPath[depth]);
+  if (member < 0 || tapeMember(text, tape, object, name) >= 0) return undefined;
+  const start = tape.begin(member);
+  return [{ offset: start, length: tape.end(member) - start, content: encodeString(name, nameStyle(text)) }];
+}
+
+// What encodeString needs of the file's style, without its objects.
+function nameStyle(text) {
+  return { escapeNonAscii: escapesNonAscii(text), upperHex: upperHex(text) };
+}
+
 // Whether a member name of the text holds a \u escape: a string token with one that a colon
 // follows. (Such escapes are rare; each costs a look at the end of its token.)
 function hasEscapedName(text) {
@@ -86,6 +109,13 @@ function hasEscapedName(text) {
     if (text.charCodeAt(skipSpace(text, end)) === 0x3a) return true;
   }
   return false;
+}
+
+// Whether a message of another path has the key `toKey`. In a plain text a key is its path
+// joined, so only a `to` whose names hold the separator can meet another path's key.
+function keyTaken(doc, toPath, toKey) {
+  if (doc.plain && !toPath.some((segment) => typeof segment === 'string' && segment.includes(doc.separator))) return false;
+  return doc.scan.some((message) => message.key === toKey);
 }
 
 function renameMetadata(doc, plan, fromPath, toPath) {

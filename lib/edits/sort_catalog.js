@@ -73,6 +73,8 @@ class Sorter {
     this.ranks = ranks;
     this.deep = doc.layout === 'nested' || doc.layout === 'flat';
     this.arb = doc.layout === 'arb';
+    // By name alone: no rank to look up (so no path prefix to build) and no ARB grouping.
+    this.byName = ranks === undefined && !this.arb;
   }
 
   // The edits of `node` and what it holds, at `prefix` (the node's path joined with NUL).
@@ -89,7 +91,7 @@ class Sorter {
     }
     if (!this.deep) return;
     for (const member of node.members) {
-      if (member.value !== undefined) this.collect(member.value, childPrefix(prefix, member.name), out);
+      if (member.value !== undefined) this.collect(member.value, this.byName ? undefined : childPrefix(prefix, member.name), out);
     }
   }
 
@@ -98,6 +100,7 @@ class Sorter {
     const { members } = node;
     const count = members.length;
     if (node.kind !== 'object' || count < 2 || (!this.deep && node.depth > 0)) return undefined;
+    if (this.byName) return nameOrder(members);
     const keys = new Array(count);
     for (let k = 0; k < count; k++) keys[k] = this.sortKey(members[k].name, prefix);
     let sorted = true;
@@ -138,7 +141,7 @@ class Sorter {
     const { text } = this.doc;
     const value = member.value;
     if (value === undefined || !this.deep || value.members.length === 0) return text.slice(member.keyStart, member.valueEnd);
-    const inner = childPrefix(prefix, member.name);
+    const inner = this.byName ? undefined : childPrefix(prefix, member.name);
     const { members } = value;
     const order = this.order(value, inner) ?? members.map((_, index) => index);
     return (
@@ -151,6 +154,35 @@ class Sorter {
 
 function childPrefix(prefix, name) {
   return prefix === undefined ? String(name) : `${prefix}\u0000${name}`;
+}
+
+// The member indices in code-unit order of their names (stable), or undefined when that is
+// their order now: what the keys compare to when there are neither ranks nor ARB groups.
+function nameOrder(members) {
+  const count = members.length;
+  let sorted = true;
+  for (let k = 1; k < count && sorted; k++) sorted = members[k - 1].name <= members[k].name;
+  if (sorted) return undefined;
+  // The default sort compares code units, as `<` does, and runs without a comparator's calls;
+  // members of one name then take their places in text order.
+  const names = new Array(count);
+  const indices = new Map();
+  for (let k = 0; k < count; k++) {
+    const name = members[k].name;
+    names[k] = name;
+    const same = indices.get(name);
+    if (same === undefined) indices.set(name, k);
+    else if (typeof same === 'number') indices.set(name, [same, k]);
+    else same.push(k);
+  }
+  names.sort();
+  const order = new Array(count);
+  for (let slot = 0; slot < count; ) {
+    const same = indices.get(names[slot]);
+    if (typeof same === 'number') order[slot++] = same;
+    else for (const k of same) order[slot++] = k;
+  }
+  return order;
 }
 
 class SortKey {

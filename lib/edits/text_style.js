@@ -68,7 +68,7 @@ function encodeString(value, style) {
   });
 }
 
-module.exports = { detectStyle, lineIndent, encodeString };
+module.exports = { detectStyle, lineIndent, encodeString, escapesNonAscii, upperHex };
 
 // The white space that opens the line holding `offset`.
 function lineLead(text, offset) {

@@ -1,9 +1,9 @@
 'use strict';
 // The objects and arrays of a catalogue text with the range of every member, for edits that
 // must find a member's neighbours, its containing object and that object's braces, which the
-// scan does not report. The walk trusts the grammar: it runs only on texts whose scan found no
-// syntax problem, so it checks nothing and only finds where tokens end. It keeps its own stack
-// (no recursion), so any depth that the scan reads walks too.
+// scan does not report: decoded from the strict reader's tape (lib/structure.js), which has
+// every token's range. It runs only on texts whose scan found no syntax problem, and keeps its
+// own stack (no recursion), so any depth that the scan reads decodes too.
 //
 // A node is { kind: 'object' | 'array', open, close, depth, parent, member, members } with
 // `open` and `close` the offsets of its brackets, `member` the member of `parent` that holds it
@@ -11,13 +11,9 @@
 // `name` decoded (an array element's index, with keyStart = keyEnd = valueStart), `value` the
 // node of an object or array value, else undefined. Offsets are UTF-16 units, ends exclusive.
 
-const QUOTE = 0x22;
+const { readStructure } = require('../structure');
+
 const BACKSLASH = 0x5c;
-const OPEN_BRACE = 0x7b;
-const CLOSE_BRACE = 0x7d;
-const OPEN_BRACKET = 0x5b;
-const CLOSE_BRACKET = 0x5d;
-const COMMA = 0x2c;
 
 function isSpace(code) {
   return code === 0x20 || code === 0x0a || code === 0x0d || code === 0x09 || code === 0xfeff;
@@ -46,53 +42,42 @@ function decodeString(text, start, end) {
   return raw.indexOf('\\') < 0 ? raw : JSON.parse(text.slice(start, end));
 }
 
-// The end of a number or literal that starts at `i`.
-function literalEnd(text, i) {
-  for (;;) {
-    const code = text.charCodeAt(i);
-    if (i >= text.length || code === COMMA || code === CLOSE_BRACE || code === CLOSE_BRACKET || isSpace(code)) return i;
-    i++;
-  }
-}
-
-function readTree(text) {
-  const open = skipSpace(text, 0);
-  const root = { kind: 'object', open, close: -1, depth: 0, parent: undefined, member: undefined, members: [] };
-  let node = root;
-  let i = open + 1;
-  while (node !== undefined) {
-    i = skipSpace(text, i);
-    const code = text.charCodeAt(i);
-    if (code === COMMA) {
-      i++;
-      continue;
+// `tape`: the text's tape, where the caller has read it.
+function readTree(text, tape = readStructure(text)) {
+  const { words, stride, tokensAt, fields, kindCode } = tape;
+  const OBJECT = kindCode.object;
+  const ARRAY = kindCode.array;
+  const token = (i, field) => words[tokensAt + i * stride + field];
+  const root = { kind: 'object', open: token(0, fields.begin), close: token(0, fields.end) - 1, depth: 0, parent: undefined, member: undefined, members: [] };
+  // The open containers, with the index past their tokens.
+  const nodes = [root];
+  const ends = [token(0, fields.next)];
+  for (let i = 1; i < tape.count; ) {
+    while (i >= ends[ends.length - 1]) {
+      nodes.pop();
+      ends.pop();
     }
-    if (code === CLOSE_BRACE || code === CLOSE_BRACKET) {
-      node.close = i++;
-      if (node.member !== undefined) node.member.valueEnd = i;
-      node = node.parent;
-      continue;
-    }
+    const node = nodes[nodes.length - 1];
     let member;
     if (node.kind === 'object') {
-      const keyEnd = stringEnd(text, i);
-      const valueStart = skipSpace(text, skipSpace(text, keyEnd) + 1);
-      member = { name: decodeString(text, i, keyEnd), keyStart: i, keyEnd, valueStart, valueEnd: -1, value: undefined };
-      i = valueStart;
+      const keyStart = token(i, fields.begin);
+      const keyEnd = token(i, fields.end);
+      const name = (token(i, fields.flags) & 1) === 0 ? text.slice(keyStart + 1, keyEnd - 1) : JSON.parse(text.slice(keyStart, keyEnd));
+      i++;
+      member = { name, keyStart, keyEnd, valueStart: token(i, fields.begin), valueEnd: token(i, fields.end), value: undefined };
     } else {
-      member = { name: node.members.length, keyStart: i, keyEnd: i, valueStart: i, valueEnd: -1, value: undefined };
+      const start = token(i, fields.begin);
+      member = { name: node.members.length, keyStart: start, keyEnd: start, valueStart: start, valueEnd: token(i, fields.end), value: undefined };
     }
     node.members.push(member);
-    const first = text.charCodeAt(i);
-    if (first === OPEN_BRACE || first === OPEN_BRACKET) {
-      const kind = first === OPEN_BRACE ? 'object' : 'array';
-      const child = { kind, open: i, close: -1, depth: node.depth + 1, parent: node, member, members: [] };
+    const kind = token(i, fields.kind);
+    if (kind === OBJECT || kind === ARRAY) {
+      const child = { kind: kind === OBJECT ? 'object' : 'array', open: member.valueStart, close: member.valueEnd - 1, depth: node.depth + 1, parent: node, member, members: [] };
       member.value = child;
-      node = child;
-      i++;
-    } else {
-      member.valueEnd = i = first === QUOTE ? stringEnd(text, i) : literalEnd(text, i);
+      nodes.push(child);
+      ends.push(token(i, fields.next));
     }
+    i++;
   }
   return root;
 }

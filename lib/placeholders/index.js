@@ -10,6 +10,7 @@ const { readVue } = require('./vue');
 const { readMessages } = require('./messages');
 
 const { SYNTAX_NAMES: SYNTAXES } = require('../syntaxes');
+const { readStructure } = require('../structure');
 const READERS = { icu: readIcu, i18next: readI18next, vue: readVue, messages: readMessages };
 // Values that cannot hold a placeholder of the syntax, nor a fault of it: most of a catalogue.
 const PLAIN = {
@@ -39,9 +40,7 @@ function chooseSyntax(syntax, layout, text) {
   return 'icu';
 }
 
-const QUOTE = 0x22;
 const COLON = 0x3a;
-const BACKSLASH = 0x5c;
 
 function isJsonSpace(c) {
   return c === 0x20 || c === 0x09 || c === 0x0a || c === 0x0d;
@@ -67,18 +66,6 @@ function entrySyntax(text, valueStart) {
   return before === 0x7b || before === 0x2c ? 'icu' : 'messages';
 }
 
-// The offset of the quote that closes the string opening at `quote`, or -1 when it is not closed
-// before `limit` or a line end.
-function stringEnd(text, quote, limit) {
-  for (let i = quote + 1; i < limit; i++) {
-    const c = text.charCodeAt(i);
-    if (c === QUOTE) return i;
-    if (c === BACKSLASH) i++;
-    else if (c === 0x0a || c === 0x0d) return -1;
-  }
-  return -1;
-}
-
 function memberName(raw) {
   if (!raw.includes('\\')) return raw;
   try {
@@ -88,60 +75,43 @@ function memberName(raw) {
   }
 }
 
-// The names that one entry of a messages.json declares in its `placeholders` object, lower-cased
-// as the browser compares them (of the last such member, as JSON.parse keeps it). The entry is
-// read from its own text, the object opening at `open`, and no further than `limit` (the next
-// entry): a byte order mark, a syntax fault elsewhere in the file or a second entry of the same
-// name does not change what this one declares.
-function entryDeclared(text, open, limit) {
-  let names = [];
-  let depth = 0;
-  let member = null; // the entry's member whose value is being read
-  let inPlaceholders = false;
-  for (let i = open; i < limit; i++) {
-    const c = text.charCodeAt(i);
-    if (c === QUOTE) {
-      const end = stringEnd(text, i, limit);
-      if (end < 0) break;
-      let next = end + 1;
-      while (next < limit && isJsonSpace(text.charCodeAt(next))) next++;
-      if (text.charCodeAt(next) === COLON) {
-        if (depth === 1) member = text.slice(i + 1, end);
-        else if (depth === 2 && inPlaceholders) names.push(memberName(text.slice(i + 1, end)).toLowerCase());
-      }
-      i = end;
-    } else if (c === 0x7b || c === 0x5b) {
-      depth++;
-      if (depth === 2 && c === 0x7b && member === 'placeholders') {
-        inPlaceholders = true;
-        names = [];
-      }
-    } else if (c === 0x7d || c === 0x5d) {
-      depth--;
-      if (depth <= 1) inPlaceholders = false;
-      if (depth <= 0) break;
+// The declared names of every entry: those of the members of its `placeholders` object (of the
+// last such object, as JSON.parse keeps it), lower-cased as the browser compares them, read
+// from the strict reader's tape of the text, made on the first entry that asks. The entry is
+// the object after its name's token (keyEnds[k]); a text that names no `placeholders` is not
+// read at all.
+function makeDeclared(text, keyEnds) {
+  if (!text.includes('"placeholders"')) return () => [];
+  let tape;
+  let byEnd; // the tape index of each member name of the root, by where its token ends
+  return (k) => {
+    if (tape === undefined) {
+      tape = readStructure(text);
+      byEnd = new Map();
+      if (tape !== null && tape.count > 0 && tape.kind(0) === 'object') eachName(tape, 0, (i) => byEnd.set(tape.end(i), i));
     }
-  }
-  return names;
+    const name = byEnd.get(keyEnds[k]);
+    const entry = name + 1;
+    if (name === undefined || entry >= tape.next(0) || tape.kind(entry) !== 'object') return [];
+    let names = [];
+    eachName(tape, entry, (j) => {
+      const value = j + 1;
+      if (value >= tape.next(entry) || tape.kind(value) !== 'object' || text.slice(tape.begin(j) + 1, tape.end(j) - 1) !== 'placeholders') return;
+      names = [];
+      eachName(tape, value, (d) => names.push(memberName(text.slice(tape.begin(d) + 1, tape.end(d) - 1)).toLowerCase()));
+    });
+    return names;
+  };
 }
 
-// The declared names of every entry, each read from its own object: the one after its name's
-// token (keyEnds[k]), up to the next entry's name. An entry whose text does not name
-// `placeholders` is not read at all.
-function makeDeclared(text, keyEnds) {
-  let mention = text.indexOf('"placeholders"');
-  return (k) => {
-    let open = keyEnds[k];
-    while (open < text.length && isJsonSpace(text.charCodeAt(open))) open++;
-    if (text.charCodeAt(open) !== COLON) return [];
-    open++;
-    while (open < text.length && isJsonSpace(text.charCodeAt(open))) open++;
-    if (text.charCodeAt(open) !== 0x7b) return [];
-    const limit = k + 1 < keyEnds.length ? keyEnds[k + 1] : text.length;
-    if (mention >= 0 && mention < open) mention = text.indexOf('"placeholders"', open);
-    if (mention < 0 || mention >= limit) return [];
-    return entryDeclared(text, open, limit);
-  };
+// `visit(i)` for the tape index of each member name of the object at `object`, in text order
+// (the last may have no value, where a fault cut the tape).
+function eachName(tape, object, visit) {
+  const end = tape.next(object);
+  for (let i = object + 1; i < end; i = tape.next(i + 1)) {
+    visit(i);
+    if (i + 1 >= end) break;
+  }
 }
 
 // The raw offset, in the text, of each decoded offset of a value whose token holds escapes:

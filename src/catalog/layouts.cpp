@@ -11,8 +11,8 @@
 
 #include "catalog/layouts/registry.h"
 #include "catalog/layouts/walk.h"
-#include "catalog/lone_surrogates.h"
 #include "catalog/name_table.h"
+#include "json/lone_surrogates.h"
 
 namespace msgscan {
 namespace {

@@ -1,5 +1,5 @@
 #pragma once
-// The messages of a catalogue, read from the tape of its strict scan (structure_scan.h) by the
+// The messages of a catalogue, read from the tape of its strict scan (json/reader.h) by the
 // layout that it has or that the caller names. Each layout is a file of catalog/layouts/ with a
 // line in its registry (registry.h); the walk they share (layouts/walk.h) makes the paths and
 // finds the duplicates, lone surrogates and containers too deep.
@@ -31,7 +31,7 @@
 #include <optional>
 #include <string_view>
 
-#include "catalog/structure_scan.h"
+#include "json/reader.h"
 #include "problems/problem.h"
 #include "util/growable_buffer.h"
 
@@ -87,7 +87,7 @@ struct CatalogScan {
 
 // `text`: UTF-8, shorter than 4 GiB. `separator` joins a path into a key (for key collisions).
 // `marked`: the text is a UTF-16 string's, whose lone surrogates mark_lone_surrogates wrote in
-// their generalized form (catalog/lone_surrogates.h): member names that hold one are reported,
+// their generalized form (json/lone_surrogates.h): member names that hold one are reported,
 // and two different ones are different names. The caller unmarks the text before it reads keys
 // out of it; the scan's decoded texts hold U+FFFD for every lone surrogate.
 std::optional<CatalogScan> scan_catalog(std::string_view text, LayoutChoice choice,

@@ -15,7 +15,7 @@
 #include <string_view>
 
 #include "catalog/layouts.h"
-#include "catalog/text_positions.h"
+#include "json/text_positions.h"
 #include "util/growable_buffer.h"
 
 namespace msgscan {

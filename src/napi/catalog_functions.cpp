@@ -10,9 +10,9 @@
 
 #include "catalog/layouts.h"
 #include "catalog/layouts/registry.h"
-#include "catalog/lone_surrogates.h"
 #include "catalog/message_stream.h"
-#include "catalog/text_positions.h"
+#include "json/lone_surrogates.h"
+#include "json/text_positions.h"
 #include "napi/decoded_run.h"
 #include "napi/function_parts.h"
 #include "napi/host_api.h"

@@ -1,7 +1,7 @@
 // The module's exports, in the order they stand on `exports`: the three that a catalogue reader
 // uses first (parseJson, parseJsonFile, Message), then the scans behind scanJson and scanJsonFile
-// and what their results mean, then the structured catalogue scan's, then the usage reader's.
-// Registration (registration.h) puts them there for every environment.
+// and what their results mean, then the structured catalogue scan's, then the usage reader's, then
+// the strict reader's. Registration (registration.h) puts them there for every environment.
 
 #include "napi/catalog_functions.h"
 #include "napi/message_class.h"
@@ -11,6 +11,8 @@
 
 namespace msgscan::napi {
 napi_value scan_usages(napi_env env, napi_callback_info info) noexcept;  // usage_functions.cpp
+napi_value read_structure(napi_env env,
+                          napi_callback_info info) noexcept;  // structure_functions.cpp
 namespace {
 
 napi_value register_module(napi_env env, napi_value exports) noexcept {
@@ -39,6 +41,8 @@ napi_value register_module(napi_env env, napi_value exports) noexcept {
     value_export("catalogProblemReasons", create_catalog_problem_reasons),
     value_export("catalogLayouts", create_catalog_layouts),
     function_export("scanUsages", scan_usages, "Failed to register function `scanUsages`"),
+    // The strict reader's tape and fault, for lib/structure.js.
+    function_export("readStructure", read_structure, "Failed to register function `readStructure`"),
   };
   return register_exports(env, exports, table);
 }

@@ -19,9 +19,9 @@
 
 #include "catalog/layouts.h"
 #include "catalog/layouts/registry.h"
-#include "catalog/lone_surrogates.h"
 #include "catalog/message_stream.h"
-#include "catalog/text_positions.h"
+#include "json/lone_surrogates.h"
+#include "json/text_positions.h"
 #include "parser/control_bytes.h"
 #include "parser/departure.h"
 #include "parser/entry_spans.h"
@@ -130,7 +130,7 @@ struct OutOfMemory {};
 
 // The catalogue scan of `text` (UTF-8) and what it found, recorded.
 // `marked`: the text, a block of the caller's own, has its lone surrogates marked
-// (catalog/lone_surrogates.h); they are unmarked in place once scanned, before keys are read.
+// (json/lone_surrogates.h); they are unmarked in place once scanned, before keys are read.
 ScanRecord* collect_catalog(std::string_view text, bool ascii, LayoutChoice layout,
                             std::string_view separator, bool marked = false) noexcept {
   ScanRecord* record = new_record();

@@ -9,8 +9,8 @@
 
 #include "catalog/layouts.h"
 #include "catalog/layouts/registry.h"
-#include "catalog/structure_scan.h"
-#include "catalog/text_positions.h"
+#include "json/reader.h"
+#include "json/text_positions.h"
 
 namespace msgscan {
 namespace {

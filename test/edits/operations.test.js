@@ -157,6 +157,8 @@ test('sortCatalog: every object by key, or a base\'s order; ARB metadata after i
       '{\n  "a": "A",\n  "b": {\n    "x": "X",\n    "y": "Y"\n  }\n}',
     ],
     ['code-unit order', 'sortCatalog', '{"b": "1", "B": "2", "é": "3", "a": "4"}', [], '{"B": "2", "a": "4", "b": "1", "é": "3"}'],
+    ['code-unit order past the BMP', 'sortCatalog', '{"\uffff": "1", "😀": "2", "Z": "3"}', [{ layout: 'flat' }], '{"Z": "3", "😀": "2", "\uffff": "1"}'],
+    ['a name given twice keeps its members in text order', 'sortCatalog', '{"b": "1", "a": "x", "b": "2", "a": "y"}', [{ layout: 'nested' }], '{"a": "x", "a": "y", "b": "1", "b": "2"}'],
     ['a base\'s order, the rest after it by key', 'sortCatalog', '{"c": "C", "b": "B", "a": "A", "d": "D"}', [{ order: ['d', 'b'] }], '{"d": "D", "b": "B", "a": "A", "c": "C"}'],
     ['sorted already: no edits', 'sortCatalog', NESTED, [], NESTED],
     [

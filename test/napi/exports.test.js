@@ -21,6 +21,7 @@ test('the library exports parseJson, parseJsonFile and Message first, in that or
     'catalogProblemReasons',
     'catalogLayouts',
     'scanUsages',
+    'readStructure',
   ]);
   for (const name of Reflect.ownKeys(msgscan)) {
     if (typeof msgscan[name] === 'function') assert.equal(msgscan[name].name, name);

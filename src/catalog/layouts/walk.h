@@ -31,7 +31,7 @@
 
 #include "catalog/layouts.h"
 #include "catalog/name_table.h"
-#include "catalog/structure_scan.h"
+#include "json/reader.h"
 #include "util/growable_buffer.h"
 
 namespace msgscan {
@@ -142,7 +142,7 @@ class Walk {
   GrowableBuffer<std::uint32_t> names_;  // pairwise objects' names
   NameTable large_objects_;
   bool duplicates_ = false;
-  bool marked_;  // the text may hold raw lone surrogates, marked (catalog/lone_surrogates.h)
+  bool marked_;  // the text may hold raw lone surrogates, marked (json/lone_surrogates.h)
   bool lone_surrogates_ = marked_ || !s_.lone_surrogates.empty();  // any to look for
 };
 

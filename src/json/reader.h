@@ -7,7 +7,7 @@
 // text departs from the JSON grammar ends the reading: the tape then holds every token read
 // whole before that place, and the containers still open end where the tape ends. A text that
 // JSON.parse accepts reads to its end. A `\u` escape of a lone surrogate is JSON's; its text has
-// no UTF-8 form, so it is decoded to the surrogate's generalized form (catalog/lone_surrogates.h)
+// no UTF-8 form, so it is decoded to the surrogate's generalized form (json/lone_surrogates.h)
 // and the escape's place is kept for the layouts to report.
 //
 // Token order is text order. A container's token is followed by the tokens it holds; in an
@@ -16,6 +16,7 @@
 // Memory that is not to be had ends the reading with no tape at all (nullopt): every block of
 // the scan is a GrowableBuffer, so that the caller reports it instead of the process ending.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -40,9 +41,53 @@ struct Token {
   bool lone_surrogate = false;  // a string that holds a `\u` escape of a lone surrogate
 };
 
+// What the grammar expected at a fault, in the innermost open container.
+enum class Expected : std::uint8_t {
+  object,        // the text's first value: the catalogue's object
+  name_or_end,   // after `{`
+  name,          // after `,` in an object
+  colon,         // after a member name
+  value,         // after `:`
+  value_or_end,  // after `[`
+  element,       // after `,` in an array
+  comma_or_end,  // after a value in a container
+  nothing,       // after the root object
+};
+inline constexpr std::array<std::string_view, 9> expected_names{
+    "object",       "name-or-end", "name",         "colon",  "value",
+    "value-or-end", "element",     "comma-or-end", "nothing"};
+
+// What stands at a fault's place, classified as its words need it.
+enum class Found : std::uint8_t {
+  end,           // the text ends there
+  comment,       // `//` or `/*`
+  single_quote,  // `'`
+  number,        // `-`, `+`, `.` or a digit
+  leading_zero,  // a digit right after a value of `0` or `-0`
+  word,          // a letter, `_` or `$`
+  comma,         // `,` (after a value: followed by white space to the text's end)
+  close_object,  // `}`
+  close_array,   // `]`
+  string,        // `"`
+  open_object,   // `{`
+  open_array,    // `[`
+  other,         // anything else
+};
+inline constexpr std::array<std::string_view, 13> found_names{
+    "end",          "comment",     "single-quote", "number",      "leading-zero", "word", "comma",
+    "close-object", "close-array", "string",       "open-object", "open-array",   "other"};
+
 struct SyntaxFault {
   std::size_t offset = 0;  // the text's length when it ended too early
   Problem reason = Problem::skipped_text;
+  // The grammar at the place: what it expected and what stands there. After a value, a comma
+  // that leads to a fault is looked past: the fault stays at the comma, and `expected` and
+  // `found` are those after it ("trailing comma before `}`" is a name expected, `}` found).
+  Expected expected = Expected::object;
+  Found found = Found::end;
+  bool in_string = false;  // the text ended inside a string
+  // The innermost container open at the place, if any (object or array).
+  std::optional<TokenKind> open;
 };
 
 // Where a decoded text lies in StructureScan::decoded_bytes.
@@ -79,6 +124,10 @@ struct StructureScan {
 };
 
 // `text` must be shorter than 4 GiB (offsets are 32-bit). Nullopt when memory ran out.
-std::optional<StructureScan> scan_structure(std::string_view text) noexcept;
+// `stop`: the reading ends there, as if the text ended there (the grammar's state at a place
+// is the fault of the reading up to it); what stands at `stop` is still classified from the
+// whole text. Past the text's size it is the text's size.
+std::optional<StructureScan> scan_structure(std::string_view text,
+                                            std::size_t stop = SIZE_MAX) noexcept;
 
 }  // namespace msgscan

@@ -1,9 +1,10 @@
-#include "catalog/structure_scan.h"
+#include "json/reader.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
-#include "catalog/lone_surrogates.h"
+#include "json/lone_surrogates.h"
 #include "parser/control_bytes.h"
 #include "parser/escape_decoding.h"
 #include "parser/json_escape.h"
@@ -20,8 +21,12 @@ namespace {
 
 class Scanner {
  public:
-  Scanner(std::string_view text, StructureScan& out) noexcept
-      : text_(text), base_(text.data()), end_(text.data() + text.size()), out_(out) {}
+  Scanner(std::string_view text, std::size_t stop, StructureScan& out) noexcept
+      : text_(text.substr(0, stop)),
+        base_(text.data()),
+        end_(text.data() + text_.size()),
+        text_end_(text.data() + text.size()),
+        out_(out) {}
 
   void run() noexcept;
   bool out_of_memory() const noexcept { return out_of_memory_; }
@@ -42,9 +47,14 @@ class Scanner {
     return p;
   }
 
-  void fail(const char* at, Problem reason) noexcept {
-    out_.fault = SyntaxFault{static_cast<std::size_t>(at - base_), reason};
+  // Out of the loop's way: a text has one fault at most.
+  [[gnu::noinline, gnu::cold]] void fail(const char* at, Problem reason,
+                                         Expected expected = Expected::object) noexcept;
+  // The reading ran out of text: the text's end, or the place the caller stopped it at.
+  void cut(Expected expected) noexcept {
+    fail(end_, end_ == text_end_ ? Problem::unexpected_end : Problem::skipped_text, expected);
   }
+  Found found_at(const char* at) const noexcept;
 
   // Each push is a compare while the block has room; false when it had none and got none.
   bool push(const Token& token) noexcept {
@@ -75,9 +85,11 @@ class Scanner {
   bool literal(const char*& p) noexcept;
   void end_reading() noexcept;
 
-  std::string_view text_;
+  std::string_view text_;  // up to where the reading stops
   const char* base_;
   const char* end_;
+  const char* text_end_;                       // the whole text's end, for what stands at a fault
+  Expected value_expected_ = Expected::value;  // what a value that fails was expected as
   StructureScan& out_;
   GrowableBuffer<std::uint32_t> stack_;  // open containers' tokens
   std::uint64_t controls_ = 0;           // tabs, line feeds, carriage returns between tokens
@@ -106,14 +118,14 @@ bool Scanner::string(const char*& p) noexcept {
   for (;;) {
     if (q == nullptr) {
       partial_ = p;
-      fail(end_, Problem::unexpected_end);
+      cut(Expected::object);
       return false;
     }
     if (*q == '"') break;
     escaped = true;
     if (q + 1 == end_) {
       partial_ = p;
-      fail(end_, Problem::unexpected_end);
+      cut(Expected::object);
       return false;
     }
     bool lone = false;
@@ -222,28 +234,28 @@ bool is_digit(char c) noexcept {
 // A number as JSON writes it: -?(0|[1-9][0-9]*)(.[0-9]+)?([eE][+-]?[0-9]+)?
 bool Scanner::number(const char*& p) noexcept {
   const char* q = p;
-  const auto cut = [&] {
+  const auto malformed = [&] {
     if (q == end_) {
-      fail(end_, Problem::unexpected_end);
+      cut(value_expected_);
     } else {
-      fail(p, Problem::skipped_text);
+      fail(p, Problem::skipped_text, value_expected_);
     }
     return false;
   };
   if (*q == '-') ++q;
-  if (q == end_ || !is_digit(*q)) return cut();
+  if (q == end_ || !is_digit(*q)) return malformed();
   if (*q++ != '0') {
     while (q != end_ && is_digit(*q)) ++q;
   }
   if (q != end_ && *q == '.') {
     ++q;
-    if (q == end_ || !is_digit(*q)) return cut();
+    if (q == end_ || !is_digit(*q)) return malformed();
     while (q != end_ && is_digit(*q)) ++q;
   }
   if (q != end_ && (*q == 'e' || *q == 'E')) {
     ++q;
     if (q != end_ && (*q == '+' || *q == '-')) ++q;
-    if (q == end_ || !is_digit(*q)) return cut();
+    if (q == end_ || !is_digit(*q)) return malformed();
     while (q != end_ && is_digit(*q)) ++q;
   }
   if (!push({offset(p), offset(q), 0, TokenKind::scalar, false})) return false;
@@ -256,14 +268,14 @@ bool Scanner::literal(const char*& p) noexcept {
   const auto left = static_cast<std::size_t>(end_ - p);
   if (left < word.size()) {
     if (word.starts_with(std::string_view(p, left))) {
-      fail(end_, Problem::unexpected_end);
+      cut(value_expected_);
     } else {
-      fail(p, Problem::skipped_text);
+      fail(p, Problem::skipped_text, value_expected_);
     }
     return false;
   }
   if (std::memcmp(p, word.data(), word.size()) != 0) {
-    fail(p, Problem::skipped_text);
+    fail(p, Problem::skipped_text, value_expected_);
     return false;
   }
   if (!push({offset(p), offset(p + word.size()), 0, TokenKind::scalar, false})) return false;
@@ -285,9 +297,12 @@ void Scanner::run() noexcept {
     return;
   }
   const char* comma = nullptr;
+  // What the grammar expects where the reading faults, for the goto of a fault.
+  Expected expected = Expected::object;
 
 object_first:
   p = skip_space(p);
+  expected = Expected::name_or_end;
   if (p == end_) goto cut;
   if (*p == '}') {
     close(p++);
@@ -298,9 +313,13 @@ object_first:
 
 object_next:
   p = skip_space(p);
+  expected = Expected::name;
   if (p == end_) goto cut;
   if (*p != '"') {
-    if (*p == '}') p = comma;  // a trailing comma
+    if (*p == '}') {
+      p = comma;  // a trailing comma
+      expected = Expected::comma_or_end;
+    }
     goto skipped;
   }
 
@@ -310,12 +329,15 @@ member:
     return end_reading();
   }
   p = skip_space(p);
+  expected = Expected::colon;
   if (p == end_) goto cut;
   if (*p != ':') goto skipped;
   ++p;
+  value_expected_ = Expected::value;
 
 value:
   p = skip_space(p);
+  expected = value_expected_;
   if (p == end_) goto cut;
   switch (*p) {
     case '"':
@@ -327,7 +349,11 @@ value:
     case '[':
       if (!open(TokenKind::array, p++)) return;
       p = skip_space(p);
-      if (p == end_) goto cut;
+      value_expected_ = Expected::value_or_end;
+      if (p == end_) {
+        expected = value_expected_;
+        goto cut;
+      }
       if (*p == ']') {
         close(p++);
         goto after_value;
@@ -347,10 +373,14 @@ value:
 after_value:
   if (stack_.empty()) {
     p = skip_space(p);
+    expected = Expected::nothing;
     if (p != end_) goto skipped;
+    // Stopped early after the whole value: the place is still reported, with what it expects.
+    if (end_ != text_end_) goto cut;
     return end_reading();
   }
   p = skip_space(p);
+  expected = Expected::comma_or_end;
   if (p == end_) goto cut;
   {
     const bool in_object = out_.tokens[stack_.back()].kind == TokenKind::object;
@@ -358,9 +388,12 @@ after_value:
       comma = p++;
       if (in_object) goto object_next;
       p = skip_space(p);
+      value_expected_ = Expected::element;
+      expected = value_expected_;
       if (p == end_) goto cut;
       if (*p == ']') {
         p = comma;  // a trailing comma
+        expected = Expected::comma_or_end;
         goto skipped;
       }
       goto value;
@@ -372,12 +405,77 @@ after_value:
   }
 
 skipped:
-  fail(p, Problem::skipped_text);
+  fail(p, Problem::skipped_text, expected);
   return end_reading();
 
 cut:
-  fail(end_, Problem::unexpected_end);
+  cut(expected);
   return end_reading();
+}
+
+Found Scanner::found_at(const char* at) const noexcept {
+  if (at == text_end_) return Found::end;
+  const char c = *at;
+  const char next = at + 1 != text_end_ ? at[1] : '\0';
+  if (c == '/' && (next == '/' || next == '*')) return Found::comment;
+  switch (c) {
+    case '\'':
+      return Found::single_quote;
+    case ',':
+      return Found::comma;
+    case '}':
+      return Found::close_object;
+    case ']':
+      return Found::close_array;
+    case '"':
+      return Found::string;
+    case '{':
+      return Found::open_object;
+    case '[':
+      return Found::open_array;
+    default:
+      break;
+  }
+  if (c == '-' || c == '+' || c == '.' || is_digit(c)) return Found::number;
+  const char lower = static_cast<char>(c | 0x20);
+  if ((lower >= 'a' && lower <= 'z') || c == '_' || c == '$') return Found::word;
+  return Found::other;
+}
+
+void Scanner::fail(const char* at, Problem reason, Expected expected) noexcept {
+  SyntaxFault fault;
+  fault.offset = static_cast<std::size_t>(at - base_);
+  fault.reason = reason;
+  fault.expected = expected;
+  fault.in_string = partial_ != nullptr && at == end_;
+  if (!stack_.empty()) fault.open = out_.tokens[stack_.back()].kind;
+  fault.found = found_at(at);
+  if (expected == Expected::comma_or_end) {
+    // A number's digit right after a whole `0` or `-0`: the number has a leading zero.
+    const std::size_t size = out_.tokens.size();
+    if (fault.found == Found::number && is_digit(*at) && size != 0) {
+      const Token& last = out_.tokens[size - 1];
+      if (last.kind == TokenKind::scalar && last.end == fault.offset &&
+          base_[last.end - 1] == '0' &&
+          (last.end - last.begin == 1 ||
+           (last.end - last.begin == 2 && base_[last.begin] == '-'))) {
+        fault.found = Found::leading_zero;
+      }
+    }
+    // A comma after a value is a fault for what follows it (or for the text ending after it).
+    if (fault.found == Found::comma) {
+      const char* after = at + 1;
+      while (after != text_end_ &&
+             (*after == ' ' || *after == '\n' || *after == '\r' || *after == '\t')) {
+        ++after;
+      }
+      if (after != text_end_) {
+        fault.expected = fault.open == TokenKind::object ? Expected::name : Expected::element;
+        fault.found = found_at(after);
+      }
+    }
+  }
+  out_.fault = fault;
 }
 
 // The first control character inside the string [begin, end) of the text, or null.
@@ -435,9 +533,9 @@ void Scanner::end_reading() noexcept {
 
 }  // namespace
 
-std::optional<StructureScan> scan_structure(std::string_view text) noexcept {
+std::optional<StructureScan> scan_structure(std::string_view text, std::size_t stop) noexcept {
   StructureScan out;
-  Scanner scanner(text, out);
+  Scanner scanner(text, std::min(stop, text.size()), out);
   scanner.run();
   if (scanner.out_of_memory()) return std::nullopt;
   return out;

@@ -1,4 +1,4 @@
-#include "catalog/text_positions.h"
+#include "json/text_positions.h"
 
 #include <algorithm>
 #include <array>
