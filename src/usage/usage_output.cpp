@@ -38,6 +38,14 @@ bool parse_rules(std::string_view text, RuleSet& out) {
       out.svelte = true;
       continue;
     }
+    if (kind == "literals" && line.empty()) {
+      out.literals = true;
+      continue;
+    }
+    if (kind == "keycomments" && line.empty()) {
+      out.key_comments = true;
+      continue;
+    }
     if (kind == "dart" && line.empty()) {
       out.dart = true;
       out.jsx = false;

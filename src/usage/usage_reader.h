@@ -87,7 +87,23 @@ struct UsageRules {
   // rules' names (rules after directives) and the calls' first arguments.
   bool dart = false;
   std::span<const AccessorRule> accessors;
+  // Also every whole string literal that is no key (a string or a template without `${}` in code,
+  // a JSX attribute's string, a plain attribute value of a component's template), as a static
+  // usage of rule literal_rule(): a key kept in data (`labelKey: 'home.title'`) and translated
+  // later (`t(item.labelKey)`) is used. A literal that is itself a key is reported once, as the
+  // key.
+  bool literals = false;
+  // Also every comment (`//`, `/* */`, and `<!-- -->` in a component's template) that holds
+  // `msgscan-keys:`, as a static usage of rule literal_rule() + 1 over the whole comment whose key
+  // is the comment's text after the marker, as written (the caller reads its patterns).
+  bool key_comments = false;
 };
+
+// The rule index of the literals and, one after it, of the key comments: past every rule's.
+constexpr std::uint32_t literal_rule(const UsageRules& rules) noexcept {
+  return static_cast<std::uint32_t>(rules.calls.size() + rules.attributes.size() +
+                                    rules.directives.size() + rules.accessors.size());
+}
 
 struct Usage {
   std::uint32_t rule = 0;   // index into calls, then attributes, directives, accessors
