@@ -1,0 +1,166 @@
+'use strict';
+// What the usage rules read, worked out once per run from every catalogue and every source file:
+// the keys the catalogues define, and which of them the code uses, directly or not.
+//
+// A catalogue key counts as used when
+//   - a call passes it (under each scope its file names too: `useTranslations('Home')` makes
+//     `t('title')` stand for `Home.title` as well as `title`), or a string literal that is no key
+//     holds it whole (`labelKey: 'home.title'`, later `t(item.labelKey)`);
+//   - it is a plural form of a used key, with a preset of plural families (i18next: `key_one`,
+//     `key_ordinal_few`, `key_plural`), or a context form of a key whose call passes a context
+//     (`key_male`, `key_male_one`);
+//   - it lies under a used key (`t('menu', { returnObjects: true })` reads the object), or under
+//     the static prefix of a dynamic key (`t(`errors.${code}`)`: every `errors.…`), or under the
+//     scope of a file whose `t` is called with a key of no prefix;
+//   - a pattern declares it used: the configuration's usedKeys, or a `msgscan-keys:` comment.
+// A browser extension's names are folded to lower case, as browsers match them. Standard
+// JavaScript only.
+
+const { anyGlob } = require('../../config/glob.js');
+
+const PLURAL = /_(?:zero|one|two|few|many|other)$/;
+const ORDINAL = '_ordinal';
+const LEGACY_PLURAL = '_plural';
+
+// The key without its i18next plural suffix, or null.
+function pluralStem(key) {
+  if (key.endsWith(LEGACY_PLURAL)) return key.slice(0, -LEGACY_PLURAL.length);
+  const match = PLURAL.exec(key);
+  if (match === null) return null;
+  const stem = key.slice(0, match.index);
+  return stem.endsWith(ORDINAL) ? stem.slice(0, -ORDINAL.length) : stem;
+}
+
+// The key without its last `_segment` (a context), or null; a segment holds no `.`.
+function contextStem(key) {
+  const underscore = key.lastIndexOf('_');
+  if (underscore <= 0 || key.indexOf('.', underscore) !== -1) return null;
+  return key.slice(0, underscore);
+}
+
+// The keys a usage's key stands for in its file: itself and under each of the file's scopes.
+function candidates(key, scopes) {
+  if (scopes.length === 0) return [key];
+  return [key, ...scopes.map((scope) => `${scope}.${key}`)];
+}
+
+class UsageContext {
+  /**
+   * preset: the preset's module (lib/usage/presets/); catalogues: [{ file, messages: [{ key,
+   * line, col }] }]; sources: [{ file, usages, literals, declared }] (readSource's, with the
+   * file); usedKeys: patterns of keys declared used.
+   */
+  constructor({ preset, catalogues, sources, usedKeys = [] }) {
+    this.preset = preset;
+    this.catalogues = catalogues;
+    this.sources = sources;
+    const fold = preset.caseInsensitive ? (key) => key.toLowerCase() : (key) => key;
+    this.fold = fold;
+    this.families = preset.families === true;
+
+    // Defined keys, and the stems their families give.
+    this.defined = new Set();
+    this.pluralStems = new Set();
+    this.contextStems = new Set();
+    for (const { messages } of catalogues) {
+      for (const { key } of messages) {
+        const folded = fold(key);
+        this.defined.add(folded);
+        if (!this.families) continue;
+        const plural = pluralStem(folded);
+        if (plural !== null) this.pluralStems.add(plural);
+        const context = contextStem(plural ?? folded);
+        if (context !== null) this.contextStems.add(context);
+      }
+    }
+    this.sortedKeys = [...this.defined].sort();
+
+    // Used keys, and the prefixes under which every key may be used.
+    this.used = new Set();
+    this.usedWithContext = new Set();
+    const prefixes = new Set();
+    const patterns = [...usedKeys];
+    for (const { usages, literals, declared } of sources) {
+      const scopes = this.scopesOf(usages);
+      for (const usage of usages) {
+        if (usage.scope) continue;
+        const key = fold(usage.key);
+        if (usage.dynamic) {
+          // A key built at run time with no prefix may still be any key of its file's scopes.
+          for (const prefix of key === '' ? scopes.map((scope) => `${scope}.`) : candidates(key, scopes)) prefixes.add(prefix);
+          continue;
+        }
+        for (const candidate of candidates(key, scopes)) {
+          this.used.add(candidate);
+          if (usage.context) this.usedWithContext.add(candidate);
+          prefixes.add(`${candidate}.`);
+        }
+      }
+      for (const { key } of literals) for (const candidate of candidates(fold(key), scopes)) this.used.add(candidate);
+      for (const comment of declared) patterns.push(...comment.patterns);
+    }
+    this.underPrefix = this.keysUnder(prefixes);
+    this.declaredUsed = anyGlob(patterns.map(fold), '.');
+  }
+
+  // The index of the first sorted key not before `prefix`.
+  lowerBound(prefix) {
+    const keys = this.sortedKeys;
+    let lo = 0;
+    let hi = keys.length;
+    while (lo < hi) {
+      const mid = (lo + hi) >>> 1;
+      if (keys[mid] < prefix) lo = mid + 1;
+      else hi = mid;
+    }
+    return lo;
+  }
+
+  // The defined keys under any of the prefixes; each key is looked at once, whatever the number
+  // of prefixes (those under a shorter one are passed over).
+  keysUnder(prefixes) {
+    const under = new Set();
+    const keys = this.sortedKeys;
+    let covering = null;
+    for (const prefix of [...prefixes].sort()) {
+      if (covering !== null && prefix.startsWith(covering)) continue;
+      covering = prefix;
+      for (let i = this.lowerBound(prefix); i < keys.length && keys[i].startsWith(prefix); i++) under.add(keys[i]);
+    }
+    return under;
+  }
+
+  /** The scopes of a source file (readSource's usages of its scope calls), folded. */
+  scopesOf(usages) {
+    return usages.filter((u) => u.scope && !u.dynamic).map((u) => this.fold(u.key));
+  }
+
+  /** Whether the code uses the catalogue key, directly or not. */
+  isUsed(key) {
+    const folded = this.fold(key);
+    if (this.used.has(folded) || this.underPrefix.has(folded)) return true;
+    if (this.families) {
+      const plural = pluralStem(folded);
+      if (plural !== null && this.used.has(plural)) return true;
+      const context = contextStem(plural ?? folded);
+      if (context !== null && this.usedWithContext.has(context)) return true;
+    }
+    return this.declaredUsed(folded);
+  }
+
+  /** Whether a key passed in code (in a file of those scopes) is one some catalogue defines. */
+  isDefined(usage, scopes) {
+    if (this.preset.predefined?.(usage.key)) return true;
+    return candidates(this.fold(usage.key), scopes).some((key) => this.defines(key, usage.context));
+  }
+
+  // The key itself, a family's stem, or an object of the catalogue (keys under it).
+  defines(key, context) {
+    if (this.defined.has(key)) return true;
+    if (this.families && (this.pluralStems.has(key) || (context && this.contextStems.has(key)))) return true;
+    const prefix = `${key}.`;
+    return this.sortedKeys[this.lowerBound(prefix)]?.startsWith(prefix) === true;
+  }
+}
+
+module.exports = { UsageContext, candidates };
