@@ -51,6 +51,7 @@ const OPTIONS = {
   help: { type: 'boolean', short: 'h' },
 };
 const FORMAT_NAMES = ['text', 'github', 'sarif'];
+const WRITE_BATCH = 64 * 1024;
 // Left out of the default sources: what a build or a test run writes.
 const DEFAULT_SKIPPED = new Set(['dist', 'build', 'out', 'coverage', 'target']);
 
@@ -265,7 +266,7 @@ function readCatalogues(args, layout) {
     seen.add(id);
     try {
       const result = scanCatalogFile(file, { layout });
-      catalogues.push({ file, locale: result.locale ?? localeOfPath(nameText(file)) ?? null, messages: Array.from(result, ({ key, line, col }) => ({ key, line, col })) });
+      catalogues.push({ file, locale: result.locale ?? localeOfPath(nameText(file)) ?? null, messages: result });
       if (result.problems.length > 0) problems.push({ file, problems: result.problems });
     } catch (err) {
       failed.push({ file, message: errorText(err) });
@@ -335,11 +336,21 @@ async function usage(args) {
   const checking = new Checking({ policy: prepared.policy, baselineFile: command.baselineFile, updateBaseline: command.updateBaseline, maxWarnings: command.maxWarnings, format: command.format });
   let status = 0;
   let first = true;
+  // Pieces go out in writes of WRITE_BATCH characters or more: one write a finding took a tenth
+  // of the run's time on 40,000 findings.
+  let pending = '';
+  const flush = async () => {
+    if (pending === '') return;
+    const text = pending;
+    pending = '';
+    await out.write(text);
+  };
   const write = async (piece) => {
     if (piece === '') return;
     if (first && format.separated) piece = piece.slice(1);
     first = false;
-    await out.write(piece);
+    pending += piece;
+    if (pending.length >= WRITE_BATCH) await flush();
   };
   if (format.opening !== '') await out.write(format.opening);
   try {
@@ -374,8 +385,9 @@ async function usage(args) {
         if (out.closed) break;
       }
     }
-    if (!out.closed) status = Math.max(status, await finish(checking, format, command, write));
+    if (!out.closed) status = Math.max(status, await finish(checking, format, command, write, flush));
   } finally {
+    await flush();
     const closing = format.closing(first);
     if (closing !== '') await out.write(closing);
   }
@@ -384,9 +396,10 @@ async function usage(args) {
 
 // What `check` tells after its findings: folded GitHub annotations, the fixed baseline entries,
 // the baseline written anew, --max-warnings, the totals. Resolves to the status it adds.
-async function finish(checking, format, command, write) {
+async function finish(checking, format, command, write, flush) {
   let status = 0;
   if (checking.defers) for (const text of checking.githubOutput(format)) await write(text);
+  await flush(); // the findings before what standard error tells of them
   const { summary } = checking;
   const fixed = checking.fixed();
   summary.fixed = fixed.reduce((sum, [, n]) => sum + n, 0);

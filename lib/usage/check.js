@@ -12,7 +12,15 @@ const { presetModule } = require('./index.js');
 
 const SEVERITY = { warn: 'warning', error: 'error' };
 
-const fill = (template, f) => template.replace(/\{(\w+)\}/g, (_, name) => String(f[name] ?? ''));
+// A message template as a function of a finding: its {field}s filled with the finding's fields.
+function compileTemplate(template) {
+  const parts = template.split(/\{(\w+)\}/);
+  return (f) => {
+    let text = parts[0];
+    for (let i = 1; i < parts.length; i += 2) text += String(f[parts[i]] ?? '') + parts[i + 1];
+    return text;
+  };
+}
 
 /**
  * preset: a preset's name; catalogues: [{ file, messages: [{ key, line, col }] }]; sources:
@@ -29,11 +37,13 @@ function checkUsages({ preset = 'i18next', catalogues, sources, usedKeys = [], r
     const choice = rules[rule.meta.id];
     if (choice === 'off') continue;
     const severity = SEVERITY[choice] ?? rule.meta.severity;
-    rule.check(context, (file, key, line, col, fields = {}) => {
-      const f = { reason: rule.meta.id, severity, key, line, col, ...fields };
-      if (key === undefined) delete f.key;
-      f.message = fill(rule.meta.message, f);
-      delete f.under;
+    const fill = compileTemplate(rule.meta.message);
+    const fillUnprefixed = rule.meta.unprefixedMessage === undefined ? fill : compileTemplate(rule.meta.unprefixedMessage);
+    const reason = rule.meta.id;
+    rule.check(context, (file, key, line, col, fields) => {
+      const f = key === undefined ? { reason, severity, line, col } : { reason, severity, key, line, col };
+      if (fields !== undefined) Object.assign(f, fields);
+      f.message = key === undefined ? fillUnprefixed(f) : fill(f);
       byFile.get(file).push(f);
     });
   }

@@ -95,7 +95,11 @@ function makeReadSource({ scanUsages }) {
       } else if (one.rule === literal + 1) {
         declared.push({ patterns: patternsOf(one.key), ...placeOf(one) });
       } else {
-        const usage = { ...preset.usage(one), ...placeOf(one) };
+        const usage = preset.usage(one);
+        usage.line = one.line;
+        usage.col = one.col;
+        usage.start = one.start;
+        usage.end = one.end;
         if (one.dynamic) usage.dynamic = true;
         if (preset.scopes?.includes(one.rule)) usage.scope = true;
         else if (preset.contexts && !one.dynamic && mentionsContext(sourceText, one.end)) usage.context = true;

@@ -24,6 +24,7 @@ const LEGACY_PLURAL = '_plural';
 
 // The key without its i18next plural suffix, or null.
 function pluralStem(key) {
+  if (key.lastIndexOf('_') === -1) return null; // most keys
   if (key.endsWith(LEGACY_PLURAL)) return key.slice(0, -LEGACY_PLURAL.length);
   const match = PLURAL.exec(key);
   if (match === null) return null;
@@ -65,6 +66,7 @@ class UsageContext {
     for (const { messages } of catalogues) {
       for (const { key } of messages) {
         const folded = fold(key);
+        if (this.defined.has(folded)) continue; // the same key in another locale
         this.defined.add(folded);
         if (!this.families) continue;
         const plural = pluralStem(folded);
@@ -100,6 +102,7 @@ class UsageContext {
       for (const comment of declared) patterns.push(...comment.patterns);
     }
     this.underPrefix = this.keysUnder(prefixes);
+    this.usedOf = new Map();
     this.declaredUsed = anyGlob(patterns.map(fold), '.');
   }
 
@@ -135,8 +138,14 @@ class UsageContext {
     return usages.filter((u) => u.scope && !u.dynamic).map((u) => this.fold(u.key));
   }
 
-  /** Whether the code uses the catalogue key, directly or not. */
+  /** Whether the code uses the catalogue key, directly or not (worked out once a key). */
   isUsed(key) {
+    let used = this.usedOf.get(key);
+    if (used === undefined) this.usedOf.set(key, (used = this.worksOutUsed(key)));
+    return used;
+  }
+
+  worksOutUsed(key) {
     const folded = this.fold(key);
     if (this.used.has(folded) || this.underPrefix.has(folded)) return true;
     if (this.families) {

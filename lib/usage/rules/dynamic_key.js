@@ -7,7 +7,9 @@
 const meta = {
   id: 'dynamic-key',
   severity: 'warning',
-  message: 'the key is built at run time{under}',
+  message: 'the key is built at run time: every key under "{key}" counts as used',
+  // Of a key with no static prefix, which has no `key`.
+  unprefixedMessage: 'the key is built at run time and has no static prefix: declare its keys with a msgscan-keys comment',
   description: 'A key made at run time: the keys under its static prefix count as used; a msgscan-keys comment at the call declares them.',
 };
 
@@ -16,8 +18,7 @@ function check(context, report) {
     const commented = new Set(declared.flatMap(({ line }) => [line, line + 1]));
     for (const usage of usages) {
       if (!usage.dynamic || usage.scope || commented.has(usage.line)) continue;
-      const under = usage.key === '' ? ' and has no static prefix: declare its keys with a msgscan-keys comment' : `: every key under "${usage.key}" counts as used`;
-      report(file, usage.key === '' ? undefined : usage.key, usage.line, usage.col, { under });
+      report(file, usage.key === '' ? undefined : usage.key, usage.line, usage.col);
     }
   }
 }

@@ -15,7 +15,7 @@ function check(context, report) {
     const scopes = context.scopesOf(usages);
     for (const usage of usages) {
       if (usage.scope || usage.dynamic || context.isDefined(usage, scopes)) continue;
-      report(file, usage.key, usage.line, usage.col, usage.namespace === undefined ? {} : { namespace: usage.namespace });
+      report(file, usage.key, usage.line, usage.col, usage.namespace === undefined ? undefined : { namespace: usage.namespace });
     }
   }
 }
