@@ -1,9 +1,9 @@
-// The usage reader over arbitrary bytes, with JSX on and off, as Dart, as a Vue and a Svelte
-// component, and as a text of `__MSG_name__` placeholders: it ends, reads nothing past the text
-// (the exact-size copy), and gives usages in order of their starts, each within the text, a static
-// one starting at its literal's quote or its placeholder, a literal that is no key at its quote
-// and a key comment at its comment; on whole UTF-8 sequences, unit offsets
-// that never pass the byte offsets.
+// The usage reader over arbitrary bytes, with JSX on and off, as Dart, as a Vue, a Svelte and an
+// Angular component, and as a text of `__MSG_name__` placeholders: it ends, reads nothing past the
+// text (the exact-size copy), and gives usages in order of their starts, each within the text, a
+// static one starting at its literal's quote or its placeholder, a literal that is no key at its
+// quote and a key comment at its comment; on whole UTF-8 sequences, unit offsets that never pass
+// the byte offsets.
 
 #include <array>
 #include <cstdint>
@@ -28,9 +28,10 @@ constexpr std::array<JsxRule, 1> attributes = {{{"Trans", "i18nKey"}}};
 constexpr std::array<std::string_view, 1> directives = {"v-t"};
 constexpr std::array<AccessorRule, 2> accessors = {
     {{"AppLocalizations.of", true}, {"context.l10n", false}}};
+constexpr std::array<std::string_view, 1> pipes = {"translate"};
 
 void check_usages(std::string_view text, bool jsx, bool message_names = false, bool vue = false,
-                  bool svelte = false, bool dart = false) {
+                  bool svelte = false, bool dart = false, bool angular = false) {
   UsageRules rules;
   rules.calls = calls;
   rules.attributes = attributes;
@@ -43,6 +44,8 @@ void check_usages(std::string_view text, bool jsx, bool message_names = false, b
   rules.accessors = accessors;
   rules.literals = true;
   rules.key_comments = true;
+  rules.angular = angular;
+  if (angular) rules.pipes = pipes;
   const std::uint32_t literal = literal_rule(rules);
   Vector<Usage> usages = find_usages(text, rules);
   std::uint32_t last_start = 0;
@@ -58,7 +61,7 @@ void check_usages(std::string_view text, bool jsx, bool message_names = false, b
       const char opening = text[usage.start];
       check(opening == '\'' || opening == '"' || opening == '`' || (dart && opening == 'r'),
             "a literal starts at its quote");
-    } else if (!usage.dynamic && !vue && !svelte &&
+    } else if (!usage.dynamic && !vue && !svelte && !angular &&
                !dart) {  // a Vue attribute's value may stand unquoted
       const char opening = text[usage.start];
       check(opening == '\'' || opening == '"' || opening == '`' || opening == '_',
@@ -87,5 +90,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   check_usages(view, true, false, true);
   check_usages(view, true, false, false, true);
   check_usages(view, false, false, false, false, true);
+  check_usages(view, false, false, false, false, false, true);
   return 0;
 }

@@ -58,6 +58,9 @@ const DEFAULT_SKIPPED = new Set(['dist', 'build', 'out', 'coverage', 'target']);
 // Dependencies that name a preset, the more particular first (next-intl apps may hold i18next).
 const DEPENDENCY_PRESETS = [
   ['next-intl', 'next-intl'],
+  ['@ngx-translate/core', 'ngx-translate'],
+  ['@jsverse/transloco', 'ngx-translate'],
+  ['@ngneat/transloco', 'ngx-translate'],
   ['react-intl', 'formatjs'],
   ['@formatjs/intl', 'formatjs'],
   ['vue-i18n', 'vue-i18n'],

@@ -16,6 +16,7 @@ const PRESETS = {
   formatjs: require('./presets/formatjs'),
   'svelte-i18n': require('./presets/svelte_i18n'),
   flutter: require('./presets/flutter'),
+  'ngx-translate': require('./presets/ngx_translate'),
 };
 const LANGUAGES = ['js', 'jsx', 'ts', 'tsx', 'vue', 'svelte'];
 // Texts that are no code, where a preset with messageNames finds `__MSG_name__`.
@@ -40,11 +41,16 @@ function rulesOf(name, preset, language, whole = false) {
       ...preset.attributes.map(([element, attribute]) => `jsx\t${element}\t${attribute}`),
       ...(preset.directives ?? []).map((name) => `directive\t${name}`),
       ...(preset.accessors ?? []).map(([path, call = '']) => `accessor\t${path}\t${call}`),
+      // Pipes are a template's: in code `'a' | translate` is a bitwise or.
+      ...(language === 'html' && preset.angular ? preset.pipes ?? [] : []).map((name) => `pipe\t${name}`),
     ];
+    // A text that is no code, where a preset with messageNames finds `__MSG_name__`.
+    const names = preset.messageNames === true && TEXT_LANGUAGES.includes(language);
     if (language === 'ts') lines.push('nojsx');
-    if (TEXT_LANGUAGES.includes(language)) lines.push('msgnames');
+    if (names) lines.push('msgnames');
     if (language === 'vue' || language === 'svelte' || language === 'dart') lines.push(language);
-    if (whole && !TEXT_LANGUAGES.includes(language)) lines.push('literals', 'keycomments');
+    if (language === 'html' && preset.angular) lines.push('angular');
+    if (whole && !names) lines.push('literals', 'keycomments');
     text = lines.join('\n');
     rulesText.set(id, text);
   }
@@ -63,8 +69,12 @@ function presetOf(options) {
 }
 
 // The rule count of a preset: the reader's literals come as the rule after its last.
-const ruleCount = (preset) =>
-  preset.calls.length + preset.attributes.length + (preset.directives ?? []).length + (preset.accessors ?? []).length;
+const ruleCount = (preset, language) =>
+  preset.calls.length +
+  preset.attributes.length +
+  (preset.directives ?? []).length +
+  (preset.accessors ?? []).length +
+  (language === 'html' && preset.angular ? (preset.pipes ?? []).length : 0);
 
 function placeOf(one) {
   return { line: one.line, col: one.col, start: one.start, end: one.end };
@@ -85,7 +95,7 @@ function makeReadSource({ scanUsages }) {
     if (typeof sourceText !== 'string') throw invalidArgType('The "sourceText" argument', 'of type string', sourceText);
     const { name, preset, language } = presetOf(options);
     const found = decodeUsages(scanUsages(sourceText, rulesOf(name, preset, language, true)));
-    const literal = ruleCount(preset);
+    const literal = ruleCount(preset, language);
     const usages = [];
     const literals = [];
     const declared = [];

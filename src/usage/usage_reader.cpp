@@ -388,6 +388,29 @@ class Reader {
     }
   }
 
+  // A string literal that a pipe may follow.
+  void watch_pipe(const char* start, const char* end, const char* content,
+                  const char* content_end) noexcept {
+    if (rules_.pipes.empty() || content_end >= end) return;
+    pipe_stage_ = PipeStage::literal;
+    pipe_literal_ = {start, end, content, content_end};
+  }
+
+  // The name after `'key' |`, at p_: a pipe rule's name makes the literal a key.
+  void check_pipe() {
+    const char* q = p_;
+    while (q < end_ && is(*q, kIdentPart)) ++q;
+    const std::string_view name(p_, static_cast<std::size_t>(q - p_));
+    for (std::size_t i = 0; i < rules_.pipes.size(); ++i) {
+      if (rules_.pipes[i] != name) continue;
+      const PipeLiteral& literal = pipe_literal_;
+      emit(literal_rule(rules_) - static_cast<std::uint32_t>(rules_.pipes.size() - i), false,
+           offset(literal.start), offset(literal.end),
+           decode(literal.content, literal.content_end));
+      return;
+    }
+  }
+
   // A literal of code that is no key slot's (find_usages drops those that are).
   void note_literal(const char* start, const char* end, const char* content,
                     const char* content_end) {
@@ -527,7 +550,11 @@ class Reader {
     if (accessor_stage_ != AccessorStage::none && step_accessor()) return;
     const char* start = p_;
     const char c = *p_;
+    // Each token moves the pipe reading on, or ends it: literal, then `|`, then the name.
+    const PipeStage pipe = pipe_stage_;
+    pipe_stage_ = PipeStage::none;
     if (is(c, kIdentStart) || (c == '#' && end_ - p_ >= 2 && is(p_[1], kIdentStart))) {
+      if (pipe == PipeStage::bar) check_pipe();
       read_identifier();
       return;
     }
@@ -550,6 +577,7 @@ class Reader {
         const char* content_end = nullptr;
         p_ = read_string(content_end);
         note_literal(start, p_, start + 1, content_end);
+        watch_pipe(start, p_, start + 1, content_end);
         note(Token::string, start, p_, start + 1, content_end);
         watch_property_name(start + 1, content_end);
         after_token(false);
@@ -559,7 +587,10 @@ class Reader {
         ++p_;
         const char* content_end = nullptr;
         const bool hole = read_template_text(content_end);
-        if (!hole) note_literal(start, p_, start + 1, content_end);
+        if (!hole) {
+          note_literal(start, p_, start + 1, content_end);
+          watch_pipe(start, p_, start + 1, content_end);
+        }
         note(hole ? Token::template_head : Token::template_full, start, hole ? content_end : p_,
              start + 1, content_end);
         after_token(hole);
@@ -609,6 +640,14 @@ class Reader {
         ++p_;
         finish_token(Token::comma, start, true);
         return;
+      case '|':
+        if (pipe == PipeStage::literal && !(end_ - p_ >= 2 && (p_[1] == '|' || p_[1] == '='))) {
+          ++p_;
+          finish_token(Token::other, start, true);
+          pipe_stage_ = PipeStage::bar;
+          return;
+        }
+        break;
       case ':':
         ++p_;
         finish_token(Token::colon, start, true);
@@ -1061,6 +1100,15 @@ class Reader {
   enum class AccessorStage : std::uint8_t { none, after_call, dot };
   AccessorStage accessor_stage_ = AccessorStage::none;
   std::uint32_t accessor_rule_ = 0;
+  enum class PipeStage : std::uint8_t { none, literal, bar };
+  PipeStage pipe_stage_ = PipeStage::none;
+  struct PipeLiteral {
+    const char* start = nullptr;
+    const char* end = nullptr;
+    const char* content = nullptr;
+    const char* content_end = nullptr;
+  };
+  PipeLiteral pipe_literal_;
 };
 
 // A Vue or Svelte component: the code of its `<script>` blocks, and in the rest (its template)
@@ -1076,7 +1124,8 @@ class MarkupReader {
         p_(text.data()),
         end_(text.data() + text.size()),
         rules_(rules),
-        svelte_(rules.svelte) {}
+        svelte_(rules.svelte),
+        angular_(rules.angular) {}
 
   Vector<Usage> run() {
     while (p_ < end_) {
@@ -1197,9 +1246,14 @@ class MarkupReader {
     return -1;
   }
 
-  static bool is_code_attribute(std::string_view name) noexcept {
-    return !name.empty() && (name[0] == ':' || name[0] == '@' || name[0] == '#' ||
-                             (name.size() > 2 && name.substr(0, 2) == "v-"));
+  bool is_code_attribute(std::string_view name) const noexcept {
+    if (name.empty()) return false;
+    if (angular_) {
+      return name[0] == '[' || name[0] == '(' || name[0] == '*' || name.substr(0, 5) == "bind-" ||
+             name.substr(0, 3) == "on-";
+    }
+    return name[0] == ':' || name[0] == '@' || name[0] == '#' ||
+           (name.size() > 2 && name.substr(0, 2) == "v-");
   }
 
   // A tag from its `<`, up to its `>`: its attributes, and what a `<script>`, `<style>` or
@@ -1297,6 +1351,7 @@ class MarkupReader {
   const UsageRules& rules_;
   Vector<Usage> out_;
   bool svelte_;
+  bool angular_;
   std::uint32_t template_depth_ = 0;
 };
 
@@ -1367,9 +1422,10 @@ void drop_keyed_literals(Vector<Usage>& usages, std::uint32_t literal) {
 }  // namespace
 
 Vector<Usage> find_usages(std::string_view text, const UsageRules& rules) {
-  Vector<Usage> usages = rules.message_names         ? find_message_names(text)
-                         : rules.vue || rules.svelte ? MarkupReader(text, rules).run()
-                                                     : Reader(text, rules).run();
+  const bool markup = rules.vue || rules.svelte || rules.angular;
+  Vector<Usage> usages = rules.message_names ? find_message_names(text)
+                         : markup            ? MarkupReader(text, rules).run()
+                                             : Reader(text, rules).run();
   std::stable_sort(usages.begin(), usages.end(),
                    [](const Usage& a, const Usage& b) { return a.start < b.start; });
   if (rules.literals) drop_keyed_literals(usages, literal_rule(rules));

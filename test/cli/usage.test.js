@@ -41,6 +41,7 @@ describe('msgscan usage on a project of each framework', () => {
     ['vue-app', ['usage', 'src/locales'], 1, ['src/App.vue nav.contact error undefined-key', 'src/locales/en.json home.unused warning unused-key']],
     ['extension', ['usage', '_locales'], 1, ['background.js sortDone error undefined-key', '_locales/en/messages.json staleMessage warning unused-key']],
     ['flutter_app', ['usage', 'lib/l10n'], 0, ['lib/l10n/app_en.arb unusedGreeting warning unused-key']],
+    ['angular-app', ['usage', 'src/assets/i18n'], 1, ['src/app/home.component.html home.save error undefined-key', 'src/assets/i18n/en.json home.retired warning unused-key']],
     // Presets given outright, and a rule's severity turned down.
     ['vue-app', ['usage', '--preset', 'vue-i18n', '--rule', 'undefined-key=warn', '--base', 'src/locales/en.json'], 0, ['src/App.vue nav.contact warning undefined-key', 'src/locales/en.json home.unused warning unused-key']],
     ['react-app', ['usage', '--rule', 'dynamic-key=off', '--rule', 'unused-key=off', '--src', 'src/validate.ts'], 0, []],

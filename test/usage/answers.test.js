@@ -122,6 +122,17 @@ const TABLE = {
       ['undefined-key noSuch', 'unused-key unusedName'],
     ],
   ],
+  'ngx-translate': [
+    [
+      'pipes and directives in templates, service calls in code; a pipe in code is a bitwise or',
+      {
+        'app.component.html': "<h1>{{ 'home.title' | translate }}</h1><p [translate]=\"'home.dir'\"></p><b title=\"'home.plain' | translate\"></b>{{ 'home.gone' | transloco }}",
+        'app.component.ts': "this.translate.instant('home.code'); const x = 'home.or' | translate; this.translate.get(`home.${k}`)",
+      },
+      ['home.title', 'home.dir', 'home.plain', 'home.code', 'home.or', 'home.unused'],
+      ['dynamic-key home.', 'undefined-key home.gone'],
+    ],
+  ],
   flutter: [
     [
       'accessors of the generated class; localeName is its own member',

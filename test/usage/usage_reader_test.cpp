@@ -394,5 +394,46 @@ TEST(UsageReader, LiteralsThatAreNoKeyAndKeyComments) {
             std::vector<std::string>{"a"});
 }
 
+TEST(UsageReader, AngularTemplatesAndPipes) {
+  constexpr std::array<CallRule, 2> angular_calls = {{{"t", ""}, {"translate.instant", ""}}};
+  constexpr std::array<std::string_view, 1> directives = {"[translate]"};
+  constexpr std::array<std::string_view, 2> pipes = {"translate", "transloco"};
+  UsageRules rules;
+  rules.calls = angular_calls;
+  rules.directives = directives;
+  rules.pipes = pipes;
+  rules.angular = true;
+  rules.jsx = false;
+  const std::vector<Case> cases = {
+      // A literal piped into a pipe rule is a key; another pipe, `||`, `|=` or a name is not.
+      {"<p>{{ 'a' | translate }} {{ \"b\" | transloco: { n: 1 } | uppercase }} {{ 'no' | date }} "
+       "{{ 'no' || x }} {{ x | translate }} {{ ('c' | translate) }}</p>",
+       {"a", "b", "c"}},
+      // Bound attributes are code, plain ones text; key directives read their value as a key.
+      {"<div [title]=\"'d' | translate\" (click)=\"go(translate.instant('e'))\" "
+       "*ngIf=\"t('f')\" bind-alt=\"'g' | translate\" title=\"'no' | translate\" "
+       "[translate]=\"'h'\"></div>",
+       {"d", "e", "f", "g", "h"}},
+      {"<!-- {{ 'no' | translate }} --><ng-container *transloco=\"let t\">{{ t(`i.${x}`) }}"
+       "</ng-container>",
+       {"~i."}},
+      {"<p>{{ 'open' | translate", {"open"}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> keys;
+    for (const Usage& usage : find_usages(c.text, rules)) {
+      std::string key = usage.dynamic ? "~" : "";
+      key.append(usage.key);
+      keys.push_back(std::move(key));
+    }
+    EXPECT_EQ(keys, c.keys) << c.text;
+  }
+  // Pipe usages are rules after the calls and directives, before the literals.
+  const Vector<Usage> usages = find_usages("{{ 'a' | transloco }}", rules);
+  ASSERT_EQ(usages.size(), 1u);
+  EXPECT_EQ(usages[0].rule, 4u);
+  EXPECT_EQ(literal_rule(rules), 5u);
+}
+
 }  // namespace
 }  // namespace msgscan::usage
