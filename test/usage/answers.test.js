@@ -230,3 +230,29 @@ describe('generated projects', () => {
     });
   }
 });
+
+// Many declared patterns and many scopes in one project: every pattern tried on every key, or
+// every usage looked for under every scope, took 6.6 s for 2,000 of each and 36 s for 4,000; a
+// child process with 20,000 of each (about half a second) has a bound no quadratic reading meets.
+test('20,000 msgscan-keys comments, scopes and calls check in a bounded time', () => {
+  const { spawnSync } = require('node:child_process');
+  const path = require('node:path');
+  const root = path.resolve(__dirname, '..', '..');
+  const script = `
+    const { makeReadSource } = require(${JSON.stringify(path.join(root, 'lib/usage'))});
+    const { checkUsages } = require(${JSON.stringify(path.join(root, 'lib/usage/check.js'))});
+    const readSource = makeReadSource(require(${JSON.stringify(path.join(root, 'lib/native.js'))}));
+    const N = 20000;
+    const messages = Array.from({ length: N * 2 }, (_, i) => ({ key: 'k' + (i >> 1) + (i & 1 ? '.a' : '.b'), line: i + 1, col: 1 }));
+    let code = '';
+    for (let i = 0; i < N; i++) code += '// msgscan-keys: k' + i + '.*\\nuseTranslation("x", { keyPrefix: "s' + i + '" });\\n';
+    for (let i = 0; i < N; i++) code += "t('u" + '' + "' + " + i + ");\\nt('k" + i + ".a');\\n";
+    const [code0, catalogue] = checkUsages({ catalogues: [{ file: 'en.json', messages }], sources: [{ file: 'a.js', ...readSource(code) }] });
+    console.log(catalogue.findings.length, code0.findings.length);
+  `;
+  const r = spawnSync(process.execPath, ['-e', script], { encoding: 'utf8', timeout: 30000 });
+  assert.equal(r.error, undefined, 'the check took more than 30 s');
+  assert.equal(r.status, 0, r.stderr);
+  // Every key is declared; each `'u' + i` is a dynamic key of prefix u.
+  assert.equal(r.stdout.trim(), `0 ${20000}`);
+});

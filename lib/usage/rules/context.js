@@ -16,7 +16,11 @@
 // A browser extension's names are folded to lower case, as browsers match them. Standard
 // JavaScript only.
 
-const { anyGlob } = require('../../config/glob.js');
+const { compileGlob, isGlob } = require('../../config/glob.js');
+
+// A file's scopes beyond this many are not read: real files have one or two, and every usage is
+// looked for under each.
+const MAX_SCOPES = 16;
 
 const PLURAL = /_(?:zero|one|two|few|many|other)$/;
 const ORDINAL = '_ordinal';
@@ -103,7 +107,25 @@ class UsageContext {
     }
     this.underPrefix = this.keysUnder(prefixes);
     this.usedOf = new Map();
-    this.declaredUsed = anyGlob(patterns.map(fold), '.');
+    this.declared = this.keysMatching(new Set(patterns.map(fold)));
+  }
+
+  // The defined keys that the patterns match. A pattern is tried only on the keys that start with
+  // its literal head up to that head's last `.`: `legacy.*` on `legacy…`, `a.**` on `a…`.
+  keysMatching(patterns) {
+    const matched = new Set();
+    const keys = this.sortedKeys;
+    for (const pattern of patterns) {
+      if (!isGlob(pattern)) {
+        matched.add(pattern);
+        continue;
+      }
+      const head = /^[^*?\\]*/.exec(pattern)[0];
+      const prefix = head.slice(0, Math.max(0, head.lastIndexOf('.')));
+      const glob = compileGlob(pattern, '.');
+      for (let i = this.lowerBound(prefix); i < keys.length && keys[i].startsWith(prefix); i++) if (glob.test(keys[i])) matched.add(keys[i]);
+    }
+    return matched;
   }
 
   // The index of the first sorted key not before `prefix`.
@@ -133,9 +155,11 @@ class UsageContext {
     return under;
   }
 
-  /** The scopes of a source file (readSource's usages of its scope calls), folded. */
+  /** The scopes of a source file (readSource's usages of its scope calls), folded, each once. */
   scopesOf(usages) {
-    return usages.filter((u) => u.scope && !u.dynamic).map((u) => this.fold(u.key));
+    const scopes = new Set();
+    for (const u of usages) if (u.scope && !u.dynamic && scopes.size < MAX_SCOPES) scopes.add(this.fold(u.key));
+    return [...scopes];
   }
 
   /** Whether the code uses the catalogue key, directly or not (worked out once a key). */
@@ -154,7 +178,7 @@ class UsageContext {
       const context = contextStem(plural ?? folded);
       if (context !== null && this.usedWithContext.has(context)) return true;
     }
-    return this.declaredUsed(folded);
+    return this.declared.has(folded);
   }
 
   /** Whether a key passed in code (in a file of those scopes) is one some catalogue defines. */
