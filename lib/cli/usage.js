@@ -71,6 +71,16 @@ const DEPENDENCY_PRESETS = [
   ['i18next', 'i18next'],
 ];
 
+// Words in lines of at most 60 characters, those after the first indented to the help's column.
+function wrapped(text) {
+  const lines = [''];
+  for (const word of text.split(' ')) {
+    if (lines.at(-1) !== '' && lines.at(-1).length + 1 + word.length > 60) lines.push(word);
+    else lines[lines.length - 1] = lines.at(-1) === '' ? word : `${lines.at(-1)} ${word}`;
+  }
+  return lines.join(`\n${' '.repeat(20)}`);
+}
+
 const HELP = `${USAGE}
 
 Checks a project's catalogues against the keys its source files use, each
@@ -93,9 +103,7 @@ or of a comment: // msgscan-keys: PATTERN...
                     across); by default the configuration's "src", else every
                     file below the project but node_modules, dot folders,
                     ${[...DEFAULT_SKIPPED].join(', ')}
-  --preset PRESET   ${presets.join(', ')}; by default the
-                    configuration's "preset", else the one package.json's
-                    dependencies, pubspec.yaml or manifest.json name
+  --preset PRESET   ${wrapped(`${presets.join(', ')}; by default the configuration's "preset", else the one package.json's dependencies, pubspec.yaml or manifest.json name`)}
   --config FILE, --json, --format FORMAT, --rule ID=SEVERITY, --ignore-key,
   --max-warnings N, --baseline FILE, --update-baseline
                     as for msgscan check
