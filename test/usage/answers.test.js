@@ -100,6 +100,12 @@ const TABLE = {
       ['Home.title', 'Home.intro', 'Home.unused', 'Nav.a', 'Nav.b', 'Other.x'],
       ['dynamic-key ~1', 'undefined-key nope', 'unused-key Home.unused', 'unused-key Other.x'],
     ],
+    [
+      'a namespace built at run time: a key may stand under any namespace',
+      { 'page.tsx': "const t = await getTranslations({ locale, namespace: 'About' }); t('title'); t('team.size'); t('none')" },
+      ['About.title', 'Contact.title', 'About.team.size', 'About.body', 'title2'],
+      ['undefined-key none', 'unused-key About.body', 'unused-key title2'],
+    ],
   ],
   'svelte-i18n': [
     [

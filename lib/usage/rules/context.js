@@ -9,6 +9,8 @@
 //   - it is a plural form of a used key, with a preset of plural families (i18next: `key_one`,
 //     `key_ordinal_few`, `key_plural`), or a context form of a key whose call passes a context
 //     (`key_male`, `key_male_one`);
+//     A file whose scope is built at run time (`getTranslations({ locale, namespace })`) looks
+//     for its keys under any scope: `t('title')` uses every `….title`;
 //   - it lies under a used key (`t('menu', { returnObjects: true })` reads the object), or under
 //     the static prefix of a dynamic key (`t(`errors.${code}`)`: every `errors.…`), or under the
 //     scope of a file whose `t` is called with a key of no prefix;
@@ -86,11 +88,14 @@ class UsageContext {
     this.usedWithContext = new Set();
     const prefixes = new Set();
     const patterns = [...usedKeys];
+    this.suffixUsed = new Set();
     for (const { usages, literals, declared } of sources) {
       const scopes = this.scopesOf(usages);
+      const unknownScope = this.hasUnknownScope(usages);
       for (const usage of usages) {
         if (usage.scope) continue;
         const key = fold(usage.key);
+        if (unknownScope && !usage.dynamic) this.suffixUsed.add(key);
         if (usage.dynamic) {
           // A key built at run time with no prefix may still be any key of its file's scopes.
           for (const prefix of key === '' ? scopes.map((scope) => `${scope}.`) : candidates(key, scopes)) prefixes.add(prefix);
@@ -155,6 +160,28 @@ class UsageContext {
     return under;
   }
 
+  /** Whether a source file's scope is built at run time: its keys may stand under any scope. */
+  hasUnknownScope(usages) {
+    return usages.some((u) => u.scope && u.dynamic);
+  }
+
+  // Whether the key ends in `.` and a key used where the scope is unknown.
+  endsInSuffixUsed(key) {
+    for (let dot = key.indexOf('.'); dot !== -1; dot = key.indexOf('.', dot + 1)) if (this.suffixUsed.has(key.slice(dot + 1))) return true;
+    return false;
+  }
+
+  // Every defined key's (and family stem's) ends after a `.`, made when first asked for.
+  definedSuffixes() {
+    if (this.suffixes === undefined) {
+      this.suffixes = new Set();
+      for (const key of [...this.defined, ...this.pluralStems]) {
+        for (let dot = key.indexOf('.'); dot !== -1; dot = key.indexOf('.', dot + 1)) this.suffixes.add(key.slice(dot + 1));
+      }
+    }
+    return this.suffixes;
+  }
+
   /** The scopes of a source file (readSource's usages of its scope calls), folded, each once. */
   scopesOf(usages) {
     const scopes = new Set();
@@ -172,8 +199,9 @@ class UsageContext {
   worksOutUsed(key) {
     const folded = this.fold(key);
     if (this.used.has(folded) || this.underPrefix.has(folded)) return true;
+    const plural = this.families ? pluralStem(folded) : null;
+    if (this.suffixUsed.size > 0 && (this.endsInSuffixUsed(folded) || (plural !== null && this.endsInSuffixUsed(plural)))) return true;
     if (this.families) {
-      const plural = pluralStem(folded);
       if (plural !== null && this.used.has(plural)) return true;
       const context = contextStem(plural ?? folded);
       if (context !== null && this.usedWithContext.has(context)) return true;
@@ -181,10 +209,15 @@ class UsageContext {
     return this.declared.has(folded);
   }
 
-  /** Whether a key passed in code (in a file of those scopes) is one some catalogue defines. */
-  isDefined(usage, scopes) {
+  /**
+   * Whether a key passed in code (in a file of those scopes, or of a scope built at run time) is
+   * one some catalogue defines.
+   */
+  isDefined(usage, scopes, unknownScope = false) {
     if (this.preset.predefined?.(usage.key)) return true;
-    return candidates(this.fold(usage.key), scopes).some((key) => this.defines(key, usage.context));
+    const key = this.fold(usage.key);
+    if (unknownScope && this.definedSuffixes().has(key)) return true;
+    return candidates(key, scopes).some((candidate) => this.defines(candidate, usage.context));
   }
 
   // The key itself, a family's stem, or an object of the catalogue (keys under it).

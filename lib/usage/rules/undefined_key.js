@@ -13,8 +13,9 @@ const meta = {
 function check(context, report) {
   for (const { file, usages } of context.sources) {
     const scopes = context.scopesOf(usages);
+    const unknownScope = context.hasUnknownScope(usages);
     for (const usage of usages) {
-      if (usage.scope || usage.dynamic || context.isDefined(usage, scopes)) continue;
+      if (usage.scope || usage.dynamic || context.isDefined(usage, scopes, unknownScope)) continue;
       report(file, usage.key, usage.line, usage.col, usage.namespace === undefined ? undefined : { namespace: usage.namespace });
     }
   }
