@@ -1,8 +1,9 @@
-// The usage reader over arbitrary bytes, with JSX on and off, as Dart, as a Vue and a Svelte
-// component, and as a text of `__MSG_name__` placeholders: it ends, reads nothing past the text
-// (the exact-size copy), and gives usages in order of their starts, each within the text, a static
-// one starting at its literal's quote or its placeholder; on whole UTF-8 sequences, unit offsets
-// that never pass the byte offsets.
+// The usage reader over arbitrary bytes, with JSX on and off, as Dart, as a Vue, a Svelte and an
+// Angular component, and as a text of `__MSG_name__` placeholders: it ends, reads nothing past the
+// text (the exact-size copy), and gives usages in order of their starts, each within the text, a
+// static one starting at its literal's quote or its placeholder, a literal that is no key at its
+// quote and a key comment at its comment; on whole UTF-8 sequences, unit offsets that never pass
+// the byte offsets.
 
 #include <array>
 #include <cstdint>
@@ -27,9 +28,10 @@ constexpr std::array<JsxRule, 1> attributes = {{{"Trans", "i18nKey"}}};
 constexpr std::array<std::string_view, 1> directives = {"v-t"};
 constexpr std::array<AccessorRule, 2> accessors = {
     {{"AppLocalizations.of", true}, {"context.l10n", false}}};
+constexpr std::array<std::string_view, 1> pipes = {"translate"};
 
 void check_usages(std::string_view text, bool jsx, bool message_names = false, bool vue = false,
-                  bool svelte = false, bool dart = false) {
+                  bool svelte = false, bool dart = false, bool angular = false) {
   UsageRules rules;
   rules.calls = calls;
   rules.attributes = attributes;
@@ -40,15 +42,27 @@ void check_usages(std::string_view text, bool jsx, bool message_names = false, b
   rules.svelte = svelte;
   rules.dart = dart;
   rules.accessors = accessors;
+  rules.literals = true;
+  rules.key_comments = true;
+  rules.angular = angular;
+  if (angular) rules.pipes = pipes;
+  const std::uint32_t literal = literal_rule(rules);
   Vector<Usage> usages = find_usages(text, rules);
   std::uint32_t last_start = 0;
   for (const Usage& usage : usages) {
     check(usage.start >= last_start, "usages in order of their starts");
     check(usage.start <= usage.end && usage.end <= text.size(), "a usage within the text");
     check(usage.line >= 1 && usage.col >= 1, "lines and columns from 1");
-    check(usage.rule < calls.size() + attributes.size() + directives.size() + accessors.size(),
-          "a usage names its rule");
-    if (!usage.dynamic && !vue && !svelte && !dart) {  // a Vue attribute's value may stand unquoted
+    check(usage.rule <= literal + 1, "a usage names its rule, or is a literal or a comment");
+    if (usage.rule == literal + 1) {
+      const char opening = text[usage.start];
+      check(opening == '/' || opening == '<', "a key comment starts at its comment");
+    } else if (usage.rule == literal) {
+      const char opening = text[usage.start];
+      check(opening == '\'' || opening == '"' || opening == '`' || (dart && opening == 'r'),
+            "a literal starts at its quote");
+    } else if (!usage.dynamic && !vue && !svelte && !angular &&
+               !dart) {  // a Vue attribute's value may stand unquoted
       const char opening = text[usage.start];
       check(opening == '\'' || opening == '"' || opening == '`' || opening == '_',
             "a static key is a literal or a placeholder");
@@ -76,5 +90,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   check_usages(view, true, false, true);
   check_usages(view, true, false, false, true);
   check_usages(view, false, false, false, false, true);
+  check_usages(view, false, false, false, false, false, true);
   return 0;
 }

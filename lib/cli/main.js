@@ -46,12 +46,14 @@ const CHECK_USAGE =
   '       msgscan check [--config FILE] [--rule ID=SEVERITY]... [--ignore-key PATTERN]... [--max-warnings N] [--baseline FILE [--update-baseline]] [BASE FILE...]';
 
 const FIX_USAGE = '       msgscan fix [--base BASE] OPERATION... [--check | --dry-run] [FILE...]   (msgscan fix --help)';
+const USAGE_USAGE = '       msgscan usage [--src PATTERN]... [--preset PRESET] [check\'s options] [FILE...]   (msgscan usage --help)';
 const LSP_USAGE = '       msgscan lsp   (a language server on standard input and output: docs/lsp.md)';
 
 // Made when asked for: its list of rules loads every rule's module.
 const help = () => `${USAGE}
 ${CHECK_USAGE}
 ${FIX_USAGE}
+${USAGE_USAGE}
 ${LSP_USAGE}
 
 Lists the messages of JSON message catalogues, one line each:
@@ -136,6 +138,9 @@ msgscan fix edits catalogues in place, keeping each file's formatting: --sort,
 --add-missing, --remove-extra, --dedupe, --rename OLD NEW, across BASE and
 FILEs, all or nothing; --check and --dry-run print a diff and write nothing.
 msgscan fix --help tells its options.
+
+msgscan usage checks the catalogues against the keys the source files use:
+undefined-key, dynamic-key, unused-key. msgscan usage --help tells its options.
 
   -h, --help        show this help
   -V, --version     show the version
@@ -288,6 +293,7 @@ function optionValue({ index, value, inlineValue }, names) {
 /** Runs msgscan with the given arguments; resolves to the exit status. */
 async function main(args) {
   if (args[0] === 'fix') return require('./fix.js').fix(args.slice(1));
+  if (args[0] === 'usage') return require('./usage.js').usage(args.slice(1));
   if (args[0] === 'lsp') return require('../lsp/server.js').startServer();
   let command;
   try {

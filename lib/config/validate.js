@@ -8,11 +8,14 @@
 const { LAYOUT_NAMES } = require('../layouts.js');
 const { SYNTAXES } = require('../syntaxes.js');
 const { ruleOf } = require('../rules');
+const { usageRuleOf } = require('../usage/rules');
+const { presets: PRESETS } = require('../usage');
 
 const SEVERITIES = ['off', 'warn', 'error'];
 const PLACEHOLDERS = [...SYNTAXES.map(({ name }) => name), 'none'];
-const PATTERN_LISTS = ['translations', 'ignoreKeys', 'ignoreFiles'];
-const PROPERTIES = ['$schema', 'base', 'layout', 'placeholders', 'rules', ...PATTERN_LISTS];
+// src and usedKeys: msgscan usage's source files and the keys declared used.
+const PATTERN_LISTS = ['translations', 'ignoreKeys', 'ignoreFiles', 'src', 'usedKeys'];
+const PROPERTIES = ['$schema', 'base', 'layout', 'placeholders', 'preset', 'rules', ...PATTERN_LISTS];
 
 const isObject = (v) => typeof v === 'object' && v !== null && !Array.isArray(v);
 const oneOf = (names) => names.map((n) => JSON.stringify(n)).join(', ').replace(/, ([^,]*)$/, ' or $1');
@@ -37,6 +40,7 @@ function validateConfig(config) {
   }
   if (config.layout !== undefined && !LAYOUT_NAMES.includes(config.layout)) return fault('layout', oneOf(LAYOUT_NAMES), config.layout);
   if (config.placeholders !== undefined && !PLACEHOLDERS.includes(config.placeholders)) return fault('placeholders', oneOf(PLACEHOLDERS), config.placeholders);
+  if (config.preset !== undefined && !PRESETS.includes(config.preset)) return fault('preset', oneOf(PRESETS), config.preset);
   for (const name of PATTERN_LISTS) {
     const list = config[name];
     if (list === undefined) continue;
@@ -47,7 +51,7 @@ function validateConfig(config) {
   if (config.rules !== undefined) {
     if (!isObject(config.rules)) return fault('rules', 'an object of rule id to "off", "warn" or "error"', config.rules);
     for (const [id, severity] of Object.entries(config.rules)) {
-      if (ruleOf(id) === undefined) return { property: `rules.${id}`, expected: 'a rule id (msgscan --help lists them)', actual: 'an unknown rule' };
+      if (ruleOf(id) === undefined && usageRuleOf(id) === undefined) return { property: `rules.${id}`, expected: 'a rule id (msgscan --help lists them)', actual: 'an unknown rule' };
       if (!SEVERITIES.includes(severity)) return fault(`rules.${id}`, oneOf(SEVERITIES), severity);
     }
   }

@@ -38,6 +38,19 @@ bool parse_rules(std::string_view text, RuleSet& out) {
       out.svelte = true;
       continue;
     }
+    if (kind == "literals" && line.empty()) {
+      out.literals = true;
+      continue;
+    }
+    if (kind == "angular" && line.empty()) {
+      out.angular = true;
+      out.jsx = false;
+      continue;
+    }
+    if (kind == "keycomments" && line.empty()) {
+      out.key_comments = true;
+      continue;
+    }
     if (kind == "dart" && line.empty()) {
       out.dart = true;
       out.jsx = false;
@@ -52,6 +65,8 @@ bool parse_rules(std::string_view text, RuleSet& out) {
       out.accessors.push_back({first, second == "call"});
     } else if (kind == "directive" && second.empty()) {
       out.directives.push_back(first);
+    } else if (kind == "pipe" && second.empty()) {
+      out.pipes.push_back(first);
     } else if (kind == "jsx" && !second.empty()) {
       out.attributes.push_back({first, second});
     } else {

@@ -13,6 +13,11 @@
 //   `accessor <TAB> path <TAB> call?`    (Dart: the name after `path`, or after `path(…)!` when
 //                                         the third field says `call`, is the key)
 //   `directive <TAB> name`               (Vue: a directive whose value is a key, `v-t`)
+//   `literals`                           (also the string literals that are no key, as rule
+//                                         literal_rule(); see usage_reader.h)
+//   `keycomments`                        (also the `msgscan-keys:` comments, rule literal_rule()+1)
+//   `pipe <TAB> name`                    (Angular: `'key' | name` is a key)
+//   `angular`                            (an Angular template)
 // Usages leave as numbers, usage_stride per usage in usage_fields' order after one leading number
 // (usage_stride itself, so that a decoder of another layout fails at once), and the keys, decoded,
 // one after another in one UTF-8 run; keyEnd is where each key ends in that run's UTF-16 units.
@@ -40,9 +45,15 @@ struct RuleSet {
   bool vue = false;
   bool svelte = false;
   bool dart = false;
+  bool literals = false;
+  bool key_comments = false;
+
+  Vector<std::string_view> pipes;
+  bool angular = false;
 
   UsageRules view() const noexcept {
-    return {calls, attributes, jsx, message_names, vue, svelte, directives, dart, accessors};
+    return {calls, attributes, jsx,      message_names, vue,   svelte, directives,
+            dart,  accessors,  literals, key_comments,  pipes, angular};
   }
 };
 

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstddef>
 #include <cstring>
+#include <optional>
 
 #include "util/utf16_offsets.h"
 
@@ -188,6 +189,15 @@ String decode(const char* p, const char* end) {
   return out;
 }
 
+// The text after `msgscan-keys:` in a comment's text [p, end), or none without the marker.
+std::optional<String> declared_keys(const char* p, const char* end) {
+  constexpr std::string_view marker = "msgscan-keys:";
+  const std::string_view text(p, static_cast<std::size_t>(end - p));
+  const std::size_t at = text.find(marker);
+  if (at == std::string_view::npos) return std::nullopt;
+  return String(text.substr(at + marker.size()));
+}
+
 enum class Token : std::uint8_t {
   string,         // a quoted string; `content` is between its quotes
   template_full,  // a template literal without holes
@@ -352,17 +362,60 @@ class Reader {
   }
 
   // Skips white space and comments; whether a comment or space was skipped is of no matter.
-  void skip_trivia() noexcept {
+  void skip_trivia() {
     while (p_ < end_) {
       if (is(*p_, kSpace)) {
         ++p_;
       } else if (*p_ == '/' && end_ - p_ >= 2 && p_[1] == '/') {
+        const char* start = p_;
         skip_line();
+        if (rules_.key_comments) note_key_comment(start, start + 2, p_);
       } else if (*p_ == '/' && end_ - p_ >= 2 && p_[1] == '*') {
+        const char* start = p_;
         skip_block_comment();
+        const bool closed = p_ - start >= 4 && p_[-2] == '*' && p_[-1] == '/';
+        if (rules_.key_comments) note_key_comment(start, start + 2, closed ? p_ - 2 : p_);
       } else {
         return;
       }
+    }
+  }
+
+  // A comment [start, p_) whose text [text, text_end) may declare keys used.
+  void note_key_comment(const char* start, const char* text, const char* text_end) {
+    if (const std::optional<String> declared = declared_keys(text, text_end)) {
+      emit(literal_rule(rules_) + 1, false, offset(start), offset(p_), *declared);
+    }
+  }
+
+  // A string literal that a pipe may follow.
+  void watch_pipe(const char* start, const char* end, const char* content,
+                  const char* content_end) noexcept {
+    if (rules_.pipes.empty() || content_end >= end) return;
+    pipe_stage_ = PipeStage::literal;
+    pipe_literal_ = {start, end, content, content_end};
+  }
+
+  // The name after `'key' |`, at p_: a pipe rule's name makes the literal a key.
+  void check_pipe() {
+    const char* q = p_;
+    while (q < end_ && is(*q, kIdentPart)) ++q;
+    const std::string_view name(p_, static_cast<std::size_t>(q - p_));
+    for (std::size_t i = 0; i < rules_.pipes.size(); ++i) {
+      if (rules_.pipes[i] != name) continue;
+      const PipeLiteral& literal = pipe_literal_;
+      emit(literal_rule(rules_) - static_cast<std::uint32_t>(rules_.pipes.size() - i), false,
+           offset(literal.start), offset(literal.end),
+           decode(literal.content, literal.content_end));
+      return;
+    }
+  }
+
+  // A literal of code that is no key slot's (find_usages drops those that are).
+  void note_literal(const char* start, const char* end, const char* content,
+                    const char* content_end) {
+    if (rules_.literals && content_end < end) {
+      emit(literal_rule(rules_), false, offset(start), offset(end), decode(content, content_end));
     }
   }
 
@@ -438,6 +491,7 @@ class Reader {
     const char* content = p_;
     const char* content_end = nullptr;
     const bool hole = read_template_text(content_end, kind);
+    if (!hole) note_literal(start, p_, content, content_end);
     note(hole ? Token::template_head : Token::string, start, hole ? content_end : p_, content,
          content_end);
     after_token(hole);
@@ -496,7 +550,11 @@ class Reader {
     if (accessor_stage_ != AccessorStage::none && step_accessor()) return;
     const char* start = p_;
     const char c = *p_;
+    // Each token moves the pipe reading on, or ends it: literal, then `|`, then the name.
+    const PipeStage pipe = pipe_stage_;
+    pipe_stage_ = PipeStage::none;
     if (is(c, kIdentStart) || (c == '#' && end_ - p_ >= 2 && is(p_[1], kIdentStart))) {
+      if (pipe == PipeStage::bar) check_pipe();
       read_identifier();
       return;
     }
@@ -518,6 +576,8 @@ class Reader {
         }
         const char* content_end = nullptr;
         p_ = read_string(content_end);
+        note_literal(start, p_, start + 1, content_end);
+        watch_pipe(start, p_, start + 1, content_end);
         note(Token::string, start, p_, start + 1, content_end);
         watch_property_name(start + 1, content_end);
         after_token(false);
@@ -527,6 +587,10 @@ class Reader {
         ++p_;
         const char* content_end = nullptr;
         const bool hole = read_template_text(content_end);
+        if (!hole) {
+          note_literal(start, p_, start + 1, content_end);
+          watch_pipe(start, p_, start + 1, content_end);
+        }
         note(hole ? Token::template_head : Token::template_full, start, hole ? content_end : p_,
              start + 1, content_end);
         after_token(hole);
@@ -576,6 +640,14 @@ class Reader {
         ++p_;
         finish_token(Token::comma, start, true);
         return;
+      case '|':
+        if (pipe == PipeStage::literal && !(end_ - p_ >= 2 && (p_[1] == '|' || p_[1] == '='))) {
+          ++p_;
+          finish_token(Token::other, start, true);
+          pipe_stage_ = PipeStage::bar;
+          return;
+        }
+        break;
       case ':':
         ++p_;
         finish_token(Token::colon, start, true);
@@ -949,6 +1021,9 @@ class Reader {
       if (rule >= 0) {
         emit(static_cast<std::uint32_t>(rule), false, offset(start), offset(p_),
              String(start + 1, content_end));
+      } else if (rules_.literals && close != nullptr) {
+        emit(literal_rule(rules_), false, offset(start), offset(p_),
+             String(start + 1, content_end));
       }
       attribute_ = {};
       return;
@@ -1025,6 +1100,15 @@ class Reader {
   enum class AccessorStage : std::uint8_t { none, after_call, dot };
   AccessorStage accessor_stage_ = AccessorStage::none;
   std::uint32_t accessor_rule_ = 0;
+  enum class PipeStage : std::uint8_t { none, literal, bar };
+  PipeStage pipe_stage_ = PipeStage::none;
+  struct PipeLiteral {
+    const char* start = nullptr;
+    const char* end = nullptr;
+    const char* content = nullptr;
+    const char* content_end = nullptr;
+  };
+  PipeLiteral pipe_literal_;
 };
 
 // A Vue or Svelte component: the code of its `<script>` blocks, and in the rest (its template)
@@ -1040,7 +1124,8 @@ class MarkupReader {
         p_(text.data()),
         end_(text.data() + text.size()),
         rules_(rules),
-        svelte_(rules.svelte) {}
+        svelte_(rules.svelte),
+        angular_(rules.angular) {}
 
   Vector<Usage> run() {
     while (p_ < end_) {
@@ -1056,7 +1141,9 @@ class MarkupReader {
           ++p_;
         }
       } else if (starts_with("<!--")) {
+        const char* start = p_;
         skip_past("-->", 4);
+        if (rules_.key_comments) note_key_comment(start);
       } else if (starts_with("</template")) {
         if (template_depth_ > 0) --template_depth_;
         p_ += 10;
@@ -1086,6 +1173,19 @@ class MarkupReader {
   const char* find(const char* from, std::string_view needle) const noexcept {
     const std::size_t at = text_.find(needle, static_cast<std::size_t>(from - text_.data()));
     return at == std::string_view::npos ? end_ : text_.data() + at;
+  }
+
+  // An HTML comment [start, p_) that may declare keys used.
+  void note_key_comment(const char* start) {
+    const bool closed = p_ - start >= 7 && std::string_view(p_ - 3, 3) == "-->";
+    if (std::optional<String> declared = declared_keys(start + 4, closed ? p_ - 3 : p_)) {
+      Usage usage;
+      usage.rule = literal_rule(rules_) + 1;
+      usage.start = static_cast<std::uint32_t>(start - text_.data());
+      usage.end = static_cast<std::uint32_t>(p_ - text_.data());
+      usage.key = std::move(*declared);
+      out_.push_back(std::move(usage));
+    }
   }
 
   void skip_past(std::string_view needle, std::size_t from) noexcept {
@@ -1146,9 +1246,14 @@ class MarkupReader {
     return -1;
   }
 
-  static bool is_code_attribute(std::string_view name) noexcept {
-    return !name.empty() && (name[0] == ':' || name[0] == '@' || name[0] == '#' ||
-                             (name.size() > 2 && name.substr(0, 2) == "v-"));
+  bool is_code_attribute(std::string_view name) const noexcept {
+    if (name.empty()) return false;
+    if (angular_) {
+      return name[0] == '[' || name[0] == '(' || name[0] == '*' || name.substr(0, 5) == "bind-" ||
+             name.substr(0, 3) == "on-";
+    }
+    return name[0] == ':' || name[0] == '@' || name[0] == '#' ||
+           (name.size() > 2 && name.substr(0, 2) == "v-");
   }
 
   // A tag from its `<`, up to its `>`: its attributes, and what a `<script>`, `<style>` or
@@ -1205,10 +1310,19 @@ class MarkupReader {
       }
       const std::string_view text(value, static_cast<std::size_t>(value_end - value));
       if (element == "script" && attribute == "lang") typescript = text == "ts";
+      const bool code = is_code_attribute(attribute) || directive_rule(attribute) >= 0;
       if (const std::int64_t rule = attribute_rule(element, attribute); rule >= 0) {
         Usage usage;
         usage.rule = static_cast<std::uint32_t>(rule);
         usage.start = static_cast<std::uint32_t>(value - text_.data() - (value != q ? 1 : 0));
+        usage.end = static_cast<std::uint32_t>(p_ - text_.data());
+        usage.key.assign(text);
+        out_.push_back(std::move(usage));
+      } else if (rules_.literals && value != q && value_end < end_ && !code &&
+                 !(svelte_ && text.find('{') != std::string_view::npos)) {
+        Usage usage;  // a plain quoted value, which a component may translate as a key
+        usage.rule = literal_rule(rules_);
+        usage.start = static_cast<std::uint32_t>(q - text_.data());
         usage.end = static_cast<std::uint32_t>(p_ - text_.data());
         usage.key.assign(text);
         out_.push_back(std::move(usage));
@@ -1237,6 +1351,7 @@ class MarkupReader {
   const UsageRules& rules_;
   Vector<Usage> out_;
   bool svelte_;
+  bool angular_;
   std::uint32_t template_depth_ = 0;
 };
 
@@ -1285,14 +1400,35 @@ Vector<Usage> find_message_names(std::string_view text) {
   return usages;
 }
 
+// A literal that is a key slot's own (it starts where a usage of a rule does) is that usage
+// alone. Usages are in the order of their starts.
+void drop_keyed_literals(Vector<Usage>& usages, std::uint32_t literal) {
+  const auto keyed_at = [&](std::size_t i, std::uint32_t start) {
+    return i < usages.size() && usages[i].start == start && usages[i].rule < literal;
+  };
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < usages.size(); ++i) {
+    const std::uint32_t start = usages[i].start;
+    if (usages[i].rule == literal &&
+        ((i > 0 && keyed_at(i - 1, start)) || keyed_at(i + 1, start))) {
+      continue;
+    }
+    if (kept != i) usages[kept] = std::move(usages[i]);
+    ++kept;
+  }
+  usages.resize(kept);
+}
+
 }  // namespace
 
 Vector<Usage> find_usages(std::string_view text, const UsageRules& rules) {
-  Vector<Usage> usages = rules.message_names         ? find_message_names(text)
-                         : rules.vue || rules.svelte ? MarkupReader(text, rules).run()
-                                                     : Reader(text, rules).run();
+  const bool markup = rules.vue || rules.svelte || rules.angular;
+  Vector<Usage> usages = rules.message_names ? find_message_names(text)
+                         : markup            ? MarkupReader(text, rules).run()
+                                             : Reader(text, rules).run();
   std::stable_sort(usages.begin(), usages.end(),
                    [](const Usage& a, const Usage& b) { return a.start < b.start; });
+  if (rules.literals) drop_keyed_literals(usages, literal_rule(rules));
   fill_lines(text, usages);
   return usages;
 }

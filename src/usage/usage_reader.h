@@ -87,10 +87,35 @@ struct UsageRules {
   // rules' names (rules after directives) and the calls' first arguments.
   bool dart = false;
   std::span<const AccessorRule> accessors;
+  // Also every whole string literal that is no key (a string or a template without `${}` in code,
+  // a JSX attribute's string, a plain attribute value of a component's template), as a static
+  // usage of rule literal_rule(): a key kept in data (`labelKey: 'home.title'`) and translated
+  // later (`t(item.labelKey)`) is used. A literal that is itself a key is reported once, as the
+  // key.
+  bool literals = false;
+  // Also every comment (`//`, `/* */`, and `<!-- -->` in a component's template) that holds
+  // `msgscan-keys:`, as a static usage of rule literal_rule() + 1 over the whole comment whose key
+  // is the comment's text after the marker, as written (the caller reads its patterns).
+  bool key_comments = false;
+  // Pipes (Angular: `'key' | translate`): a string literal followed by `|` and one of these names
+  // is a static usage of the pipe's rule (rules after accessors), over the literal.
+  std::span<const std::string_view> pipes;
+  // The text is an Angular template (HTML): the code of `{{ }}` and of bound attributes
+  // (`[title]`, `(click)`, `[(ngModel)]`, `*ngIf`, `bind-`, `on-`) with JSX off, and the key
+  // directives' values (`[translate]="'key'"`, read as a first argument is). Read as a Vue
+  // component is otherwise.
+  bool angular = false;
 };
 
+// The rule index of the literals and, one after it, of the key comments: past every rule's.
+constexpr std::uint32_t literal_rule(const UsageRules& rules) noexcept {
+  return static_cast<std::uint32_t>(rules.calls.size() + rules.attributes.size() +
+                                    rules.directives.size() + rules.accessors.size() +
+                                    rules.pipes.size());
+}
+
 struct Usage {
-  std::uint32_t rule = 0;   // index into calls, then attributes, directives, accessors
+  std::uint32_t rule = 0;   // index into calls, then attributes, directives, accessors, pipes
   bool dynamic = false;     // the key is built at run time; `key` is its static prefix
   std::uint32_t start = 0;  // byte range of the literal, or of the whole dynamic argument
   std::uint32_t end = 0;

@@ -100,6 +100,10 @@ test('the schema and the check in code agree on a table of configurations', () =
     { rules: [] },
     { ignoreKeys: [null] },
     { ignoreFiles: 'x' },
+    { src: ['src/**'], preset: 'vue-i18n', usedKeys: ['legacy.**'], rules: { 'unused-key': 'error', 'dynamic-key': 'off' } },
+    { preset: 'angular' },
+    { src: 'src' },
+    { usedKeys: [''] },
     { other: true },
     [],
     null,
@@ -107,8 +111,10 @@ test('the schema and the check in code agree on a table of configurations', () =
   for (const config of configs) {
     assert.equal(validateConfig(config) === null, validate(config), JSON.stringify(config));
   }
-  // The schema names every rule, and no other.
-  assert.deepEqual([...schema.properties.rules.propertyNames.enum].sort(), RULES.map(({ meta }) => meta.id).sort());
+  // The schema names every rule, the usage rules too, and no other; and every usage preset.
+  const ids = [...RULES, ...require('../../lib/usage/rules').RULES].map(({ meta }) => meta.id);
+  assert.deepEqual([...schema.properties.rules.propertyNames.enum].sort(), ids.sort());
+  assert.deepEqual([...schema.properties.preset.enum].sort(), [...require('../../lib/usage').presets].sort());
 });
 
 test('key and file patterns: * within a segment, ** across, ? one character, \\ escapes', () => {

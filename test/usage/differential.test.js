@@ -7,7 +7,7 @@ const fs = require('node:fs');
 const path = require('node:path');
 const { test } = require('node:test');
 
-const { makeFindKeyUsages } = require('../../lib/usage');
+const { makeFindKeyUsages, makeReadSource } = require('../../lib/usage');
 const { decodeUsages } = require('../../lib/usage/decode');
 const { generateSource } = require('./generate');
 const { loadReference } = require('./oxc_reference');
@@ -78,3 +78,58 @@ for (const [build, scan] of Object.entries(builds)) {
     assert.ok(calls > 1000, `only ${calls} calls`);
   });
 }
+
+// The string literals that are no key (readSource's literals, which count a key as used
+// indirectly) against oxc's: every string Literal and template without expressions in the tree,
+// JSX attribute strings among them, but those a usage starts at (a key, or the head of a dynamic
+// one). A lone surrogate reads as U+FFFD, as in keys.
+function referenceLiterals(referenceUsages, source, rules) {
+  const { parseSync } = referenceUsages;
+  const { usages } = referenceUsages(source, rules);
+  const keyed = new Set(usages.map(({ start }) => start));
+  const literals = [];
+  const visit = (node) => {
+    if (node === null || typeof node !== 'object') return;
+    if (Array.isArray(node)) return node.forEach(visit);
+    if (node.type === 'Literal' && typeof node.value === 'string') literals.push({ key: node.value, start: node.start, end: node.end });
+    if (node.type === 'TemplateLiteral' && node.expressions.length === 0) literals.push({ key: node.quasis[0].value.cooked, start: node.start, end: node.end });
+    for (const key in node) if (key !== 'start' && key !== 'end' && key !== 'type') visit(node[key]);
+  };
+  visit(parseSync('source.jsx', source).program);
+  return literals
+    .filter(({ start }) => !keyed.has(start))
+    .map((literal) => ({ ...literal, key: literal.key.toWellFormed() }))
+    .sort((a, b) => a.start - b.start);
+}
+
+for (const [build, scan] of Object.entries(builds)) {
+  const readSource = makeReadSource(scan);
+  withReference(`literals that are no key, on generated files, agree with oxc-parser (${build})`, (referenceUsages) => {
+    let literals = 0;
+    for (let seed = 1; seed <= (build === 'native' ? 200 : 40); seed++) {
+      const source = generateSource(seed);
+      const expected = referenceLiterals(referenceUsages, source, presets.i18next);
+      const found = readSource(source).literals.map(({ key, start, end }) => ({ key, start, end }));
+      assert.deepEqual(found, expected, `seed ${seed}: ${firstDifference(source, found, expected)}`);
+      literals += expected.length;
+    }
+    assert.ok(literals > 1000, `only ${literals} literals`);
+  });
+}
+
+withReference("literals that are no key, in the repository's own JavaScript, agree with oxc-parser", (referenceUsages) => {
+  const readSource = makeReadSource(builds.native);
+  let literals = 0;
+  for (const dir of ['lib', 'bench', 'test', 'scripts']) {
+    for (const file of fs.readdirSync(path.join(root, dir), { recursive: true })) {
+      if (!/\.(c|m)?js$/.test(file) || file.includes('node_modules') || file.includes('fixtures')) continue;
+      const source = fs.readFileSync(path.join(root, dir, file), 'utf8');
+      if (referenceUsages.parseSync('file.js', source).errors.length > 0) continue;
+      const expected = referenceLiterals(referenceUsages, source, presets.i18next);
+      const found = readSource(source).literals.map(({ key, start, end }) => ({ key, start, end }));
+      assert.deepEqual(found, expected, `${dir}/${file}: ${firstDifference(source, found, expected)}`);
+      literals += expected.length;
+    }
+  }
+  assert.ok(literals > 10000, `only ${literals} literals`);
+});

@@ -35,7 +35,9 @@ describe('presets', () => {
       ["chrome.i18n.getMessage('appName'); browser.i18n.getMessage(\"desc\", [n]); t('no')", ['appName', 'desc']],
     ],
     'vue-i18n': [["$t('a'); this.$t('b'); t('c'); $tc('d', 2); i18n.global.t('e'); $te('f')", ['a', 'b', 'c', 'd', 'e', 'f']]],
-    'next-intl': [["t('a'); t.rich('b', { b: (c) => c }); t.has('c'); x.t('no')", ['a', 'b', 'c']]],
+    'next-intl': [["const t = useTranslations('Home'); t('a'); t.rich('b', { b: (c) => c }); t.has('c'); x.t('no')", ['a', 'b', 'c']]],
+    // A template's pipes; in code a pipe is a bitwise or, and scope calls are no usage of a key.
+    'ngx-translate': [["this.translate.instant('a'); translate.get(`b.${c}`); const x = 'no' | translate", ['a', '~b.']]],
     formatjs: [
       ["intl.formatMessage({ id: 'a', defaultMessage: 'A {n}' }, { n }); formatMessage(messages.b)", ['a']],
       ["defineMessages({ b: { id: 'b', description: 'id: no' }, c: { id: 'c' } }); defineMessage({ id: `d` })", ['b', 'c', 'd']],

@@ -16,6 +16,8 @@ let parseSync = null;
 async function loadReference() {
   try {
     ({ parseSync } = await import('oxc-parser'));
+    // The parser itself, for a test that walks the tree its own way.
+    referenceUsages.parseSync = parseSync;
     return referenceUsages;
   } catch {
     return null;

@@ -334,5 +334,106 @@ TEST(UsageReader, MessageNamesInTextThatIsNoCode) {
   }
 }
 
+// With literals and key comments on: each usage as `key`, `~prefix`, `"literal"` or `#comment`.
+std::vector<std::string> with_literals(std::string_view text, UsageRules rules) {
+  rules.literals = true;
+  rules.key_comments = true;
+  std::vector<std::string> shown;
+  for (const Usage& usage : find_usages(text, rules)) {
+    const std::uint32_t literal = literal_rule(rules);
+    std::string key = usage.rule == literal ? "\"" : usage.rule == literal + 1 ? "#" : "";
+    if (usage.dynamic) key.push_back('~');
+    key.append(usage.key);
+    if (usage.rule == literal) key.push_back('"');
+    shown.push_back(std::move(key));
+  }
+  return shown;
+}
+
+TEST(UsageReader, LiteralsThatAreNoKeyAndKeyComments) {
+  const UsageRules code = code_rules(true);
+  UsageRules vue;
+  constexpr std::array<CallRule, 1> vue_calls = {{{"t", ""}}};
+  constexpr std::array<std::string_view, 1> directives = {"v-t"};
+  vue.calls = vue_calls;
+  vue.directives = directives;
+  vue.vue = true;
+  UsageRules dart;
+  constexpr std::array<AccessorRule, 1> accessors = {{{"context.l10n", false}}};
+  dart.accessors = accessors;
+  dart.dart = true;
+  dart.jsx = false;
+  const std::vector<std::pair<Case, UsageRules>> cases = {
+      // A key slot's literal is the key alone; other literals, a dynamic key's parts included.
+      {{"const item = { labelKey: 'before' }; t('a'); t(`b`); t(c ? 'x' : \"y\")",
+        {"\"before\"", "a", "b", "~", "\"x\"", "\"y\""}},
+       code},
+      {{"t('p.' + q); formatMessage({ id: 'k', defaultMessage: 'Hello' }); new Error('e.bad')",
+        {"~p.", "k", "\"Hello\"", "\"e.bad\""}},
+       code},
+      // Templates with holes, unterminated strings, regular expressions and comments hold none.
+      {{"x = `a${b}c`; y = /'no'/; // 'no'\n z = 'open", {}}, code},
+      {{"<Foo labelKey=\"jsx.attr\" x={'in.hole'}>text 'no'</Foo>",
+        {"\"jsx.attr\"", "\"in.hole\""}},
+       code},
+      // Key comments: line and block, the text after the marker as written; others are nothing.
+      {{"// msgscan-keys: a.* b\nt(k) /* msgscan-keys:c.** */ /* plain */ 'msgscan-keys: no'",
+        {"# a.* b", "~", "#c.** ", "\"msgscan-keys: no\""}},
+       code},
+      {{"<template><!-- msgscan-keys: v.* --><C title-key=\"home.t\" :x=\"'code'\" v-t=\"'vt'\" "
+        "class=\"btn\"/>{{ t('m') }}</template><script>const z = 's'</script>",
+        {"# v.* ", "\"home.t\"", "\"code\"", "vt", "\"btn\"", "m", "\"s\""}},
+       vue},
+      {{"final k = 'dart.key'; context.l10n.title; '${x}'; r'raw' // msgscan-keys: d.*",
+        {"\"dart.key\"", "title", "\"raw\"", "# d.*"}},
+       dart},
+  };
+  for (const auto& [c, rules] : cases) EXPECT_EQ(with_literals(c.text, rules), c.keys) << c.text;
+  // Without the flags the same text gives its keys alone.
+  EXPECT_EQ(found("const item = { labelKey: 'before' }; // msgscan-keys: a\nt('a')"),
+            std::vector<std::string>{"a"});
+}
+
+TEST(UsageReader, AngularTemplatesAndPipes) {
+  constexpr std::array<CallRule, 2> angular_calls = {{{"t", ""}, {"translate.instant", ""}}};
+  constexpr std::array<std::string_view, 1> directives = {"[translate]"};
+  constexpr std::array<std::string_view, 2> pipes = {"translate", "transloco"};
+  UsageRules rules;
+  rules.calls = angular_calls;
+  rules.directives = directives;
+  rules.pipes = pipes;
+  rules.angular = true;
+  rules.jsx = false;
+  const std::vector<Case> cases = {
+      // A literal piped into a pipe rule is a key; another pipe, `||`, `|=` or a name is not.
+      {"<p>{{ 'a' | translate }} {{ \"b\" | transloco: { n: 1 } | uppercase }} {{ 'no' | date }} "
+       "{{ 'no' || x }} {{ x | translate }} {{ ('c' | translate) }}</p>",
+       {"a", "b", "c"}},
+      // Bound attributes are code, plain ones text; key directives read their value as a key.
+      {"<div [title]=\"'d' | translate\" (click)=\"go(translate.instant('e'))\" "
+       "*ngIf=\"t('f')\" bind-alt=\"'g' | translate\" title=\"'no' | translate\" "
+       "[translate]=\"'h'\"></div>",
+       {"d", "e", "f", "g", "h"}},
+      {"<!-- {{ 'no' | translate }} --><ng-container *transloco=\"let t\">{{ t(`i.${x}`) }}"
+       "</ng-container>",
+       {"~i."}},
+      {"<p>{{ 'open' | translate", {"open"}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> keys;
+    for (const Usage& usage : find_usages(c.text, rules)) {
+      std::string key = usage.dynamic ? "~" : "";
+      key.append(usage.key);
+      keys.push_back(std::move(key));
+    }
+    EXPECT_EQ(keys, c.keys) << c.text;
+  }
+  // Pipe usages are rules after the calls and directives, before the literals.
+  const Vector<Usage> usages = find_usages("{{ 'a' | transloco }}", rules);
+  ASSERT_EQ(usages.size(), 1u);
+  EXPECT_EQ(usages[0].rule, 4u);
+  EXPECT_EQ(literal_rule(rules), 5u);
+}
+
 }  // namespace
 }  // namespace msgscan::usage
