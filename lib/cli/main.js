@@ -121,7 +121,7 @@ to standard error. check and --compare take:
   --rule ID=SEVERITY
                     a rule's severity: off, warn or error (repeatable; over
                     the configuration's). The rules:
-${wrap(require('../rules').RULES.map(({ meta }) => meta.id).join(', '), WIDTH - 20).map((line) => ' '.repeat(20) + line).join('\n')}
+${wrap(require('../rules/index.js').RULES.map(({ meta }) => meta.id).join(', '), WIDTH - 20).map((line) => ' '.repeat(20) + line).join('\n')}
   --ignore-key PATTERN
                     leaves out the findings of the keys that match (repeatable)
   --max-warnings N  exit status 1 when there are more than N warnings
@@ -255,7 +255,7 @@ function readPolicyOptions(values) {
   for (const given of values.rule ?? []) {
     const eq = given.indexOf('=');
     const [id, severity] = eq === -1 ? [given, undefined] : [given.slice(0, eq), given.slice(eq + 1)];
-    const { RULES, ruleOf } = require('../rules');
+    const { RULES, ruleOf } = require('../rules/index.js');
     const { SEVERITIES } = require('../config/validate.js');
     if (ruleOf(id) === undefined) throw new UsageError(`--rule: no rule '${id}' (the rules: ${RULES.map(({ meta }) => meta.id).join(', ')})`);
     if (!SEVERITIES.includes(severity)) throw new UsageError(`--rule ${id}= must be followed by ${SEVERITIES.join(', ')}, not '${severity ?? ''}'`);
@@ -295,7 +295,7 @@ async function main(args) {
     return 2;
   }
   if (command.help || command.version) {
-    const out = new Output(process.stdout);
+    const out = new Output();
     await out.write(command.help ? help() : `${require('../../package.json').version}\n`);
     return out.finish();
   }

@@ -5,8 +5,9 @@
 const { scanCatalogFile, compareCatalogs } = require('../../index.js');
 const { describeError } = require('./describe.js');
 const { nameText, resolvedName } = require('../node/names.js');
-const { FORMATS } = require('./formats');
-const { localeOfPath } = require('../locale.js');
+const { FORMATS } = require('./formats/index.js');
+// Only --compare and check name locales.
+const localeOfPath = (file) => require('../locale.js').localeOfPath(file);
 
 
 // Output is cut into pieces of about this many UTF-16 units, so a large

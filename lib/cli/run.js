@@ -7,8 +7,9 @@ const { describeError } = require('./describe.js');
 const { Pieces, readCatalogue, prepareBase, reportFile } = require('./report.js');
 const { escapeText, quoted } = require('./escape.js');
 const { relativeKey, resolvedName, shownName, nameText } = require('../node/names.js');
-const { localeOfPath } = require('../locale.js');
-const { FORMATS } = require('./formats');
+// Only --compare and check name locales.
+const localeOfPath = (file) => require('../locale.js').localeOfPath(file);
+const { FORMATS } = require('./formats/index.js');
 const { painter, wantsColour } = require('./colour.js');
 const { Output, warn } = require('./output.js');
 const { expandArguments, catalogueFiles, isDirectory } = require('../node/walk.js');
@@ -69,13 +70,18 @@ class Run {
   constructor(options) {
     this.options = options;
     this.format = FORMATS[options.format].create(options.colour);
-    this.stderrPaint = painter(wantsColour(process.stderr));
-    this.out = new Output(process.stdout);
+    this.paintOfStderr = null;
+    this.out = new Output();
     this.status = 0;
     this.firstElement = true;
     this.bases = [];
     this.checking = options.policy === null ? null : new (require('./checking.js').Checking)(options);
     this.names = new Map();
+  }
+
+  // Looked at only when there is something to say there.
+  get stderrPaint() {
+    return (this.paintOfStderr ??= painter(wantsColour(2)));
   }
 
   // A file's name as this run's format shows it, made once.
@@ -324,7 +330,7 @@ class Run {
 /** Runs a checked command line; resolves to the exit status. */
 async function run({ files, base, options: { mode, key, layout, placeholders, untranslated, json, format }, checking = null }) {
   const chosen = json ? 'json' : format;
-  const colour = chosen === 'text' && wantsColour(process.stdout);
+  const colour = chosen === 'text' && wantsColour(1);
   const job = new Run({ mode, key, layout, placeholders, untranslated, format: chosen, colour, policy: checking?.policy ?? null, ...checking });
   if (job.format.opening !== '') await job.out.write(job.format.opening);
   try {

@@ -11,8 +11,9 @@ const path = require('node:path');
 const repoRoot = path.resolve(__dirname, '..', '..');
 const BIN = path.join(repoRoot, 'bin', 'msgscan.js');
 const FIXTURES = path.join(__dirname, 'fixtures');
-const CORPUS = path.resolve(repoRoot, '..', 'shared', 'corpus');
-// The real catalogues sit beside the repository in development and CI; elsewhere their tests skip.
+// The real catalogues sit beside the repository in development and CI (MSGSCAN_CORPUS_DIR names
+// them from elsewhere); without them their tests skip.
+const CORPUS = process.env.MSGSCAN_CORPUS_DIR ?? path.resolve(repoRoot, '..', 'shared', 'corpus');
 const noCorpus = !fs.existsSync(CORPUS) && 'no corpus beside the repository';
 const USAGE =
   'usage: msgscan [--json | --format FORMAT] [--layout LAYOUT] [--key KEY | --duplicates | --compare BASE [--placeholders SYNTAX] [--untranslated]] FILE...';
@@ -800,5 +801,53 @@ describe('faults of the command line', () => {
     } finally {
       fs.closeSync(full);
     }
+  });
+});
+
+describe('writing the output', () => {
+  // Output is written straight to the descriptor. A parent may hand over a pipe in non-blocking
+  // mode (shared with its own), which refuses a write once full; nothing may be lost then, nor
+  // come out of order. (A Node.js parent cannot make one: libuv gives a child blocking stdio.)
+  const noPython = spawnSync('python3', ['--version']).error && 'no python3';
+  const NON_BLOCKING = 'import os, sys; os.set_blocking(1, False); os.set_blocking(2, False); os.execvp(sys.argv[1], sys.argv[1:])';
+  let files;
+  before(() => {
+    const { generate } = require('../support/generate.js');
+    const big = path.join(tmp, 'nb-big.json');
+    fs.writeFileSync(big, generate({ entries: 20000, seed: 7 }));
+    // Every key given twice: a problem a key on standard error.
+    const members = generate({ entries: 3000, seed: 8 }).split('\n').slice(1, -2).map((line) => line.replace(/,$/, ''));
+    const dups = path.join(tmp, 'nb-dups.json');
+    fs.writeFileSync(dups, `{\n${[...members, ...members].join(',\n')}\n}\n`);
+    files = [big, dups];
+  });
+
+  // The reader starts only after the pipe has filled.
+  const slowReader = (redirect) =>
+    spawnSync('bash', ['-c', `python3 -c "$0" "$@" ${redirect} | { sleep 0.5; cat; }; exit "\${PIPESTATUS[0]}"`, NON_BLOCKING, process.execPath, BIN, ...files], {
+      encoding: 'utf8',
+      maxBuffer: 64 * 1024 * 1024,
+      env: plainEnv,
+    });
+
+  test('through a non-blocking pipe that fills, every line comes, in order', { skip: noPython }, () => {
+    const direct = msgscan(files, tmp);
+    assert.equal(direct.status, 2);
+    // Standard output, then standard error, on the slow pipe.
+    for (const [redirect, stream] of [['2>/dev/null', 'stdout'], ['2>&1 >/dev/null', 'stderr']]) {
+      const slow = slowReader(redirect);
+      assert.deepEqual([slow.status, slow.stdout], [2, direct[stream]], stream);
+    }
+  });
+
+  test('a character outside the BMP at the edge of a write is written whole', () => {
+    // Values of a million and more UTF-16 units are written in runs; with either parity of the
+    // text before them, one run ends between the halves of a surrogate pair unless it is kept whole.
+    const value = '\u{1F600}'.repeat(600000);
+    const file = path.join(tmp, 'astral.json');
+    fs.writeFileSync(file, JSON.stringify({ a: value, bb: value }));
+    const r = msgscan(['astral.json'], tmp);
+    const col = Buffer.byteLength(`{"a":"${value}","bb":`) + 1;
+    assert.deepEqual([r.status, r.stdout], [0, `astral.json:1:6\ta\t${value}\nastral.json:1:${col}\tbb\t${value}\n`]);
   });
 });

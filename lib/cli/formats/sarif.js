@@ -12,7 +12,7 @@
 
 const fs = require('node:fs');
 const crypto = require('node:crypto');
-const { RULES } = require('../../rules');
+const { RULES } = require('../../rules/index.js');
 const { nameText } = require('../../node/names.js');
 
 const SCHEMA = 'https://json.schemastore.org/sarif-2.1.0.json';
