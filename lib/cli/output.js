@@ -20,18 +20,34 @@ const RUN = 1 << 20;
 
 const isHighSurrogate = (code) => code >= 0xd800 && code <= 0xdbff;
 
-/** The UTF-8 bytes of text, a run at a time; a surrogate pair is never cut. */
-function* utf8Runs(text) {
+/** Text a run at a time; a surrogate pair is never cut. */
+function* runsOf(text) {
+  if (text.length <= RUN) {
+    yield text;
+    return;
+  }
   for (let start = 0; start < text.length; ) {
     let end = Math.min(start + RUN, text.length);
     if (end < text.length && isHighSurrogate(text.charCodeAt(end - 1))) end -= 1;
-    yield Buffer.from(end - start === text.length ? text : text.slice(start, end), 'utf8');
+    yield text.slice(start, end);
     start = end;
   }
 }
 
-// Writes bytes to fd whole; returns the bytes left when the descriptor would block (EAGAIN),
-// else null. Other failures are thrown.
+// Writes a run to fd whole; returns its bytes left when the descriptor would block (EAGAIN),
+// else null. Other failures are thrown. The string itself is handed to fs (its UTF-8 made
+// outside the JavaScript heap); only a partial write needs the bytes.
+function writeRun(fd, run) {
+  let written;
+  try {
+    written = fs.writeSync(fd, run);
+  } catch (err) {
+    if (err.code === 'EAGAIN') return Buffer.from(run);
+    throw err;
+  }
+  return written === Buffer.byteLength(run) ? null : writeAll(fd, Buffer.from(run).subarray(written));
+}
+
 function writeAll(fd, bytes) {
   let done = 0;
   while (done < bytes.length) {
@@ -95,11 +111,11 @@ class Output {
   async write(text) {
     if (this.closed) return;
     if (this.stream === null) {
-      const runs = utf8Runs(text);
-      for (const bytes of runs) {
+      const runs = runsOf(text);
+      for (const run of runs) {
         let left;
         try {
-          left = writeAll(this.fd, bytes);
+          left = writeRun(this.fd, run);
         } catch (err) {
           this.fail(err);
           return;
@@ -166,9 +182,9 @@ function warn(text) {
       if (!stderrStream.destroyed) stderrStream.write(text);
       return;
     }
-    const runs = utf8Runs(text);
-    for (const bytes of runs) {
-      const left = writeAll(2, bytes);
+    const runs = runsOf(text);
+    for (const run of runs) {
+      const left = writeRun(2, run);
       if (left === null) continue;
       // What is left of the text goes after what was written, through the stream.
       stderr().write(left);
