@@ -33,12 +33,6 @@ class Pieces {
     this.add(this.format.finding(this.name(file), f, baseFile));
   }
 
-  // A catalogue of the --compare base directory that `dir` has no counterpart of, or the other
-  // way round: a finding at the file that exists.
-  missingFile(file, dir) {
-    this.add(this.format.missingFile(this.name(file), dir));
-  }
-
   // Occurrence n of a repeated key; `where` holds the positions of them all.
   duplicate(file, occurrence, where, n) {
     this.add(this.format.duplicate(this.name(file), occurrence, where, n));

@@ -6,7 +6,8 @@ const fs = require('node:fs');
 const { describeError } = require('./describe.js');
 const { Pieces, readCatalogue, prepareBase, reportFile } = require('./report.js');
 const { escapeText, quoted } = require('./escape.js');
-const { relativeKey, resolvedName, shownName, nameText } = require('../node/names.js');
+const { relativeKey, resolvedName, shownName, nameText, joinName, nameOfKey } = require('../node/names.js');
+const { findingOf } = require('../rules/missing_file.js');
 // Only --compare and check name locales.
 const localeOfPath = (file) => require('../locale.js').localeOfPath(file);
 const { FORMATS } = require('./formats/index.js');
@@ -195,8 +196,13 @@ class Run {
       for (const { base, translation } of pairs) {
         if (this.ignoresFile(translation ?? base)) continue;
         // The locale that lacks the catalogue, or has it alone, is the translation directory's.
-        if (translation === null) steps.push({ missing: { file: base, dir, translationSide: dir } });
-        else if (base === null) steps.push({ missing: { file: translation, dir: baseDir, translationSide: translation } }, { job: { path: translation, base: NO_BASE } });
+        // `expected`: the translation's catalogue that the finding is about, for its fingerprint.
+        if (translation === null) {
+          const expected = joinName(dir, nameOfKey(relativeKey(baseDir, base)));
+          steps.push({ missing: { file: base, dir, translationSide: dir, expected } });
+        } else if (base === null) {
+          steps.push({ missing: { file: translation, dir: baseDir, translationSide: translation, expected: translation } }, { job: { path: translation, base: NO_BASE } });
+        }
         else steps.push({ job: { path: translation, base: bases.get(relativeKey(baseDir, base)) } });
       }
     }
@@ -246,10 +252,18 @@ class Run {
     else await this.unreadable(file, err);
   }
 
-  async tellMissing({ file, dir, translationSide }) {
-    if (this.status === 0) this.status = 1;
-    this.checking?.summary.add(localeOfPath(nameText(translationSide)) ?? null, { reason: 'missing-file', severity: 'error' });
-    await this.writePieces([this.format.missingFile(this.name(file), dir)]);
+  // A catalogue without its pair: a missing-file finding at `file`, the one that exists, against
+  // `dir`, the directory that lacks it (the formats' other side of a finding); the policy (when
+  // there is one) takes it as a finding of `expected`.
+  async tellMissing({ file, dir, translationSide, expected }) {
+    const f = findingOf(nameText(dir));
+    if (this.checking === null) {
+      if (this.status === 0) this.status = 1;
+      await this.writePieces([this.format.finding(this.name(file), f, dir)]);
+      return;
+    }
+    const locale = localeOfPath(nameText(translationSide)) ?? null;
+    await this.tellFindings(file, dir, { locale, ...require('./policy.js').policyOf(this.options.policy).apply(expected, [f]) }, expected);
   }
 
   // Whether the policy leaves the file out (never without a policy).
@@ -258,10 +272,11 @@ class Run {
   }
 
   // The findings of one file as the policy has them (Checking): counted, and written now or,
-  // for GitHub's annotation limit, at the end.
-  async tellFindings(file, baseFile, checked) {
+  // for GitHub's annotation limit, at the end. `checkedAs` is the file whose baseline entries
+  // they are (a missing catalogue's are those of the catalogue that should be there).
+  async tellFindings(file, baseFile, checked, checkedAs = file) {
     const checking = this.checking;
-    checking.record(file, checked);
+    checking.record(checkedAs, checked);
     const withFingerprint = this.options.format === 'sarif';
     for (const f of checked.shown) {
       if (f.severity === 'error' && this.status === 0 && checking.failsOnFindings) this.status = 1;

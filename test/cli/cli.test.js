@@ -389,9 +389,10 @@ describe('--compare', () => {
         stderr: '',
       });
       const json = JSON.parse(msgscan(['--json', '--compare', 'pairs/en', 'pairs/fr'], tmp).stdout);
+      const missing = { line: 1, col: 1, missingIn: 'pairs/fr', reason: 'missing-file', severity: 'error', message: 'file missing in pairs/fr' };
       assert.deepEqual(json.slice(1), [
-        { file: 'pairs/en/nested/menu.json', line: 1, col: 1, missingIn: 'pairs/fr' },
-        { file: 'pairs/en/only-en.json', line: 1, col: 1, missingIn: 'pairs/fr' },
+        { file: 'pairs/en/nested/menu.json', ...missing },
+        { file: 'pairs/en/only-en.json', ...missing },
       ]);
       assert.equal(
         msgscan(['--format', 'github', '--compare', 'pairs/en', 'pairs/fr'], tmp).stdout.split('\n')[1],

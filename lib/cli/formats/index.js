@@ -6,8 +6,8 @@
 // A format is made by create(colour) and has:
 //   name(file)                      the file's name as its lines show it (formatted once a file)
 //   entry(name, message)            a message of the catalogue ({ key, value, line, col, description? })
-//   finding(name, finding, baseFile)   a finding of --compare
-//   missingFile(name, dir)          a catalogue that the other directory of --compare lacks
+//   finding(name, finding, baseFile)   a finding of --compare; for missing-file (a catalogue that
+//                                   the other directory of --compare lacks) baseFile is that directory
 //   duplicate(name, occurrence, where, n)  occurrence n of a repeated key ({ key, value, line, col })
 //   absent(file, key)               a file without the --key asked for
 //   problem(name, problem)          a problem of the file, in the output itself

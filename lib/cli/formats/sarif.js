@@ -17,11 +17,6 @@ const { nameText } = require('../../node/names.js');
 
 const SCHEMA = 'https://json.schemastore.org/sarif-2.1.0.json';
 const FINGERPRINT = 'msgscan/v1';
-const MISSING_FILE = {
-  id: 'missing-file',
-  severity: 'error',
-  description: 'A catalogue that one directory of --compare has and the other lacks.',
-};
 
 const level = (severity) => (severity === 'error' ? 'error' : 'warning');
 
@@ -88,7 +83,7 @@ function create() {
     if (l === undefined) lines.set(file, (l = new Lines(file)));
     return l;
   };
-  const metas = [...RULES.map(({ meta }) => meta), MISSING_FILE];
+  const metas = RULES.map(({ meta }) => meta);
   const index = new Map(metas.map((meta, i) => [meta.id, i]));
 
   const result = (file, ruleId, severity, message, line, col, fingerprint) => {
@@ -113,11 +108,11 @@ function create() {
     toStderr: true,
     name: (file) => nameText(file),
     entry: () => '',
-    finding: (name, f) => {
+    finding: (name, f, baseFile) => {
+      if (f.reason === 'missing-file') return result(name, f.reason, f.severity, `file is missing in ${nameText(baseFile)}`, 1, 1, f.fingerprint);
       const key = f.key === undefined ? '' : ` "${f.key}"`;
       return result(name, f.reason, f.severity, `${f.reason}${key}: ${f.message}`, f.line, f.col, f.fingerprint);
     },
-    missingFile: (name, dir) => result(name, MISSING_FILE.id, 'error', `file is missing in ${nameText(dir)}`, 1, 1),
     duplicate: () => '',
     absent: () => '',
     problem: () => '',
