@@ -43,9 +43,9 @@ class Pieces {
     this.add(this.format.absent(file, key));
   }
 
-  // A problem of the file, where the format puts problems into the output.
+  // A problem of the file, where the format puts problems into the file's output.
   problem(file, problem) {
-    this.add(this.format.problem(this.name(file), problem));
+    if (!this.format.problemsInRun) this.add(this.format.problem(this.name(file), problem));
   }
 
   // A file name as it appears in the output, formatted once.

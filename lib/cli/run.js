@@ -117,9 +117,11 @@ class Run {
     else await this.out.write(this.format.failure(file, message));
   }
 
-  // Where the format does not put them among the file's own pieces.
+  // Where the format does not put them among the file's own pieces: on standard error, and in
+  // the run's own format where it holds them (SARIF).
   problems(file, problems) {
     if (problems.length > 0) this.status = 2;
+    if (this.format.problemsInRun) for (const problem of problems) this.format.problem(this.name(file), problem);
     if (!this.format.problemsToStderr) return;
     const { file: paintFile, position } = this.stderrPaint;
     const name = paintFile(shownName(file, escapeText));

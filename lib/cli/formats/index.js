@@ -15,8 +15,9 @@
 // each returning the text to write ('' for nothing); and the fields `opening` and `closing`
 // (the output's first and last text; closing(empty)), `separated` (every element after the
 // first follows a ",\n"), `toStderr` (failures and a missing --key go on standard error, in the
-// words of the text format, instead of into the output) and `problemsToStderr` (the same for the
-// file's problems).
+// words of the text format, instead of into the output), `problemsToStderr` (the same for the
+// file's problems) and `problemsInRun` (the run gives each file's problems to its own format once,
+// on the main thread, rather than each file's pieces: a log written whole at the end holds them).
 
 // Each loads when a run asks for it: a run writes one format.
 const FORMATS = {
