@@ -71,6 +71,10 @@ function isOpen(fd) {
   }
 }
 
+// The reader has gone: a pipe says EPIPE; a socket (what Node.js gives a child for a pipe) says
+// ECONNRESET instead when its reader closed with output unread, and a write was under way.
+const READER_GONE = new Set(['EPIPE', 'ECONNRESET']);
+
 class Output {
   constructor() {
     this.fd = 1;
@@ -96,7 +100,7 @@ class Output {
 
   fail(err) {
     this.closed = true;
-    if (err.code !== 'EPIPE') this.failure ??= err;
+    if (!READER_GONE.has(err.code)) this.failure ??= err;
     this.wakeFlush();
   }
 
