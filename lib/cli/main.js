@@ -283,6 +283,12 @@ function optionValue({ index, value, inlineValue }, names) {
   return nameFrom(whole.subarray(whole.indexOf(0x3d) + 1));
 }
 
+// Whether the run goes through a policy (check.js): check, a policy option of --compare, or
+// SARIF, which is one document made at the end from the findings as data, which a policy gives.
+function needsPolicy({ check, policy, options }) {
+  return check !== null || policy !== null || options.format === 'sarif';
+}
+
 /** Runs msgscan with the given arguments; resolves to the exit status. */
 async function main(args) {
   if (args[0] === 'fix') return require('./fix.js').fix(args.slice(1));
@@ -302,9 +308,7 @@ async function main(args) {
   // A run without check, a policy or SARIF needs nothing of the configuration's modules.
   let prepared = { ...command, checking: null };
   try {
-    if (command.check !== null || command.policy !== null || command.options.format === 'sarif') {
-      prepared = require('./check.js').prepareCommand(command);
-    }
+    if (needsPolicy(command)) prepared = require('./check.js').prepareCommand(command);
   } catch (err) {
     if (err.name !== 'ConfigError' && err.name !== 'BaselineError') throw err;
     warn(`msgscan: ${err.message}\n`);
