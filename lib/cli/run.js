@@ -7,7 +7,6 @@ const { describeError } = require('./describe.js');
 const { Pieces, readCatalogue, prepareBase, reportFile } = require('./report.js');
 const { escapeText, quoted } = require('./escape.js');
 const { relativeKey, resolvedName, shownName, nameText, joinName, nameOfKey } = require('../node/names.js');
-const { findingOf } = require('../rules/missing_file.js');
 // Only --compare and check name locales.
 const localeOfPath = (file) => require('../locale.js').localeOfPath(file);
 const { FORMATS } = require('./formats/index.js');
@@ -204,8 +203,7 @@ class Run {
           steps.push({ missing: { file: base, dir, translationSide: dir, expected } });
         } else if (base === null) {
           steps.push({ missing: { file: translation, dir: baseDir, translationSide: translation, expected: translation } }, { job: { path: translation, base: NO_BASE } });
-        }
-        else steps.push({ job: { path: translation, base: bases.get(relativeKey(baseDir, base)) } });
+        } else steps.push({ job: { path: translation, base: bases.get(relativeKey(baseDir, base)) } });
       }
     }
     return steps;
@@ -258,7 +256,7 @@ class Run {
   // `dir`, the directory that lacks it (the formats' other side of a finding); the policy (when
   // there is one) takes it as a finding of `expected`.
   async tellMissing({ file, dir, translationSide, expected }) {
-    const f = findingOf(nameText(dir));
+    const f = require('../rules/missing_file.js').findingOf(nameText(dir));
     if (this.checking === null) {
       if (this.status === 0) this.status = 1;
       await this.writePieces([this.format.finding(this.name(file), f, dir)]);

@@ -852,3 +852,39 @@ describe('writing the output', () => {
     assert.deepEqual([r.status, r.stdout], [0, `astral.json:1:6\ta\t${value}\nastral.json:1:${col}\tbb\t${value}\n`]);
   });
 });
+
+describe('start-up', () => {
+  // What a run loads is what it costs before its first file: a listing or a comparison written
+  // to a pipe or a file makes no stream (node:net, node:tty and the stream modules come with
+  // process.stdout and process.stderr), and a listing loads none of the checks.
+  const loaded = (args, stdio) => {
+    const hook = path.join(tmp, 'loaded-hook.js');
+    const out = path.join(tmp, 'loaded.json');
+    fs.writeFileSync(
+      hook,
+      `process.on('exit', () => require('node:fs').writeFileSync(${JSON.stringify(out)}, JSON.stringify({ builtin: process.moduleLoadList, files: Object.keys(require.cache) })));`,
+    );
+    const r = spawnSync(process.execPath, ['-r', hook, BIN, ...args], { cwd: FIXTURES, env: plainEnv, stdio });
+    assert.ok([1, 2].includes(r.status), args.join(' ')); // a finding, a problem or an unreadable file: each is told
+    const { builtin, files } = JSON.parse(fs.readFileSync(out, 'utf8'));
+    return {
+      streams: builtin.filter((name) => /^NativeModule (net|tty|stream)$/.test(name)),
+      checks: files.filter((file) => /[/\\]lib[/\\](rules|compare\.js|config|placeholders)/.test(file)).map((file) => path.relative(repoRoot, file)),
+    };
+  };
+
+  test('no stream for a pipe or a file; no check for a listing', () => {
+    const toFile = fs.openSync(path.join(tmp, 'loaded-out.txt'), 'w');
+    try {
+      for (const stdio of [['ignore', 'pipe', 'pipe'], ['ignore', toFile, toFile]]) {
+        const listing = loaded(['--key', 'nothing', 'en.json', 'missing.json'], stdio);
+        assert.deepEqual(listing, { streams: [], checks: [] });
+        const compared = loaded(['--compare', 'en.json', 'de.json', '--placeholders', 'none'], stdio);
+        assert.deepEqual(compared.streams, []);
+        assert.ok(compared.checks.includes(path.join('lib', 'compare.js')));
+      }
+    } finally {
+      fs.closeSync(toFile);
+    }
+  });
+});
