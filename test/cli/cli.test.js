@@ -855,7 +855,7 @@ describe('writing the output', () => {
 
 describe('start-up', () => {
   // What a run loads is what it costs before its first file: a listing or a comparison written
-  // to a pipe or a file makes no stream (node:net, node:tty and the stream modules come with
+  // to a pipe, a file or /dev/null makes no stream (node:net, node:tty and the stream modules come with
   // process.stdout and process.stderr), and a listing loads none of the checks.
   const loaded = (args, stdio) => {
     const hook = path.join(tmp, 'loaded-hook.js');
@@ -873,10 +873,11 @@ describe('start-up', () => {
     };
   };
 
-  test('no stream for a pipe or a file; no check for a listing', () => {
+  test('no stream for a pipe, a file or /dev/null; no check for a listing', () => {
     const toFile = fs.openSync(path.join(tmp, 'loaded-out.txt'), 'w');
+    const toNull = fs.openSync('/dev/null', 'w');
     try {
-      for (const stdio of [['ignore', 'pipe', 'pipe'], ['ignore', toFile, toFile]]) {
+      for (const stdio of [['ignore', 'pipe', 'pipe'], ['ignore', toFile, toFile], ['ignore', toNull, toNull]]) {
         const listing = loaded(['--key', 'nothing', 'en.json', 'missing.json'], stdio);
         assert.deepEqual(listing, { streams: [], checks: [] });
         const compared = loaded(['--compare', 'en.json', 'de.json', '--placeholders', 'none'], stdio);
@@ -885,6 +886,7 @@ describe('start-up', () => {
       }
     } finally {
       fs.closeSync(toFile);
+      fs.closeSync(toNull);
     }
   });
 });
