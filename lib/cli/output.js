@@ -4,8 +4,8 @@
 // own failures are dropped: a full or closed standard error must not change what the run
 // reports by its exit status.
 //
-// Both write synchronously to their file descriptor (a file, a pipe, a socket, a terminal):
-// process.stdout and process.stderr are made only when that cannot go on. Making the stream
+// Both write synchronously to their file descriptor (a file, a pipe, a socket, a terminal; on
+// Windows the streams): process.stdout and process.stderr are made only when that cannot go on. Making the stream
 // costs a millisecond of start-up, and its asynchronous writes to a pipe cost a turn of the
 // event loop per piece; a plain script that prints has neither. A descriptor that the process
 // was given in non-blocking mode (a parent shares its own pipe) refuses a write with EAGAIN once
@@ -61,8 +61,14 @@ function writeAll(fd, bytes) {
   return null;
 }
 
-// Whether fd is open: a closed standard output is left to the stream's own handling.
-function isOpen(fd) {
+// Windows' console takes text through the stream, which libuv hands to it as UTF-16; bytes
+// written to it are read in the console's code page.
+const DIRECT = process.platform !== 'win32';
+
+// Whether fd can be written directly: open (a closed one is left to the stream's own handling),
+// and not a Windows descriptor.
+function writesDirectly(fd) {
+  if (!DIRECT) return false;
   try {
     fs.fstatSync(fd);
     return true;
@@ -78,7 +84,7 @@ const READER_GONE = new Set(['EPIPE', 'ECONNRESET']);
 class Output {
   constructor() {
     this.fd = 1;
-    this.stream = isOpen(this.fd) ? null : this.openStream();
+    this.stream = writesDirectly(this.fd) ? null : this.openStream();
     this.closed = false;
     this.failure = null;
     this.unfinished = 0;
@@ -182,6 +188,7 @@ function stderr() {
 
 function warn(text) {
   try {
+    if (stderrStream === null && !DIRECT) stderr();
     if (stderrStream !== null) {
       if (!stderrStream.destroyed) stderrStream.write(text);
       return;
