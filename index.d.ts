@@ -353,7 +353,8 @@ export type FindingReason =
   | 'whitespace'
   | 'markup'
   | 'store-text-length'
-  | 'no-locale';
+  | 'no-locale'
+  | 'missing-file';
 
 /** One finding of compareCatalogs, positioned in the translation. */
 export interface Finding extends Diagnostic {
@@ -388,6 +389,11 @@ export interface Finding extends Diagnostic {
   /** `missing-key`, `missing-placeholder`: where the base has it. */
   baseLine?: number;
   baseCol?: number;
+  /**
+   * `missing-file`: the directory that lacks the catalogue. Only a pairing of locale directories
+   * finds one (the command line's --compare of directories); compareCatalogs never does.
+   */
+  missingIn?: string;
 }
 
 export interface CompareOptions {

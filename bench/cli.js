@@ -9,6 +9,7 @@
 // the most that any ratio can reach.
 //
 //   node bench/cli.js [--rounds N] [--quick] [--json FILE] [--no-pool | --pool-only]
+//   MSGSCAN_CORPUS_DIR=DIR node bench/cli.js …   the real catalogues from DIR
 
 const { spawnSync } = require('node:child_process');
 const fs = require('node:fs');
@@ -21,7 +22,8 @@ const repoRoot = path.resolve(__dirname, '..');
 const BIN = path.join(repoRoot, 'bin', 'msgscan.js');
 const PLAIN = path.join(__dirname, 'plain-print.js');
 const EMPTY = path.join(__dirname, 'empty.js');
-const corpusDir = path.resolve(repoRoot, '..', 'shared', 'corpus');
+// Beside the repository in a clone; MSGSCAN_CORPUS_DIR names it from elsewhere (a git worktree).
+const corpusDir = process.env.MSGSCAN_CORPUS_DIR ?? path.resolve(repoRoot, '..', 'shared', 'corpus');
 const workDir = path.join(repoRoot, 'build', 'bench-cli');
 
 // 500 catalogues of 200 messages (about 18 kB each), as a project with many locales and

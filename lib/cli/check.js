@@ -16,11 +16,9 @@ function configOf(check) {
   return check.config === null ? findConfig(process.cwd()) : loadConfig(check.config);
 }
 
-/** The command for run.js: { files, base, options, checking } (checking null: no policy). */
+/** The command for run.js, of one that needs a policy (main.js says which): { files, base, options, checking }. */
 function prepareCommand(command) {
   const { check } = command;
-  // SARIF is one document made at the end from the findings as data, which a policy gives.
-  if (check === null && command.policy === null && command.options.format !== 'sarif') return { ...command, checking: null };
   const found = check === null ? null : configOf(check);
   const config = found?.config ?? {};
   let { files, base } = command;

@@ -129,7 +129,7 @@ async function fix(args) {
     return 2;
   }
   if (command.help) {
-    const out = new Output(process.stdout);
+    const out = new Output();
     await out.write(HELP);
     return out.finish();
   }
@@ -141,7 +141,7 @@ async function fix(args) {
     warn(`msgscan fix: ${err.message}; no file was changed\n`);
     return 2;
   }
-  const out = new Output(process.stdout);
+  const out = new Output();
   if (command.check || command.dryRun) {
     for (const { file, before, after } of changes) await out.write(unifiedDiff(file, before, after));
     const status = await out.finish();

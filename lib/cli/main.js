@@ -125,7 +125,7 @@ to standard error. check and --compare take:
   --rule ID=SEVERITY
                     a rule's severity: off, warn or error (repeatable; over
                     the configuration's). The rules:
-${wrap(require('../rules').RULES.map(({ meta }) => meta.id).join(', '), WIDTH - 20).map((line) => ' '.repeat(20) + line).join('\n')}
+${wrap(require('../rules/index.js').RULES.map(({ meta }) => meta.id).join(', '), WIDTH - 20).map((line) => ' '.repeat(20) + line).join('\n')}
   --ignore-key PATTERN
                     leaves out the findings of the keys that match (repeatable)
   --max-warnings N  exit status 1 when there are more than N warnings
@@ -262,7 +262,7 @@ function readPolicyOptions(values) {
   for (const given of values.rule ?? []) {
     const eq = given.indexOf('=');
     const [id, severity] = eq === -1 ? [given, undefined] : [given.slice(0, eq), given.slice(eq + 1)];
-    const { RULES, ruleOf } = require('../rules');
+    const { RULES, ruleOf } = require('../rules/index.js');
     const { SEVERITIES } = require('../config/validate.js');
     if (ruleOf(id) === undefined) throw new UsageError(`--rule: no rule '${id}' (the rules: ${RULES.map(({ meta }) => meta.id).join(', ')})`);
     if (!SEVERITIES.includes(severity)) throw new UsageError(`--rule ${id}= must be followed by ${SEVERITIES.join(', ')}, not '${severity ?? ''}'`);
@@ -290,6 +290,12 @@ function optionValue({ index, value, inlineValue }, names) {
   return nameFrom(whole.subarray(whole.indexOf(0x3d) + 1));
 }
 
+// Whether the run goes through a policy (check.js): check, a policy option of --compare, or
+// SARIF, which is one document made at the end from the findings as data, which a policy gives.
+function needsPolicy({ check, policy, options }) {
+  return check !== null || policy !== null || options.format === 'sarif';
+}
+
 /** Runs msgscan with the given arguments; resolves to the exit status. */
 async function main(args) {
   if (args[0] === 'fix') return require('./fix.js').fix(args.slice(1));
@@ -304,16 +310,14 @@ async function main(args) {
     return 2;
   }
   if (command.help || command.version) {
-    const out = new Output(process.stdout);
+    const out = new Output();
     await out.write(command.help ? help() : `${require('../../package.json').version}\n`);
     return out.finish();
   }
   // A run without check, a policy or SARIF needs nothing of the configuration's modules.
   let prepared = { ...command, checking: null };
   try {
-    if (command.check !== null || command.policy !== null || command.options.format === 'sarif') {
-      prepared = require('./check.js').prepareCommand(command);
-    }
+    if (needsPolicy(command)) prepared = require('./check.js').prepareCommand(command);
   } catch (err) {
     if (err.name !== 'ConfigError' && err.name !== 'BaselineError') throw err;
     warn(`msgscan: ${err.message}\n`);

@@ -5,8 +5,9 @@
 const { scanCatalogFile, compareCatalogs } = require('../../index.js');
 const { describeError } = require('./describe.js');
 const { nameText, resolvedName } = require('../node/names.js');
-const { FORMATS } = require('./formats');
-const { localeOfPath } = require('../locale.js');
+const { FORMATS } = require('./formats/index.js');
+// Only --compare and check name locales.
+const localeOfPath = (file) => require('../locale.js').localeOfPath(file);
 
 
 // Output is cut into pieces of about this many UTF-16 units, so a large
@@ -32,12 +33,6 @@ class Pieces {
     this.add(this.format.finding(this.name(file), f, baseFile));
   }
 
-  // A catalogue of the --compare base directory that `dir` has no counterpart of, or the other
-  // way round: a finding at the file that exists.
-  missingFile(file, dir) {
-    this.add(this.format.missingFile(this.name(file), dir));
-  }
-
   // Occurrence n of a repeated key; `where` holds the positions of them all.
   duplicate(file, occurrence, where, n) {
     this.add(this.format.duplicate(this.name(file), occurrence, where, n));
@@ -48,9 +43,9 @@ class Pieces {
     this.add(this.format.absent(file, key));
   }
 
-  // A problem of the file, where the format puts problems into the output.
+  // A problem of the file, where the format puts problems into the file's output.
   problem(file, problem) {
-    this.add(this.format.problem(this.name(file), problem));
+    if (!this.format.problemsInRun) this.add(this.format.problem(this.name(file), problem));
   }
 
   // A file name as it appears in the output, formatted once.

@@ -6,9 +6,10 @@ const fs = require('node:fs');
 const { describeError } = require('./describe.js');
 const { Pieces, readCatalogue, prepareBase, reportFile } = require('./report.js');
 const { escapeText, quoted } = require('./escape.js');
-const { relativeKey, resolvedName, shownName, nameText } = require('../node/names.js');
-const { localeOfPath } = require('../locale.js');
-const { FORMATS } = require('./formats');
+const { relativeKey, resolvedName, shownName, nameText, joinName, nameOfKey } = require('../node/names.js');
+// Only --compare and check name locales.
+const localeOfPath = (file) => require('../locale.js').localeOfPath(file);
+const { FORMATS } = require('./formats/index.js');
 const { painter, wantsColour } = require('./colour.js');
 const { Output, warn } = require('./output.js');
 const { expandArguments, catalogueFiles, isDirectory } = require('../node/walk.js');
@@ -69,13 +70,18 @@ class Run {
   constructor(options) {
     this.options = options;
     this.format = FORMATS[options.format].create(options.colour);
-    this.stderrPaint = painter(wantsColour(process.stderr));
-    this.out = new Output(process.stdout);
+    this.paintOfStderr = null;
+    this.out = new Output();
     this.status = 0;
     this.firstElement = true;
     this.bases = [];
     this.checking = options.policy === null ? null : new (require('./checking.js').Checking)(options);
     this.names = new Map();
+  }
+
+  // Looked at only when there is something to say there.
+  get stderrPaint() {
+    return (this.paintOfStderr ??= painter(wantsColour(2)));
   }
 
   // A file's name as this run's format shows it, made once.
@@ -110,9 +116,11 @@ class Run {
     else await this.out.write(this.format.failure(file, message));
   }
 
-  // Where the format does not put them among the file's own pieces.
+  // Where the format does not put them among the file's own pieces: on standard error, and in
+  // the run's own format where it holds them (SARIF).
   problems(file, problems) {
     if (problems.length > 0) this.status = 2;
+    if (this.format.problemsInRun) for (const problem of problems) this.format.problem(this.name(file), problem);
     if (!this.format.problemsToStderr) return;
     const { file: paintFile, position } = this.stderrPaint;
     const name = paintFile(shownName(file, escapeText));
@@ -189,9 +197,13 @@ class Run {
       for (const { base, translation } of pairs) {
         if (this.ignoresFile(translation ?? base)) continue;
         // The locale that lacks the catalogue, or has it alone, is the translation directory's.
-        if (translation === null) steps.push({ missing: { file: base, dir, translationSide: dir } });
-        else if (base === null) steps.push({ missing: { file: translation, dir: baseDir, translationSide: translation } }, { job: { path: translation, base: NO_BASE } });
-        else steps.push({ job: { path: translation, base: bases.get(relativeKey(baseDir, base)) } });
+        // `expected`: the translation's catalogue that the finding is about, for its fingerprint.
+        if (translation === null) {
+          const expected = joinName(dir, nameOfKey(relativeKey(baseDir, base)));
+          steps.push({ missing: { file: base, dir, translationSide: dir, expected } });
+        } else if (base === null) {
+          steps.push({ missing: { file: translation, dir: baseDir, translationSide: translation, expected: translation } }, { job: { path: translation, base: NO_BASE } });
+        } else steps.push({ job: { path: translation, base: bases.get(relativeKey(baseDir, base)) } });
       }
     }
     return steps;
@@ -240,10 +252,18 @@ class Run {
     else await this.unreadable(file, err);
   }
 
-  async tellMissing({ file, dir, translationSide }) {
-    if (this.status === 0) this.status = 1;
-    this.checking?.summary.add(localeOfPath(nameText(translationSide)) ?? null, { reason: 'missing-file', severity: 'error' });
-    await this.writePieces([this.format.missingFile(this.name(file), dir)]);
+  // A catalogue without its pair: a missing-file finding at `file`, the one that exists, against
+  // `dir`, the directory that lacks it (the formats' other side of a finding); the policy (when
+  // there is one) takes it as a finding of `expected`.
+  async tellMissing({ file, dir, translationSide, expected }) {
+    const f = require('../rules/missing_file.js').findingOf(nameText(dir));
+    if (this.checking === null) {
+      if (this.status === 0) this.status = 1;
+      await this.writePieces([this.format.finding(this.name(file), f, dir)]);
+      return;
+    }
+    const locale = localeOfPath(nameText(translationSide)) ?? null;
+    await this.tellFindings(file, dir, { locale, ...require('./policy.js').policyOf(this.options.policy).apply(expected, [f]) }, expected);
   }
 
   // Whether the policy leaves the file out (never without a policy).
@@ -252,10 +272,11 @@ class Run {
   }
 
   // The findings of one file as the policy has them (Checking): counted, and written now or,
-  // for GitHub's annotation limit, at the end.
-  async tellFindings(file, baseFile, checked) {
+  // for GitHub's annotation limit, at the end. `checkedAs` is the file whose baseline entries
+  // they are (a missing catalogue's are those of the catalogue that should be there).
+  async tellFindings(file, baseFile, checked, checkedAs = file) {
     const checking = this.checking;
-    checking.record(file, checked);
+    checking.record(checkedAs, checked);
     const withFingerprint = this.options.format === 'sarif';
     for (const f of checked.shown) {
       if (f.severity === 'error' && this.status === 0 && checking.failsOnFindings) this.status = 1;
@@ -324,7 +345,7 @@ class Run {
 /** Runs a checked command line; resolves to the exit status. */
 async function run({ files, base, options: { mode, key, layout, placeholders, untranslated, json, format }, checking = null }) {
   const chosen = json ? 'json' : format;
-  const colour = chosen === 'text' && wantsColour(process.stdout);
+  const colour = chosen === 'text' && wantsColour(1);
   const job = new Run({ mode, key, layout, placeholders, untranslated, format: chosen, colour, policy: checking?.policy ?? null, ...checking });
   if (job.format.opening !== '') await job.out.write(job.format.opening);
   try {

@@ -2,6 +2,9 @@
 // A pool worker: scans the files the main thread sends and answers with the
 // finished output for each, tagged with its index so order can be restored.
 
+// The compile cache is per thread (see bin/msgscan.js).
+require('node:module').enableCompileCache?.();
+
 const { parentPort, workerData } = require('node:worker_threads');
 const { prepareBase, reportFile, failedResult } = require('./report.js');
 

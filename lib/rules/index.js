@@ -25,6 +25,7 @@ const RULES = [
   require('./missing_rare_plural_form'),
   require('./extra_plural_form'),
   require('./vue_plural_forms'),
+  require('./missing_file'),
 ];
 
 const byId = new Map(RULES.map((rule) => [rule.meta.id, rule]));

@@ -12,8 +12,9 @@ const { textPositions } = require('../support/text-positions.js');
 
 const repoRoot = path.resolve(__dirname, '..', '..');
 const FIXTURES = path.join(__dirname, 'fixtures');
-const CORPUS = path.resolve(repoRoot, '..', 'shared', 'corpus');
-// The real catalogues sit beside the repository in development and CI; elsewhere their tests skip.
+// The real catalogues sit beside the repository in development and CI (MSGSCAN_CORPUS_DIR names
+// them from elsewhere); without them their tests skip.
+const CORPUS = process.env.MSGSCAN_CORPUS_DIR ?? path.resolve(repoRoot, '..', 'shared', 'corpus');
 const noCorpus = !fs.existsSync(CORPUS) && 'no corpus beside the repository';
 const USAGE =
   'usage: msgscan [--json | --format FORMAT] [--layout LAYOUT] [--key KEY | --duplicates | --compare BASE [--placeholders SYNTAX] [--untranslated]] FILE...';
@@ -381,9 +382,10 @@ describe('--compare', () => {
         stderr: '',
       });
       const json = JSON.parse(msgscan(['--json', '--compare', 'pairs/en', 'pairs/fr'], tmp).stdout);
+      const missing = { line: 1, col: 1, missingIn: 'pairs/fr', reason: 'missing-file', severity: 'error', message: 'file missing in pairs/fr' };
       assert.deepEqual(json.slice(1), [
-        { file: 'pairs/en/nested/menu.json', line: 1, col: 1, missingIn: 'pairs/fr' },
-        { file: 'pairs/en/only-en.json', line: 1, col: 1, missingIn: 'pairs/fr' },
+        { file: 'pairs/en/nested/menu.json', ...missing },
+        { file: 'pairs/en/only-en.json', ...missing },
       ]);
       assert.equal(
         msgscan(['--format', 'github', '--compare', 'pairs/en', 'pairs/fr'], tmp).stdout.split('\n')[1],
@@ -792,6 +794,92 @@ describe('faults of the command line', () => {
       }
     } finally {
       fs.closeSync(full);
+    }
+  });
+});
+
+describe('writing the output', () => {
+  // Output is written straight to the descriptor. A parent may hand over a pipe in non-blocking
+  // mode (shared with its own), which refuses a write once full; nothing may be lost then, nor
+  // come out of order. (A Node.js parent cannot make one: libuv gives a child blocking stdio.)
+  const noPython = spawnSync('python3', ['--version']).error && 'no python3';
+  const NON_BLOCKING = 'import os, sys; os.set_blocking(1, False); os.set_blocking(2, False); os.execvp(sys.argv[1], sys.argv[1:])';
+  let files;
+  before(() => {
+    const { generate } = require('../support/generate.js');
+    const big = path.join(tmp, 'nb-big.json');
+    fs.writeFileSync(big, generate({ entries: 20000, seed: 7 }));
+    // Every key given twice: a problem a key on standard error.
+    const members = generate({ entries: 3000, seed: 8 }).split('\n').slice(1, -2).map((line) => line.replace(/,$/, ''));
+    const dups = path.join(tmp, 'nb-dups.json');
+    fs.writeFileSync(dups, `{\n${[...members, ...members].join(',\n')}\n}\n`);
+    files = [big, dups];
+  });
+
+  // The reader starts only after the pipe has filled.
+  const slowReader = (redirect) =>
+    spawnSync('bash', ['-c', `python3 -c "$0" "$@" ${redirect} | { sleep 0.5; cat; }; exit "\${PIPESTATUS[0]}"`, NON_BLOCKING, process.execPath, BIN, ...files], {
+      encoding: 'utf8',
+      maxBuffer: 64 * 1024 * 1024,
+      env: plainEnv,
+    });
+
+  test('through a non-blocking pipe that fills, every line comes, in order', { skip: noPython }, () => {
+    const direct = msgscan(files, tmp);
+    assert.equal(direct.status, 2);
+    // Standard output, then standard error, on the slow pipe.
+    for (const [redirect, stream] of [['2>/dev/null', 'stdout'], ['2>&1 >/dev/null', 'stderr']]) {
+      const slow = slowReader(redirect);
+      assert.deepEqual([slow.status, slow.stdout], [2, direct[stream]], stream);
+    }
+  });
+
+  test('a character outside the BMP at the edge of a write is written whole', () => {
+    // Values of a million and more UTF-16 units are written in runs; with either parity of the
+    // text before them, one run ends between the halves of a surrogate pair unless it is kept whole.
+    const value = '\u{1F600}'.repeat(600000);
+    const file = path.join(tmp, 'astral.json');
+    fs.writeFileSync(file, JSON.stringify({ a: value, bb: value }));
+    const r = msgscan(['astral.json'], tmp);
+    const col = Buffer.byteLength(`{"a":"${value}","bb":`) + 1;
+    assert.deepEqual([r.status, r.stdout], [0, `astral.json:1:6\ta\t${value}\nastral.json:1:${col}\tbb\t${value}\n`]);
+  });
+});
+
+describe('start-up', () => {
+  // What a run loads is what it costs before its first file: a listing or a comparison written
+  // to a pipe, a file or /dev/null makes no stream (node:net, node:tty and the stream modules come with
+  // process.stdout and process.stderr), and a listing loads none of the checks.
+  const loaded = (args, stdio) => {
+    const hook = path.join(tmp, 'loaded-hook.js');
+    const out = path.join(tmp, 'loaded.json');
+    fs.writeFileSync(
+      hook,
+      `process.on('exit', () => require('node:fs').writeFileSync(${JSON.stringify(out)}, JSON.stringify({ builtin: process.moduleLoadList, files: Object.keys(require.cache) })));`,
+    );
+    const r = spawnSync(process.execPath, ['-r', hook, BIN, ...args], { cwd: FIXTURES, env: plainEnv, stdio });
+    assert.ok([1, 2].includes(r.status), args.join(' ')); // a finding, a problem or an unreadable file: each is told
+    const { builtin, files } = JSON.parse(fs.readFileSync(out, 'utf8'));
+    return {
+      streams: builtin.filter((name) => /^NativeModule (net|tty|stream)$/.test(name)),
+      checks: files.filter((file) => /[/\\]lib[/\\](rules|compare\.js|config|placeholders)/.test(file)).map((file) => path.relative(repoRoot, file)),
+    };
+  };
+
+  test('no stream for a pipe, a file or /dev/null; no check for a listing', () => {
+    const toFile = fs.openSync(path.join(tmp, 'loaded-out.txt'), 'w');
+    const toNull = fs.openSync('/dev/null', 'w');
+    try {
+      for (const stdio of [['ignore', 'pipe', 'pipe'], ['ignore', toFile, toFile], ['ignore', toNull, toNull]]) {
+        const listing = loaded(['--key', 'nothing', 'en.json', 'missing.json'], stdio);
+        assert.deepEqual(listing, { streams: [], checks: [] });
+        const compared = loaded(['--compare', 'en.json', 'de.json', '--placeholders', 'none'], stdio);
+        assert.deepEqual(compared.streams, []);
+        assert.ok(compared.checks.includes(path.join('lib', 'compare.js')));
+      }
+    } finally {
+      fs.closeSync(toFile);
+      fs.closeSync(toNull);
     }
   });
 });

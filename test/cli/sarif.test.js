@@ -71,14 +71,42 @@ test('partial fingerprints follow a finding across unrelated edits and tell find
   assert.deepEqual(fingerprints(sarifOf(dir, ['en.json', 'de.json']).log), before);
 });
 
-test('a missing file of a directory comparison is a result; problems go to standard error', () => {
-  const dir = project({ 'en/app.json': EN, 'en/extra.json': '{}', 'de/app.json': '{"title": "x",}', 'msgscan.config.json': {} });
-  const { status, stderr, log } = sarifOf(dir, ['en', 'de']);
-  assert.equal(status, 2);
-  assert.ok(validate(log), JSON.stringify(validate.errors, null, 2));
-  assert.match(stderr, /^msgscan: de\/app\.json:1:14: /);
-  const missing = log.runs[0].results.find((r) => r.ruleId === 'missing-file');
-  assert.equal(missing.message.text, 'file is missing in de');
-  assert.equal(missing.locations[0].physicalLocation.artifactLocation.uri, 'en/extra.json');
+test('a missing file and every problem of a file are results, here and on the worker pool; problems are told on standard error too', () => {
+  const dir = project({
+    'en/app.json': '{\n  "title": "Inbox",\n  "title": "Again",\n  "menu": "Menu"\n}\n', // a repeated key in the base
+    'en/extra.json': '{}',
+    'en/list.json': '{"a": "b"}',
+    'de/app.json': '{"title": "x", "menu": "y",}',
+    'de/list.json': '["a"]',
+    'msgscan.config.json': {},
+  });
+  const expected = [
+    // [rule, file, the text of the region]
+    ['duplicate-key', 'en/app.json', '"title"'],
+    ['skipped-text', 'de/app.json', ','],
+    ['missing-file', 'en/extra.json', '{'],
+    ['not-an-object', 'de/list.json', '['],
+    ['missing-key', 'de/list.json', '['],
+  ];
+  for (const env of [{}, { MSGSCAN_TEST_POOL_BYTES: '0' }]) {
+    const r = msgscan(dir, ['check', '--format', 'sarif', 'en', 'de'], env);
+    const log = JSON.parse(r.stdout);
+    assert.equal(r.status, 2);
+    assert.ok(validate(log), JSON.stringify(validate.errors, null, 2));
+    assert.deepEqual(r.stderr.split('\n').filter((line) => line !== '').map((line) => line.split(': ')[1]), ['en/app.json:3:3', 'de/app.json:1:27', 'de/list.json:1:1']);
+    const { rules } = log.runs[0].tool.driver;
+    const shown = log.runs[0].results.map((result) => {
+      assert.equal(rules[result.ruleIndex].id, result.ruleId);
+      const { artifactLocation, region } = result.locations[0].physicalLocation;
+      const text = fs.readFileSync(path.join(dir, artifactLocation.uri), 'utf8').split('\n')[region.startLine - 1];
+      return [result.ruleId, artifactLocation.uri, text.slice(region.startColumn - 1, region.endColumn - 1)];
+    });
+    assert.deepEqual(shown, expected, JSON.stringify(env));
+    const missing = log.runs[0].results.find((result) => result.ruleId === 'missing-file');
+    assert.equal(missing.message.text, 'file is missing in de');
+    const problem = log.runs[0].results.find((result) => result.ruleId === 'duplicate-key');
+    assert.deepEqual([problem.level, problem.message.text], ['error', 'duplicate key "title", first at 2:12']);
+    assert.equal(rules[problem.ruleIndex].defaultConfiguration.level, 'error');
+  }
   assert.ok(fs.existsSync(path.join(dir, 'en/extra.json')));
 });

@@ -48,6 +48,8 @@ test('every finding carries its rule severity and its template filled', () => {
     ...compareCatalogs(vue('car | cars'), vue('Auto'), { locale: 'de' }),
     ...compareCatalogs(vue('Go <b>now</b> '), vue('Los <i>jetzt</i>'), { locale: 'de' }),
     ...compareCatalogs(extension('Name'), extension('N'.repeat(76)), { locale: 'de' }),
+    // A missing catalogue: found by the pairing of directories, never by a comparison of two.
+    ruleOf('missing-file').findingOf('locales/de'),
   ];
   assert.deepEqual(new Set(found.map((f) => f.reason)), new Set(RULES.map((rule) => rule.meta.id)));
   for (const f of found) {

@@ -33,10 +33,10 @@ function create() {
     name: (file) => nameText(file),
     entry: () => '',
     finding: (name, f, baseFile) => {
+      if (f.reason === 'missing-file') return workflowCommand(f.severity, name, 1, 1, `file is missing in ${nameText(baseFile)}`);
       const key = f.key === undefined ? '' : ` ${quoted(f.key)}`;
       return workflowCommand(f.severity, name, f.line, f.col, `${f.reason}${key}: ${f.message}${beside(f, nameText(baseFile))}`);
     },
-    missingFile: (name, dir) => workflowCommand('error', name, 1, 1, `file is missing in ${nameText(dir)}`),
     duplicate: (name, { key, line, col }, where, n) => {
       const others = where.filter((_, k) => k !== n);
       return workflowCommand('error', name, line, col, `duplicate key ${quoted(key)}${others.length === 0 ? '' : `, also at ${others.join(', ')}`}`);

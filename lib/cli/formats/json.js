@@ -17,9 +17,15 @@ function create() {
       const more = description === undefined ? '' : `,"description":${str(description)}`;
       return `,\n{"file":${name},"key":${str(key)},"value":${str(value)},"line":${line},"col":${col}${more}}`;
     },
-    // Every field of the finding, with both files.
-    finding: (name, f, baseFile) => `,\n{"file":${name},${str({ ...f, baseFile: nameText(baseFile) }).slice(1)}`,
-    missingFile: (name, dir) => `,\n{"file":${name},"line":1,"col":1,"missingIn":${str(nameText(dir))}}`,
+    // Every field of the finding, with both files; a missing catalogue's fields as they have
+    // always come first.
+    finding: (name, f, baseFile) => {
+      if (f.reason === 'missing-file') {
+        const { line, col, missingIn, ...rest } = f;
+        return `,\n{"file":${name},"line":${line},"col":${col},"missingIn":${str(missingIn)},${str(rest).slice(1)}`;
+      }
+      return `,\n{"file":${name},${str({ ...f, baseFile: nameText(baseFile) }).slice(1)}`;
+    },
     duplicate(name, occurrence) {
       if (occurrence.value !== null) return this.entry(name, occurrence);
       return `,\n{"file":${name},"key":${str(occurrence.key)},"line":${occurrence.line},"col":${occurrence.col},"problem":"duplicate-key"}`;

@@ -7,23 +7,30 @@
 // Regions are in SARIF's default units, which GitHub reads: lines from 1 and columns in UTF-16
 // code units from 1, the end column just past the JSON token the finding stands at (a string
 // with its quotes, or one character). Findings carry byte columns, so each file with a finding
-// is read once more to convert them. Problems of a file and failures go to standard error, in
-// the text format's words.
+// is read once more to convert them. A file's problems (a syntax error, a repeated key, ...) are
+// results too, each of the rule its reason names, at error level and without a fingerprint (no
+// baseline holds them); they are also told on standard error, in the text format's words, as
+// failures (a file that cannot be read) are alone.
 
 const fs = require('node:fs');
 const crypto = require('node:crypto');
-const { RULES } = require('../../rules');
+const { RULES } = require('../../rules/index.js');
+const { PROBLEMS } = require('../../diagnostics/problems.js');
 const { nameText } = require('../../node/names.js');
 
 const SCHEMA = 'https://json.schemastore.org/sarif-2.1.0.json';
 const FINGERPRINT = 'msgscan/v1';
-const MISSING_FILE = {
-  id: 'missing-file',
-  severity: 'error',
-  description: 'A catalogue that one directory of --compare has and the other lacks.',
-};
 
 const level = (severity) => (severity === 'error' ? 'error' : 'warning');
+
+// The problems' rules, from the problem table: their words as the description. (bad-message is
+// a finding's rule, a message that its syntax cannot read, and is one already.)
+function problemMetas() {
+  const ids = new Set(RULES.map(({ meta }) => meta.id));
+  return Object.entries(PROBLEMS)
+    .filter(([id]) => !ids.has(id))
+    .map(([id, { severity, words }]) => ({ id, severity, description: `${words[0].toUpperCase()}${words.slice(1)}.` }));
+}
 
 function ruleDescriptor(meta) {
   return { id: meta.id, shortDescription: { text: meta.description }, defaultConfiguration: { level: level(meta.severity) } };
@@ -88,7 +95,7 @@ function create() {
     if (l === undefined) lines.set(file, (l = new Lines(file)));
     return l;
   };
-  const metas = [...RULES.map(({ meta }) => meta), MISSING_FILE];
+  const metas = [...RULES.map(({ meta }) => meta), ...problemMetas()];
   const index = new Map(metas.map((meta, i) => [meta.id, i]));
 
   const result = (file, ruleId, severity, message, line, col, fingerprint) => {
@@ -110,17 +117,18 @@ function create() {
     },
     separated: false,
     problemsToStderr: true,
+    problemsInRun: true,
     toStderr: true,
     name: (file) => nameText(file),
     entry: () => '',
-    finding: (name, f) => {
+    finding: (name, f, baseFile) => {
+      if (f.reason === 'missing-file') return result(name, f.reason, f.severity, `file is missing in ${nameText(baseFile)}`, 1, 1, f.fingerprint);
       const key = f.key === undefined ? '' : ` "${f.key}"`;
       return result(name, f.reason, f.severity, `${f.reason}${key}: ${f.message}`, f.line, f.col, f.fingerprint);
     },
-    missingFile: (name, dir) => result(name, MISSING_FILE.id, 'error', `file is missing in ${nameText(dir)}`, 1, 1),
     duplicate: () => '',
     absent: () => '',
-    problem: () => '',
+    problem: (name, p) => result(name, p.reason, p.severity ?? 'error', p.message, p.line, p.col),
     failure: () => '',
   };
 }

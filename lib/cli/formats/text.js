@@ -28,10 +28,10 @@ function create(colour) {
       ? (name, { key, value, line, col }) => `${name}:${position(`${line}:${col}`)}\t${paintKey(escapeText(key))}\t${escapeText(value)}\n`
       : (name, { key, value, line, col }) => `${name}:${line}:${col}\t${escapeText(key)}\t${escapeText(value)}\n`,
     finding: (name, f, baseFile) => {
+      if (f.reason === 'missing-file') return `${name}:${position('1:1')}\tfile missing in ${fileName(baseFile)}\n`;
       const key = f.key === undefined ? '' : paintKey(escapeText(f.key));
       return `${name}:${position(`${f.line}:${f.col}`)}\t${key}\t${f.severity} ${f.reason}: ${escapeText(f.message)}${beside(f, fileName(baseFile))}\n`;
     },
-    missingFile: (name, dir) => `${name}:${position('1:1')}\tfile missing in ${fileName(dir)}\n`,
     // A repeated name whose value is no message (an object, an array) has no value to show.
     duplicate(name, occurrence) {
       if (occurrence.value !== null) return this.entry(name, occurrence);
