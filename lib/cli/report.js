@@ -160,9 +160,23 @@ function listFindings(path, messages, out, base, untranslated) {
 // them all: totals, the baseline, GitHub's annotation limit); the locale is the summary's row.
 function checkFindings(path, messages, base, untranslated, policy) {
   const translationPath = typeof path === 'string' ? path : nameText(path);
-  const findings = compareCatalogs(base.result, messages, { translationPath, untranslated });
+  const findings = compareCatalogs(base.result, messages, { translationPath, untranslated, rules: comparedRules(policy.rules) });
   const locale = messages.locale ?? localeOfPath(translationPath) ?? null;
   return { locale, ...require('./policy.js').policyOf(policy).apply(path, findings) };
+}
+
+// The policy's levels of the rules compareCatalogs runs, so that a rule off by default runs when
+// the project turns it on (the policy then sets every finding's severity; the others' rules, such
+// as the usage scan's, are not compareCatalogs's to know).
+const comparedLevels = new WeakMap();
+function comparedRules(rules) {
+  let known = comparedLevels.get(rules);
+  if (known === undefined) {
+    const { ruleOf } = require('../rules');
+    known = Object.fromEntries(Object.entries(rules).filter(([id]) => ruleOf(id) !== undefined));
+    comparedLevels.set(rules, known);
+  }
+  return known;
 }
 
 /**

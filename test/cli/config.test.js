@@ -185,6 +185,25 @@ test('rules and ignores from the configuration and the command line', () => {
   }
 });
 
+test('a rule that is off by default runs when the configuration or an option turns it on', () => {
+  // French selects "many" only from a million up, so missing-rare-plural-form is off unless asked.
+  const plural = { 'items_one': '{{count}} item', 'items_other': '{{count}} items' };
+  const config = { base: 'locales/en.json', translations: ['locales'] };
+  const dir = project({ 'locales/en.json': plural, 'locales/fr.json': plural, 'msgscan.config.json': config });
+  const cases = [
+    // args, the configuration's rules, findings
+    [[], {}, []],
+    [[], { 'missing-rare-plural-form': 'warn' }, ['locales/fr.json items_one missing-rare-plural-form']],
+    [['--rule', 'missing-rare-plural-form=error'], {}, ['locales/fr.json items_one missing-rare-plural-form']],
+    [['--rule', 'missing-rare-plural-form=off'], { 'missing-rare-plural-form': 'warn' }, []],
+  ];
+  for (const [args, rules, expected] of cases) {
+    write(dir, { 'msgscan.config.json': { ...config, rules } });
+    const r = msgscan(dir, ['check', ...args]);
+    assert.deepEqual(findings(r.stdout).map((f) => f.replace(/ (warning|error) /, ' ')), expected, JSON.stringify([args, rules]));
+  }
+});
+
 test('--compare takes the policy options; bad ones are usage errors', () => {
   const dir = project(catalogues);
   const r = msgscan(dir, ['--rule', 'missing-key=warn', '--ignore-key', 'extra', '--compare', 'locales/en.json', 'locales/de.json']);
