@@ -26,8 +26,9 @@ const SEVERITY = { error: 'error', warning: 'warn', off: 'off' };
 const PROBLEM_METAS = Object.entries(PROBLEMS).map(([id, { severity, words, description }]) => ({ id, severity, message: words, description }));
 
 // A cross-locale check is every lib/rules check but bad-message, which the scan reports itself
-// (for the base too, which has nothing to be compared with).
-const CHECKS = RULES.filter((rule) => !Object.hasOwn(PROBLEMS, rule.meta.id));
+// (for the base too, which has nothing to be compared with), and those of a pairing of
+// directories (a missing file), which no linted file can hold.
+const CHECKS = RULES.filter((rule) => !Object.hasOwn(PROBLEMS, rule.meta.id) && rule.pairing !== 'directories');
 
 const BASE_OPTION = { base: { type: 'string', minLength: 1 } };
 

@@ -19,4 +19,6 @@ function findingOf(missingIn) {
   return { reason: meta.id, severity: meta.severity, line: 1, col: 1, message: meta.message.replace('{missingIn}', missingIn), missingIn };
 }
 
-module.exports = { meta, check, findingOf };
+// Found by pairing locale directories, never by comparing two catalogues (so no linter of one
+// file can hold it).
+module.exports = { meta, check, findingOf, pairing: 'directories' };

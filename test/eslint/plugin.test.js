@@ -38,7 +38,8 @@ test('require and import of msgscan/eslint give the one plugin', async () => {
 });
 
 test('there is a rule for every scan problem and every check, at its default level in recommended', () => {
-  const ids = [...Object.keys(PROBLEMS), ...RULES.map((r) => r.meta.id)];
+  // Not a missing file: no linted file holds one.
+  const ids = [...Object.keys(PROBLEMS), ...RULES.filter((r) => r.pairing !== 'directories').map((r) => r.meta.id)];
   for (const id of ids) {
     const rule = plugin.rules[id];
     assert.ok(rule, id);
