@@ -522,6 +522,7 @@ export type UsagePreset =
   | 'next-intl'
   | 'formatjs'
   | 'svelte-i18n'
+  | 'ngx-translate'
   | 'flutter';
 
 export interface KeyUsageOptions {

@@ -81,6 +81,7 @@ const wasmSuites = [
   'test/cli/cli.test.js',
   'test/cli/checks.test.js',
   'test/cli/hostile.test.js',
+  'test/cli/usage.test.js',
   'test/edits/model.test.js',
   'test/edits/operations.test.js',
   'test/diagnostics/messages.test.js',

@@ -73,6 +73,9 @@ describe('formats and the baseline', () => {
       ['undefined-key', 'error', 5],
       ['unused-key', 'warning', 5],
     ]);
+    // Each result points at its rule's descriptor, as code scanning needs to show the rule.
+    const { rules } = sarif.runs[0].tool.driver;
+    for (const r of sarif.runs[0].results) assert.equal(rules[r.ruleIndex]?.id, r.ruleId);
     const github = msgscan(dir, ['usage', '--format', 'github', 'src/locales']).stdout;
     assert.match(github, /^::error file=src\/App\.vue,line=5,col=17::undefined-key "nav\.contact": key "nav\.contact" is in no catalogue$/m);
   });

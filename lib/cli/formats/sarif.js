@@ -15,6 +15,7 @@
 const fs = require('node:fs');
 const crypto = require('node:crypto');
 const { RULES } = require('../../rules/index.js');
+const { RULES: USAGE_RULES } = require('../../usage/rules/index.js');
 const { PROBLEMS } = require('../../diagnostics/problems.js');
 const { nameText } = require('../../node/names.js');
 
@@ -95,7 +96,7 @@ function create() {
     if (l === undefined) lines.set(file, (l = new Lines(file)));
     return l;
   };
-  const metas = [...RULES.map(({ meta }) => meta), ...problemMetas()];
+  const metas = [...RULES.map(({ meta }) => meta), ...USAGE_RULES.map(({ meta }) => meta), ...problemMetas()];
   const index = new Map(metas.map((meta, i) => [meta.id, i]));
 
   const result = (file, ruleId, severity, message, line, col, fingerprint) => {
