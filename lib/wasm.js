@@ -65,11 +65,10 @@ module.exports = {
   Message,
   scanTextSpans: scan.scanTextSpans,
   scanUtf8Spans: (bytes) => scan.scanUtf8Spans(bytes, decodeText),
-  spanLayout: scan.spanLayout,
-  problemReasons: scan.problemReasons,
   scanCatalogText: scan.scanCatalogText,
   scanCatalogUtf8: (bytes, layout, separator) => scan.scanCatalogUtf8(bytes, layout, separator, decodeText),
   catalogProblemReasons: scan.catalogProblemReasons,
   catalogLayouts: scan.catalogLayouts,
   scanUsages: (text, rules) => scanUsages(text, rules),
+  recordSchema: scan.recordSchema,
 };

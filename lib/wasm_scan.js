@@ -19,16 +19,6 @@ const NUMBERS = 1;
 const ARRAYS = NUMBERS + 8;
 const TEXTS = ARRAYS + 2 * 2;
 const RECORD_SIZE = TEXTS + 2 * 4;
-// The span scans' numbers (SpanNumber).
-const SPAN_REPLACED = 0;
-const SPAN_PROBLEM = 1;
-const SPAN_PROBLEM_OFFSET = 2;
-const SPAN_PROBLEM_LINE = 3;
-const SPAN_PROBLEM_COL = 4;
-const SPAN_PROBLEM_REASON = 5;
-const SPAN_ASCII = 6;
-// The numbers that end the native module's span result (span_functions.h's trailer).
-const SPAN_TRAILER = 8;
 // The catalogue scans' numbers (CatalogNumber).
 const CATALOG_MESSAGES = 0;
 const CATALOG_REPLACED = 1;
@@ -42,8 +32,26 @@ const STATUS_BAD_LAYOUT = 2;
 // What the native module says where memory runs out (src/napi/failure.h), as documented.
 const NO_MEMORY = 'Failed to allocate memory';
 
+const { makeRecordReader } = require('./record');
+
 // A byte order mark at the start of a decoded value is part of it.
 const utf8Decoder = new TextDecoder('utf-8', { ignoreBOM: true });
+
+// A string of one unit per element of `units` (bytes or UTF-16 units), as they are: lone
+// surrogates too, which a TextDecoder would replace.
+function stringOfUnits(units) {
+  let out = '';
+  for (let i = 0; i < units.length; i += 8192) out += String.fromCharCode.apply(null, units.subarray(i, i + 8192));
+  return out;
+}
+
+// A record's run as its string; undefined when empty.
+function runString(memory, { encoding, address, size }) {
+  if (size === 0) return undefined;
+  if (encoding === 'utf8') return utf8Decoder.decode(new Uint8Array(memory.buffer, address, size));
+  if (encoding === 'latin1') return stringOfUnits(new Uint8Array(memory.buffer, address, size));
+  return stringOfUnits(new Uint16Array(memory.buffer, address, size / 2));
+}
 
 function moduleError(message, code, cause) {
   const error = new Error(message, cause === undefined ? undefined : { cause });
@@ -78,9 +86,8 @@ function makeWasmScan(bytes, { writeUnits = writeUnitsByLoop } = {}) {
     return utf8Decoder.decode(memory.subarray(address, end));
   }
 
-  const fields = cString(current().msgscan_span_fields()).split(',');
-  const spanLayout = { stride: fields.length, ...Object.fromEntries(fields.map((name, i) => [name, i])) };
-  const problemReasons = cString(current().msgscan_problem_reasons()).split(',');
+  const recordSchema = cString(current().msgscan_record_schema());
+  const reader = makeRecordReader(recordSchema);
   const catalogProblemReasons = cString(current().msgscan_catalog_problem_reasons()).split(',');
   const catalogLayouts = cString(current().msgscan_catalog_layouts()).split(',');
   const utf8Encoder = new TextEncoder();
@@ -115,6 +122,21 @@ function makeWasmScan(bytes, { writeUnits = writeUnitsByLoop } = {}) {
     }
   }
 
+  // The parts of the record block at `address` ([words, ...runs], lib/record.js), copied out of
+  // the module's memory; the block is given back.
+  function recordParts(address) {
+    const { memory, msgscan_release_record: release } = current();
+    try {
+      const head = new Uint32Array(memory.buffer, address, reader.headerSize);
+      const words = new Uint32Array(memory.buffer, address, reader.wordsOf(head)).slice();
+      const parts = [words];
+      for (const run of reader.runsIn(words)) parts.push(runString(memory, run));
+      return parts;
+    } finally {
+      release(address);
+    }
+  }
+
   // A run of texts, decoded once: { all, ends } (where each ends in `all`, a view); undefined
   // when it holds none.
   function readRun(memory, [bytes, size, ends, count]) {
@@ -135,27 +157,6 @@ function makeWasmScan(bytes, { writeUnits = writeUnitsByLoop } = {}) {
       start = ends[i];
     }
     return texts;
-  }
-
-  // The native module's scan result, [numbers, decoded, text], from a span scan's record: the
-  // spans, the decoded values' ends and the trailer (span_functions.h) in one Uint32Array.
-  function spanResult({ numbers, arrays: [spans], runs: [decoded] }) {
-    const ends = decoded?.ends ?? [];
-    const out = new Uint32Array(spans.length + ends.length + SPAN_TRAILER);
-    out.set(spans);
-    out.set(ends, spans.length);
-    const t = spans.length + ends.length;
-    out[t] = spans.length / spanLayout.stride;
-    out[t + 1] = ends.length;
-    out[t + 2] = numbers[SPAN_REPLACED];
-    if (numbers[SPAN_PROBLEM] !== 0) {
-      out[t + 3] = 1;
-      out[t + 4] = numbers[SPAN_PROBLEM_OFFSET];
-      out[t + 5] = numbers[SPAN_PROBLEM_LINE];
-      out[t + 6] = numbers[SPAN_PROBLEM_COL];
-      out[t + 7] = numbers[SPAN_PROBLEM_REASON];
-    }
-    return [out, decoded?.all, undefined];
   }
 
   // The native module's catalogue scan result, [numbers, count, decoded, replaced, problems,
@@ -200,7 +201,7 @@ function makeWasmScan(bytes, { writeUnits = writeUnitsByLoop } = {}) {
       const address = allocate(text.length * 2);
       try {
         writeUnits(module.memory, address, text);
-        return readOutput(module.msgscan_scan_utf16(address, text.length), spanResult);
+        return recordParts(module.msgscan_scan_utf16(address, text.length));
       } finally {
         module.msgscan_release(address);
       }
@@ -213,11 +214,9 @@ function makeWasmScan(bytes, { writeUnits = writeUnitsByLoop } = {}) {
       const address = allocate(bytes.length);
       try {
         new Uint8Array(module.memory.buffer, address, bytes.length).set(bytes);
-        return readOutput(module.msgscan_scan_utf8(address, bytes.length), (output) => {
-          const result = spanResult(output);
-          result[2] = decodeText(bytes, output.numbers[SPAN_ASCII] !== 0);
-          return result;
-        });
+        const parts = recordParts(module.msgscan_scan_utf8(address, bytes.length));
+        parts.push(decodeText(bytes, reader.read(parts).scalars.ascii !== 0));
+        return parts;
       } finally {
         module.msgscan_release(address);
       }
@@ -270,10 +269,9 @@ function makeWasmScan(bytes, { writeUnits = writeUnitsByLoop } = {}) {
   }
 
   return {
+    recordSchema,
     scanTextSpans,
     scanUtf8Spans,
-    spanLayout,
-    problemReasons,
     scanCatalogText,
     scanCatalogUtf8,
     catalogProblemReasons,

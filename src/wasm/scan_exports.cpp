@@ -28,6 +28,8 @@
 #include "parser/span_fields.h"
 #include "parser/utf16_narrowing.h"
 #include "problems/problem.h"
+#include "record/record_schema.h"
+#include "record/record_writer.h"
 #include "util/allocator.h"
 #include "util/fatal.h"
 #include "util/growable_buffer.h"
@@ -35,6 +37,7 @@
 #include "util/utf16_to_utf8.h"
 #include "util/utf8_to_utf16.h"
 #include "wasm/export.h"
+#include "wasm/record_block.h"
 #include "wasm/scan_output.h"
 
 namespace msgscan::wasm {
@@ -52,12 +55,18 @@ struct TextRunBuilder {
   Vector<char> bytes;
   Vector<std::uint32_t> ends;
   std::uint32_t units = 0;
+  bool ascii = true;
 
   // The run's units stay within the text's, which fit 32 bits.
   void add(std::string_view text) {
+    ascii = ascii && is_ascii(text);
     bytes.insert(bytes.end(), text.begin(), text.end());
     units += static_cast<std::uint32_t>(utf16_length(text.data(), text.data() + text.size()));
     ends.push_back(units);
+  }
+
+  record::RunText text() const noexcept {
+    return record::RunText::utf8({bytes.data(), bytes.size()}, ascii);
   }
 };
 
@@ -98,31 +107,48 @@ ScanRecord* failed(ScanStatus status) noexcept {
 // An entry takes some 30 bytes of text or more in real catalogues (as in the native binding).
 constexpr std::size_t reserved_text_per_entry = 24;
 
-// Runs `scan(visit)` and records what it visits and how it ended.
-template <class Scan>
-ScanRecord* collect_spans(std::size_t text_size, Scan&& scan) noexcept {
-  ScanRecord* record = new_record();
-  GrowableBuffer<std::uint32_t>& spans = record->arrays[0];
-  held(spans.try_reserve((text_size / reserved_text_per_entry + 1) * span_stride));
+namespace spans {
+inline constexpr std::uint32_t kind = record::kind_index("spans");
+inline constexpr std::uint32_t entries = record::section_index("spans", "entries");
+inline constexpr std::uint32_t decoded = record::run_index("spans", "decoded");
+inline constexpr std::uint32_t replaced = record::scalar_index("spans", "replaced");
+inline constexpr std::uint32_t problem = record::scalar_index("spans", "problem");
+inline constexpr std::uint32_t offset = record::scalar_index("spans", "offset");
+inline constexpr std::uint32_t line = record::scalar_index("spans", "line");
+inline constexpr std::uint32_t col = record::scalar_index("spans", "col");
+inline constexpr std::uint32_t reason = record::scalar_index("spans", "reason");
+inline constexpr std::uint32_t ascii = record::scalar_index("spans", "ascii");
+static_assert(record::stride_of("spans", "entries") == span_stride);
+}  // namespace spans
+
+// Runs `scan(visit)` and records what it visits and how it ended; `set(record)` adds the
+// scalars the caller knows.
+template <class Scan, class Set>
+const std::uint32_t* collect_spans(std::size_t text_size, Scan&& scan, Set&& set) noexcept {
+  GrowableBuffer<std::uint32_t> rows;
+  TextRunBuilder decoded;
+  held(rows.try_reserve((text_size / reserved_text_per_entry + 1) * span_stride));
   const ScanEnd end = scan([&](const EntrySpan& span, const SharedText* value) {
     // In span_fields' order.
     const std::array<std::uint32_t, span_stride> fields{
         span.key_start, span.key_end, span.value_start,          span.value_end,
         span.line,      span.col,     value != nullptr ? 1u : 0u};
-    held(spans.try_append(fields));
-    if (value != nullptr) record->texts[0].add(value->view());
+    held(rows.try_append(fields));
+    if (value != nullptr) decoded.add(value->view());
     return true;
   });
-  std::uint32_t* const numbers = record->output.numbers;
+  record::RecordWriter out(spans::kind);
+  out.section(spans::entries, rows.view());
+  out.run(spans::decoded, decoded.text(), {decoded.ends.data(), decoded.ends.size()});
   if (end.problem) {
-    numbers[span_problem] = 1;
-    numbers[span_problem_offset] = end.problem->offset;
-    numbers[span_problem_line] = end.problem->line;
-    numbers[span_problem_col] = end.problem->col;
-    numbers[span_problem_reason] = flat_code(end.problem->reason);
+    out.set(spans::problem, 1);
+    out.set(spans::offset, end.problem->offset);
+    out.set(spans::line, end.problem->line);
+    out.set(spans::col, end.problem->col);
+    out.set(spans::reason, flat_code(end.problem->reason));
   }
-  record->seal();
-  return record;
+  set(out);
+  return record_block(out);
 }
 
 // The one failure while the stream is written: memory, which traps as every other does here.
@@ -197,8 +223,6 @@ constexpr auto joined() noexcept {
   return out;
 }
 
-constexpr auto span_field_list = joined<span_fields>();
-constexpr auto flat_problem_list = joined<flat_problem_names>();
 constexpr auto catalog_problem_list = joined<problem_names>();
 constexpr auto layout_list = joined<layout_names>();
 
@@ -222,36 +246,38 @@ MSGSCAN_EXPORT("msgscan_release") void msgscan_release(void* block) noexcept {
   msgscan::deallocate(block);
 }
 
-// The scan of `count` UTF-16 units at `units`.
+// The scan of `count` UTF-16 units at `units`: a record block (wasm/record_block.h).
 MSGSCAN_EXPORT("msgscan_scan_utf16")
-const ScanOutput* msgscan_scan_utf16(const char16_t* units, std::size_t count) noexcept {
+const std::uint32_t* msgscan_scan_utf16(const char16_t* units, std::size_t count) noexcept {
   using namespace msgscan;
   using namespace msgscan::wasm;
-  if (too_long(static_cast<std::uint64_t>(count) * utf8_bytes_per_unit)) {
-    return &failed(ScanStatus::too_long)->output;
+  if (record::too_long(static_cast<std::uint64_t>(count) * utf8_bytes_per_unit)) {
+    return failed_record(spans::kind, record::status_too_long);
   }
   const std::u16string_view text(count == 0 ? u"" : units, count);
   Vector<char> narrowed(count + 1);
   const NarrowedUnits narrowing = narrow_utf16(text, narrowed.data());
-  ScanRecord* record = collect_spans(count, [&](auto&& visit) {
-    return for_each_entry_span(text, {narrowed.data(), count}, narrowing, visit);
-  });
-  record->output.numbers[span_replaced] = narrowing.lone_surrogates ? 1 : 0;
-  return &record->output;
+  return collect_spans(
+      count,
+      [&](auto&& visit) {
+        return for_each_entry_span(text, {narrowed.data(), count}, narrowing, visit);
+      },
+      [&](record::RecordWriter& out) {
+        out.set(spans::replaced, narrowing.lone_surrogates ? 1 : 0);
+      });
 }
 
 // The scan of `size` bytes of well-formed UTF-8 at `bytes`.
 MSGSCAN_EXPORT("msgscan_scan_utf8")
-const ScanOutput* msgscan_scan_utf8(const char* bytes, std::size_t size) noexcept {
+const std::uint32_t* msgscan_scan_utf8(const char* bytes, std::size_t size) noexcept {
   using namespace msgscan;
   using namespace msgscan::wasm;
-  if (too_long(size)) return &failed(ScanStatus::too_long)->output;
+  if (record::too_long(size)) return failed_record(spans::kind, record::status_too_long);
   const std::string_view text(size == 0 ? "" : bytes, size);
   const ByteTally tally = tally_json_bytes(text);
-  ScanRecord* record =
-      collect_spans(size, [&](auto&& visit) { return for_each_entry_span(text, tally, visit); });
-  record->output.numbers[span_ascii] = tally.ascii ? 1 : 0;
-  return &record->output;
+  return collect_spans(
+      size, [&](auto&& visit) { return for_each_entry_span(text, tally, visit); },
+      [&](record::RecordWriter& out) { out.set(spans::ascii, tally.ascii ? 1 : 0); });
 }
 
 // The catalogue scan of `count` UTF-16 units at `units`, with a layout (a LayoutChoice number)
@@ -297,6 +323,16 @@ const ScanOutput* msgscan_scan_catalog_utf8(const char* bytes, std::size_t size,
   return &record->output;
 }
 
+MSGSCAN_EXPORT("msgscan_release_record")
+void msgscan_release_record(const std::uint32_t* record) noexcept {
+  msgscan::deallocate(const_cast<std::uint32_t*>(record));
+}
+
+// The record's table (record/record_schema.h) as JSON text.
+MSGSCAN_EXPORT("msgscan_record_schema") const char* msgscan_record_schema() noexcept {
+  return msgscan::record::schema_chars.data();
+}
+
 MSGSCAN_EXPORT("msgscan_release_output")
 void msgscan_release_output(const ScanOutput* output) noexcept {
   using msgscan::wasm::ScanRecord;
@@ -304,14 +340,6 @@ void msgscan_release_output(const ScanOutput* output) noexcept {
   auto* record = reinterpret_cast<ScanRecord*>(const_cast<ScanOutput*>(output));
   record->~ScanRecord();
   msgscan::deallocate(record);
-}
-
-// The names of span_fields and the flat strict reading's problem words, each joined by commas.
-MSGSCAN_EXPORT("msgscan_span_fields") const char* msgscan_span_fields() noexcept {
-  return msgscan::wasm::span_field_list.data();
-}
-MSGSCAN_EXPORT("msgscan_problem_reasons") const char* msgscan_problem_reasons() noexcept {
-  return msgscan::wasm::flat_problem_list.data();
 }
 
 // Every problem's name (problem_names) and layout_names, each joined by commas.

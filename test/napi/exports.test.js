@@ -14,13 +14,13 @@ test('the library exports parseJson, parseJsonFile and Message first, in that or
     'Message',
     'scanTextSpans',
     'scanUtf8Spans',
-    'spanLayout',
     'problemReasons',
     'scanCatalogText',
     'scanCatalogUtf8',
     'catalogProblemReasons',
     'catalogLayouts',
     'scanUsages',
+    'recordSchema',
   ]);
   for (const name of Reflect.ownKeys(msgscan)) {
     if (typeof msgscan[name] === 'function') assert.equal(msgscan[name].name, name);

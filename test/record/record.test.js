@@ -1,0 +1,111 @@
+'use strict';
+// The result record (src/record/, lib/record.js): both builds write the same table and records
+// that the one reader reads alike; every record is laid out as its header says; and the reader
+// refuses what it cannot read by its table rather than misreading it.
+const assert = require('node:assert/strict');
+const fs = require('node:fs');
+const path = require('node:path');
+const { test } = require('node:test');
+const { makeRecordReader, runTexts } = require('../../lib/record.js');
+const { addonPath, root } = require('../support/common.js');
+const { hostileTexts } = require('../support/hostile-texts.js');
+const { plainRecord } = require('../support/record.js');
+
+const wasmFile = path.join(root, 'wasm', 'msgscan.wasm');
+const skip = !fs.existsSync(wasmFile) && `${wasmFile} is missing: node scripts/build-wasm.js builds it`;
+
+const native = require(addonPath);
+const nativeReader = makeRecordReader(native.recordSchema);
+
+const texts = [
+  '{}',
+  '{"a":"b","c":"d\\ne","\\u00e9":"\\ud83d\\ude00 x"}',
+  '{"a":"\\"q\\"","b":1}',
+  '{"x\uD800":"lone \uDC00"}',
+  `{${Array.from({ length: 200 }, (_, i) => `"k${i}":"${'é'.repeat(i % 9)}\\t${i}"`).join(',')}}`,
+  '{"a":{"b":"c\\n","d":["x","\\u00e9"]},"a":"dup","@@locale":"de"}',
+  ...[...hostileTexts({ count: 300, seed: 11 })].map(({ text }) => text),
+];
+
+// Every scan of both builds over `text`, as [name, parts].
+function scans(build, text) {
+  const out = [['scanTextSpans', build.scanTextSpans(text)]];
+  const bytes = Buffer.from(text, 'utf8');
+  if (bytes.toString('utf8') === text) out.push(['scanUtf8Spans', build.scanUtf8Spans(bytes)]);
+  return out;
+}
+
+test('both builds give the same table, and records that read alike', { skip }, () => {
+  const wasm = require('../../lib/wasm.js');
+  const wasmReader = makeRecordReader(wasm.recordSchema);
+  assert.deepEqual(wasmReader.schema, nativeReader.schema);
+  for (const text of texts) {
+    const theirs = scans(wasm, text);
+    for (const [i, [name, parts]] of scans(native, text).entries()) {
+      assert.deepEqual(plainRecord(wasmReader, theirs[i][1]), plainRecord(nativeReader, parts), `${name} ${JSON.stringify(text)}`);
+    }
+  }
+});
+
+// The layout the header promises: the descriptors right after the scalars, each section's rows
+// and each run's ends after them and one after another in order, to the record's last word; a
+// run's ends rise to its text's length.
+function checkLayout(reader, parts, what) {
+  const record = reader.read(parts);
+  const { words } = record;
+  const { header, section, run } = reader.schema;
+  assert.equal(words[header.indexOf('words')], words.length, what);
+  let next = header.length + record.kind.scalarNames.length + Object.keys(record.sections).length * section.length + Object.keys(record.runs).length * run.length;
+  for (const { offset, stride, count } of Object.values(record.sections)) {
+    assert.equal(offset, next, what);
+    next += stride * count;
+  }
+  for (const name of Object.keys(record.runs)) {
+    const { ends, count, text } = record.runs[name];
+    assert.equal(ends, next, what);
+    next += count;
+    const pieces = runTexts(record, name);
+    assert.equal(pieces.join(''), text ?? '', what);
+  }
+  assert.equal(next, words.length, what);
+}
+
+test('each record is laid out as its header and descriptors say', { skip }, () => {
+  const wasm = require('../../lib/wasm.js');
+  const wasmReader = makeRecordReader(wasm.recordSchema);
+  for (const text of texts) {
+    for (const [name, parts] of scans(native, text)) checkLayout(nativeReader, parts, `native ${name} ${JSON.stringify(text)}`);
+    for (const [name, parts] of scans(wasm, text)) checkLayout(wasmReader, parts, `wasm ${name} ${JSON.stringify(text)}`);
+  }
+});
+
+test('the reader refuses a record it cannot read by its table, and throws a failed one as its error', () => {
+  const { schema } = nativeReader;
+  const at = (name) => schema.header.indexOf(name);
+  const parts = native.scanTextSpans('{"a":"b"}');
+  const altered = (change) => {
+    const words = parts[0].slice();
+    change(words);
+    return [words, ...parts.slice(1)];
+  };
+  const firstSection = schema.header.length + schema.kinds[0].scalars.length;
+  const cases = [
+    ['another version', (w) => (w[at('version')] += 1), /version/],
+    ['another kind', (w) => (w[at('kind')] = schema.kinds.findIndex((k) => k.name === 'catalog')), /kind/],
+    ['an unknown kind', (w) => (w[at('kind')] = 99), /kind/],
+    ['another stride', (w) => (w[firstSection + schema.section.indexOf('stride')] += 1), /fields/],
+    ['an unknown status', (w) => (w[at('status')] = schema.statuses.length), /status/],
+  ];
+  for (const [what, change, message] of cases) {
+    assert.throws(() => nativeReader.read(altered(change), nativeReader.layout('spans')), message, what);
+  }
+  // A failed record holds nothing else; its error is the table's.
+  schema.statuses.forEach(({ name, code, message }, status) => {
+    if (status === 0) return;
+    const failed = altered((w) => {
+      w[at('status')] = status;
+    });
+    assert.throws(() => nativeReader.read(failed), (error) => error.message === message && error.code === code, name);
+  });
+  assert.equal(schema.statuses.find((s) => s.name === 'too-long').message, 'Text too long: offsets and columns are 32-bit numbers');
+});
