@@ -3,7 +3,8 @@
 // the key each passes, by the usage reader of the core (src/usage/usage_reader.h). A preset
 // (lib/usage/presets/, one file each) is the data of the calls and JSX attributes its framework
 // translates with, and a small matcher that turns what the reader found into a usage (a
-// namespace split off, for one). Standard JavaScript only: the build's scanUsages is handed in.
+// namespace split off, for one). Standard JavaScript only: the build (its scanUsages and
+// recordSchema) is handed in.
 
 const { decodeUsages } = require('./decode');
 const { invalidArgType, show } = require('../invalid_arg');
@@ -49,7 +50,7 @@ function rulesOf(name, preset, language) {
   return text;
 }
 
-function makeFindKeyUsages({ scanUsages }) {
+function makeFindKeyUsages(build) {
   // `language`: 'ts' reads `<T>x` as a type assertion; the others read JSX. 'vue' reads a single-
   // file component (its scripts, and its template's expressions and directives). 'json', 'css' and
   // 'html' (browser-extension only) are read for their `__MSG_name__` placeholders. 'svelte' reads
@@ -64,7 +65,7 @@ function makeFindKeyUsages({ scanUsages }) {
     const languages = preset.languages ?? (preset.messageNames ? [...LANGUAGES, ...TEXT_LANGUAGES] : LANGUAGES);
     const { language = languages[0] } = options;
     if (!languages.includes(language)) throw oneOf("The property 'options.language'", languages, language);
-    const found = decodeUsages(scanUsages(sourceText, rulesOf(name, preset, language)));
+    const found = decodeUsages(build.scanUsages(sourceText, rulesOf(name, preset, language)), build);
     return found.map((one) => {
       const usage = preset.usage(one);
       usage.line = one.line;

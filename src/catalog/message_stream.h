@@ -2,12 +2,13 @@
 // The numbers that a binding hands over for the messages of a catalogue scan, so that its caller
 // builds the messages by slicing its own copy of the text (JavaScript's, in UTF-16 code units).
 //
-// Per message in text order: the count of leading path segments shared with the previous message,
-// the count of segments added, keyStart, keyEnd, valueStart, valueEnd (UTF-16 units, each token
-// with its quotes), line, col, flags (catalog_flag_*), descriptionStart, descriptionEnd (0
-// without one); then per added segment: its kind (catalog_segment_*) and two numbers (a name's
+// Two sections of a catalogue record (record/record_schema.h, the kind `catalog`): one `messages`
+// row per message in text order (the count of leading path segments shared with the previous
+// message, the count added, keyStart, keyEnd, valueStart, valueEnd in UTF-16 units, each token
+// with its quotes, line, col, flags, descriptionStart, descriptionEnd, 0 without one), and one
+// `segments` row per added segment, message after message (its kind and two numbers: a name's
 // token range; an index and 0). The decoded texts of escaped names, values and descriptions go to
-// the caller's sink in the order the stream names them.
+// the caller's sink in the order the rows name them. Every index, flag and kind is the table's.
 
 #include <array>
 #include <cstdint>
@@ -16,38 +17,72 @@
 
 #include "catalog/layouts.h"
 #include "catalog/text_positions.h"
+#include "record/record_schema.h"
 #include "util/growable_buffer.h"
 
 namespace msgscan {
 
-inline constexpr std::uint32_t catalog_header_stride = 11;
-inline constexpr std::uint32_t catalog_flag_value_decoded = 1;
-inline constexpr std::uint32_t catalog_flag_description = 2;
-inline constexpr std::uint32_t catalog_flag_description_decoded = 4;
-inline constexpr std::uint32_t catalog_segment_name = 0;
-inline constexpr std::uint32_t catalog_segment_decoded_name = 1;
-inline constexpr std::uint32_t catalog_segment_index = 2;
+namespace message_row {
+inline constexpr std::uint32_t stride = record::stride_of("catalog", "messages");
+inline constexpr std::uint32_t shared = record::field_index("catalog", "messages", "shared");
+inline constexpr std::uint32_t added = record::field_index("catalog", "messages", "added");
+inline constexpr std::uint32_t key_start = record::field_index("catalog", "messages", "keyStart");
+inline constexpr std::uint32_t key_end = record::field_index("catalog", "messages", "keyEnd");
+inline constexpr std::uint32_t value_start =
+    record::field_index("catalog", "messages", "valueStart");
+inline constexpr std::uint32_t value_end = record::field_index("catalog", "messages", "valueEnd");
+inline constexpr std::uint32_t line = record::field_index("catalog", "messages", "line");
+inline constexpr std::uint32_t col = record::field_index("catalog", "messages", "col");
+inline constexpr std::uint32_t flags = record::field_index("catalog", "messages", "flags");
+inline constexpr std::uint32_t description_start =
+    record::field_index("catalog", "messages", "descriptionStart");
+inline constexpr std::uint32_t description_end =
+    record::field_index("catalog", "messages", "descriptionEnd");
+}  // namespace message_row
 
-// Writes the stream of `scan`'s messages over `text` (UTF-8; `ascii` when it has no byte of 0x80
-// or more) to `stream`. `decoded(std::string_view)` takes each decoded text and returns an empty
-// optional to go on, or a failure of the binding's, which stops the stream and is returned;
-// memory that cannot be had stops it with `out_of_memory`.
+inline constexpr std::uint32_t catalog_flag_value_decoded = record::message_flag("valueDecoded");
+inline constexpr std::uint32_t catalog_flag_description = record::message_flag("description");
+inline constexpr std::uint32_t catalog_flag_description_decoded =
+    record::message_flag("descriptionDecoded");
+inline constexpr std::uint32_t catalog_segment_name = record::segment_kind("name");
+inline constexpr std::uint32_t catalog_segment_decoded_name = record::segment_kind("decodedName");
+inline constexpr std::uint32_t catalog_segment_index = record::segment_kind("index");
+
+// A segment row in the table's field order.
+constexpr std::array<std::uint32_t, 3> segment_row(std::uint32_t kind, std::uint32_t start,
+                                                   std::uint32_t end) noexcept {
+  static_assert(record::stride_of("catalog", "segments") == 3);
+  std::array<std::uint32_t, 3> row{};
+  row[record::field_index("catalog", "segments", "kind")] = kind;
+  row[record::field_index("catalog", "segments", "start")] = start;
+  row[record::field_index("catalog", "segments", "end")] = end;
+  return row;
+}
+
+// Writes the rows of `scan`'s messages over `text` (UTF-8; `ascii` when it has no byte of 0x80
+// or more) to `messages` and `segments`. `decoded(std::string_view)` takes each decoded text and
+// returns an empty optional to go on, or a failure of the binding's, which stops the stream and is
+// returned; memory that cannot be had stops it with `out_of_memory`.
 template <class Failure, class Decoded>
 class MessageStream {
  public:
   MessageStream(std::string_view text, bool ascii, const CatalogScan& scan,
-                GrowableBuffer<std::uint32_t>& stream, Decoded& decoded,
-                Failure out_of_memory) noexcept
+                GrowableBuffer<std::uint32_t>& messages, GrowableBuffer<std::uint32_t>& segments,
+                Decoded& decoded, Failure out_of_memory) noexcept
       : text_(text),
         scan_(scan),
         positions_(text, ascii),
-        stream_(stream),
+        stream_(messages),
+        segments_(segments),
         decoded_(decoded),
         out_of_memory_(out_of_memory) {}
 
   std::optional<Failure> write() noexcept {
-    // Enough when each message adds one segment; deeper paths grow it.
-    if (!stream_.try_reserve(scan_.messages.size() * (catalog_header_stride + 3) + 1)) {
+    // Segments: enough when each message adds one; deeper paths grow it.
+    stream_.clear();
+    segments_.clear();
+    if (!stream_.try_reserve(scan_.messages.size() * message_row::stride) ||
+        !segments_.try_reserve(scan_.messages.size() * 3)) {
       return out_of_memory_;
     }
     std::uint32_t previous = no_token;
@@ -69,9 +104,7 @@ class MessageStream {
       if (!chain_.try_push_back(at)) return out_of_memory_;
     }
     const std::size_t header = stream_.size();
-    if (!stream_.try_resize(header + catalog_header_stride)) return out_of_memory_;
-    stream_[header] = shared;
-    stream_[header + 1] = depth - shared;
+    if (!stream_.try_resize(header + message_row::stride)) return out_of_memory_;
     // Positions are asked in text order: the added names, then the value.
     std::uint32_t flags = 0;
     std::uint32_t last_start = 0;
@@ -79,16 +112,19 @@ class MessageStream {
     for (std::size_t i = chain_.size(); i-- > 0;) {
       const PathNode& node = scan_.paths[chain_[i]];
       if (node.is_index) {
-        const std::array<std::uint32_t, 3> segment{catalog_segment_index, node.segment, 0};
-        if (!stream_.try_append(segment)) return out_of_memory_;
+        if (!segments_.try_append(segment_row(catalog_segment_index, node.segment, 0))) {
+          return out_of_memory_;
+        }
         continue;
       }
       const Token& name = structure.tokens[node.segment];
       last_start = positions_.at(name.begin).offset;
       last_end = positions_.at(name.end).offset;
-      const std::array<std::uint32_t, 3> segment{
-          name.escaped ? catalog_segment_decoded_name : catalog_segment_name, last_start, last_end};
-      if (!stream_.try_append(segment)) return out_of_memory_;
+      if (!segments_.try_append(
+              segment_row(name.escaped ? catalog_segment_decoded_name : catalog_segment_name,
+                          last_start, last_end))) {
+        return out_of_memory_;
+      }
       if (name.escaped) {
         if (std::optional<Failure> failure = decoded_(structure.string(text_, node.segment))) {
           return failure;
@@ -128,23 +164,26 @@ class MessageStream {
         }
       }
     }
-    std::uint32_t* const numbers = stream_.data() + header;
-    numbers[2] = last_start;
-    numbers[3] = last_end;
-    numbers[4] = open.offset;
-    numbers[5] = value_end;
-    numbers[6] = open.line;
-    numbers[7] = open.col;
-    numbers[8] = flags;
-    numbers[9] = description_start;
-    numbers[10] = description_end;
+    std::uint32_t* const row = stream_.data() + header;
+    row[message_row::shared] = shared;
+    row[message_row::added] = depth - shared;
+    row[message_row::key_start] = last_start;
+    row[message_row::key_end] = last_end;
+    row[message_row::value_start] = open.offset;
+    row[message_row::value_end] = value_end;
+    row[message_row::line] = open.line;
+    row[message_row::col] = open.col;
+    row[message_row::flags] = flags;
+    row[message_row::description_start] = description_start;
+    row[message_row::description_end] = description_end;
     return std::nullopt;
   }
 
   std::string_view text_;
   const CatalogScan& scan_;
   TextPositions positions_;
-  GrowableBuffer<std::uint32_t>& stream_;
+  GrowableBuffer<std::uint32_t>& stream_;  // the messages' rows
+  GrowableBuffer<std::uint32_t>& segments_;
   Decoded& decoded_;
   Failure out_of_memory_;
   GrowableBuffer<std::uint32_t> chain_;  // added segments, last first

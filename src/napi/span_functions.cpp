@@ -20,6 +20,7 @@
 #include "parser/utf16_narrowing.h"
 #include "record/record_schema.h"
 #include "record/record_writer.h"
+#include "record/span_record.h"
 #include "util/growable_buffer.h"
 #include "util/utf16_to_utf8.h"
 
@@ -56,6 +57,7 @@ std::optional<record::RunText> run_text(const DecodedRun& run, ScanScratch&) noe
 
 std::optional<record::RunText> run_text(const DecodedUnitsRun& run, ScanScratch& scratch) noexcept {
   const std::u16string_view units = run.view();
+  if (units.empty()) return record::RunText{};
   if (!run.latin1()) return record::RunText::utf16(units);
   GrowableBuffer<char>& bytes = scratch.decoded;
   if (!fit(bytes, units.size() + 1)) return std::nullopt;
@@ -63,20 +65,6 @@ std::optional<record::RunText> run_text(const DecodedUnitsRun& run, ScanScratch&
                  [](char16_t unit) { return static_cast<char>(unit); });
   return record::RunText::utf8({bytes.data(), units.size()}, true);
 }
-
-namespace spans {
-inline constexpr std::uint32_t kind = record::kind_index("spans");
-inline constexpr std::uint32_t entries = record::section_index("spans", "entries");
-inline constexpr std::uint32_t decoded = record::run_index("spans", "decoded");
-inline constexpr std::uint32_t replaced = record::scalar_index("spans", "replaced");
-inline constexpr std::uint32_t problem = record::scalar_index("spans", "problem");
-inline constexpr std::uint32_t offset = record::scalar_index("spans", "offset");
-inline constexpr std::uint32_t line = record::scalar_index("spans", "line");
-inline constexpr std::uint32_t col = record::scalar_index("spans", "col");
-inline constexpr std::uint32_t reason = record::scalar_index("spans", "reason");
-inline constexpr std::uint32_t ascii = record::scalar_index("spans", "ascii");
-static_assert(record::stride_of("spans", "entries") == span_stride);
-}  // namespace spans
 
 // `decoded` is the run that the scan's decoded values go to: a DecodedRun for values given as
 // UTF-8, a DecodedUnitsRun for values given as UTF-16 units.
@@ -91,31 +79,17 @@ ModuleResult<napi_value> collect_spans(napi_env env, ScanScratch& scratch, Run& 
   }
   bool exhausted = false;
   const ScanEnd end = scan([&](const EntrySpan& span, const auto* value) {
-    // In span_fields' order.
-    const std::array<std::uint32_t, span_stride> numbers{
-        span.key_start, span.key_end, span.value_start,           span.value_end,
-        span.line,      span.col,     value != nullptr ? 1u : 0u,
-    };
-    exhausted = !spans.try_append(numbers) || (value != nullptr && !decoded.add(text_of(*value)));
+    exhausted = !spans.try_append(record::spans::row(span, value != nullptr)) ||
+                (value != nullptr && !decoded.add(text_of(*value)));
     return !exhausted;
   });
   if (exhausted || end.out_of_memory) return out_of_memory;
-  record::RecordWriter out(spans::kind);
-  out.section(spans::entries, spans.view());
-  if (!decoded.ends.empty()) {
-    const std::optional<record::RunText> text_of_run = run_text(decoded, scratch);
-    if (!text_of_run) return out_of_memory;
-    out.run(spans::decoded, *text_of_run, decoded.ends.view());
-  }
-  out.set(spans::replaced, replaced ? 1 : 0);
-  out.set(spans::ascii, ascii ? 1 : 0);
-  if (end.problem) {
-    out.set(spans::problem, 1);
-    out.set(spans::offset, end.problem->offset);
-    out.set(spans::line, end.problem->line);
-    out.set(spans::col, end.problem->col);
-    out.set(spans::reason, flat_code(end.problem->reason));
-  }
+  const std::optional<record::RunText> decoded_text = run_text(decoded, scratch);
+  if (!decoded_text) return out_of_memory;
+  record::RecordWriter out =
+      record::spans::record(end, spans.view(), *decoded_text, decoded.ends.view());
+  out.set(record::spans::replaced, replaced ? 1 : 0);
+  out.set(record::spans::ascii, ascii ? 1 : 0);
   return record_value(env, out, scratch, text);
 }
 

@@ -24,14 +24,27 @@ const texts = [
   '{"x\uD800":"lone \uDC00"}',
   `{${Array.from({ length: 200 }, (_, i) => `"k${i}":"${'é'.repeat(i % 9)}\\t${i}"`).join(',')}}`,
   '{"a":{"b":"c\\n","d":["x","\\u00e9"]},"a":"dup","@@locale":"de"}',
+  '{"@@locale":"fr\\u00e9","title":"T","@title":{"description":"D\\n"},"@orphan":{}}',
+  '{"greeting":{"message":"Hi \\"you\\"","description":"said"},"x\\uD800":"lone","y\\uD800":"z"}',
   ...[...hostileTexts({ count: 300, seed: 11 })].map(({ text }) => text),
 ];
 
-// Every scan of both builds over `text`, as [name, parts].
+// The usage reader's rules: a call whose first argument is the key, and one of a property.
+const usageRules = 'call\tt\t\ncall\ti18n.t\t\ncall\tformat\tid';
+const sources = ['t("a.b"); i18n.t(`x${y}`); format({ id: "\\u00e9\\n" }); t(\'\\uD800\')', 'const s = t("k\\u{1F600}") + t(name);'];
+
+// Every scan of a build over `text`, as [name, parts]: the spans, the catalogue scan in
+// automatic and nested layouts, and the usage reader over the text and a few sources.
 function scans(build, text) {
   const out = [['scanTextSpans', build.scanTextSpans(text)]];
+  out.push(['scanCatalogText', build.scanCatalogText(text, 0, '.')]);
+  out.push(['scanCatalogText nested', build.scanCatalogText(text, 2, '/\\u00e9/')]);
   const bytes = Buffer.from(text, 'utf8');
-  if (bytes.toString('utf8') === text) out.push(['scanUtf8Spans', build.scanUtf8Spans(bytes)]);
+  if (bytes.toString('utf8') === text) {
+    out.push(['scanUtf8Spans', build.scanUtf8Spans(bytes)]);
+    out.push(['scanCatalogUtf8', build.scanCatalogUtf8(bytes, 0, '.')]);
+  }
+  for (const source of [text, ...sources]) out.push(['scanUsages', build.scanUsages(source, usageRules)]);
   return out;
 }
 
@@ -49,7 +62,7 @@ test('both builds give the same table, and records that read alike', { skip }, (
 
 // The layout the header promises: the descriptors right after the scalars, each section's rows
 // and each run's ends after them and one after another in order, to the record's last word; a
-// run's ends rise to its text's length.
+// run's pieces make up its text.
 function checkLayout(reader, parts, what) {
   const record = reader.read(parts);
   const { words } = record;
@@ -64,8 +77,8 @@ function checkLayout(reader, parts, what) {
     const { ends, count, text } = record.runs[name];
     assert.equal(ends, next, what);
     next += count;
-    const pieces = runTexts(record, name);
-    assert.equal(pieces.join(''), text ?? '', what);
+    // (A run without ends is sliced by its rows' fields.)
+    if (count > 0) assert.equal(runTexts(record, name).join(''), text, what);
   }
   assert.equal(next, words.length, what);
 }

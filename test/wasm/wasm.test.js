@@ -1,6 +1,6 @@
 'use strict';
-// The WebAssembly build against the native module, by their raw scans (every number of the
-// spans, the decoded values and their ends, replaced, the problem), and how the package comes to
+// The WebAssembly build against the native module, by their records as lib/record.js reads them
+// (every number of the entries or messages, the decoded texts, replaced, the problems), and how the package comes to
 // load it.
 const assert = require('node:assert/strict');
 const { spawnSync } = require('node:child_process');
@@ -46,9 +46,12 @@ test('the WebAssembly scan gives every number the native scan gives, over hostil
 test('the WebAssembly catalogue scan gives every number the native one gives, in each layout', { skip }, () => {
   const native = require(addonPath);
   const wasm = require('../../lib/wasm.js');
-  assert.deepEqual(wasm.catalogProblemReasons, [...native.catalogProblemReasons]);
-  assert.deepEqual(wasm.catalogLayouts, [...native.catalogLayouts]);
-  const plainResult = (result) => result.map((part) => (part instanceof Uint32Array ? [...part] : part));
+  const wasmReader = makeRecordReader(wasm.recordSchema);
+  const nativeReader = makeRecordReader(native.recordSchema);
+  // The record, and the text a scan of bytes makes after it.
+  const textPart = 1 + nativeReader.layout('catalog').runNames.length;
+  const wasmResult = (parts) => ({ record: plainRecord(wasmReader, parts), text: parts[textPart] });
+  const plainResult = (parts) => ({ record: plainRecord(nativeReader, parts), text: parts[textPart] });
   const texts = [...hostileTexts({ count: 1500, seed: 5 })].map(({ text }) => text);
   texts.push(
     '{"a":{"b":"c\\n","d":["x","\\u00e9"]},"a":"dup","@@locale":"de","e":{"f":{"g":"h"}}}',
@@ -60,9 +63,9 @@ test('the WebAssembly catalogue scan gives every number the native one gives, in
     for (let layout = 0; layout <= 4; layout++) {
       for (const separator of ['.', '/\u00e9/']) {
         const what = `${JSON.stringify(text).slice(0, 200)} layout ${layout} separator ${separator}`;
-        assert.deepEqual(plainResult(wasm.scanCatalogText(text, layout, separator)), plainResult(native.scanCatalogText(text, layout, separator)), what);
+        assert.deepEqual(wasmResult(wasm.scanCatalogText(text, layout, separator)), plainResult(native.scanCatalogText(text, layout, separator)), what);
         const bytes = Buffer.from(text, 'utf8');
-        assert.deepEqual(plainResult(wasm.scanCatalogUtf8(bytes, layout, separator)), plainResult(native.scanCatalogUtf8(bytes, layout, separator)), what);
+        assert.deepEqual(wasmResult(wasm.scanCatalogUtf8(bytes, layout, separator)), plainResult(native.scanCatalogUtf8(bytes, layout, separator)), what);
       }
     }
   }
