@@ -58,9 +58,21 @@ function makeCatalogScanners(native) {
   const reader = recordReaderOf(native);
   const layout = reader.layout('catalog');
   const { reasons, layouts, segmentKinds, messageFlags } = reader.lists;
+  // Every index a local constant: the hot loop reads no property for them.
   const M = layout.sections.messages.fields;
   const MS = layout.sections.messages.stride;
-  const G = layout.sections.segments.fields;
+  const SHARED = M.shared;
+  const ADDED = M.added;
+  const KEY_START = M.keyStart;
+  const KEY_END = M.keyEnd;
+  const VALUE_START = M.valueStart;
+  const VALUE_END = M.valueEnd;
+  const LINE = M.line;
+  const COL = M.col;
+  const FLAGS = M.flags;
+  const DESCRIPTION_START = M.descriptionStart;
+  const DESCRIPTION_END = M.descriptionEnd;
+  const { kind: KIND, start: START, end: END } = layout.sections.segments.fields;
   const GS = layout.sections.segments.stride;
   const P = layout.sections.problems.fields;
   const PS = layout.sections.problems.stride;
@@ -87,47 +99,47 @@ function makeCatalogScanners(native) {
     let next = 0;
     let s = sections.segments.offset;
     for (let k = 0, i = sections.messages.offset; k < count; k++, i += MS) {
-      const shared = w[i + M.shared];
-      const depth = shared + w[i + M.added];
-      const flags = w[i + M.flags];
+      const shared = w[i + SHARED];
+      const depth = shared + w[i + ADDED];
+      const flags = w[i + FLAGS];
       let key;
       let messagePath;
       if (depth === 1) {
         // A top-level member (every message of flat, messages and arb), always a name: no
         // prefix to keep.
-        key = w[s + G.kind] === NAME ? source.slice(w[s + G.start] + 1, w[s + G.end] - 1) : decoded[next++];
+        key = w[s + KIND] === NAME ? source.slice(w[s + START] + 1, w[s + END] - 1) : decoded[next++];
         messagePath = [key];
         s += GS;
       } else {
         for (let d = shared; d < depth; d++, s += GS) {
-          const kind = w[s + G.kind];
+          const kind = w[s + KIND];
           let segment;
-          if (kind === NAME) segment = source.slice(w[s + G.start] + 1, w[s + G.end] - 1);
+          if (kind === NAME) segment = source.slice(w[s + START] + 1, w[s + END] - 1);
           else if (kind === DECODED_NAME) segment = decoded[next++];
-          else segment = w[s + G.start];
+          else segment = w[s + START];
           keys[d] = d === 0 ? `${segment}` : keys[d - 1] + separator + segment;
           path[d] = segment;
         }
         key = keys[depth - 1];
         messagePath = pathCopy(path, depth);
       }
-      const valueStart = w[i + M.valueStart];
-      const valueEnd = w[i + M.valueEnd];
+      const valueStart = w[i + VALUE_START];
+      const valueEnd = w[i + VALUE_END];
       const value = (flags & VALUE_DECODED) === 0 ? source.slice(valueStart + 1, valueEnd - 1) : decoded[next++];
-      const line = w[i + M.line];
-      const col = w[i + M.col];
+      const line = w[i + LINE];
+      const col = w[i + COL];
       // Each object is made whole by one literal: adding fields one by one changes its shape as
       // many times.
       let entry;
       if ((flags & HAS_DESCRIPTION) !== 0) {
         const description =
-          (flags & DESCRIPTION_DECODED) === 0 ? source.slice(w[i + M.descriptionStart] + 1, w[i + M.descriptionEnd] - 1) : decoded[next++];
+          (flags & DESCRIPTION_DECODED) === 0 ? source.slice(w[i + DESCRIPTION_START] + 1, w[i + DESCRIPTION_END] - 1) : decoded[next++];
         entry = ranges
-          ? { key, path: messagePath, value, line, col, description, keyStart: w[i + M.keyStart], keyEnd: w[i + M.keyEnd], valueStart, valueEnd }
+          ? { key, path: messagePath, value, line, col, description, keyStart: w[i + KEY_START], keyEnd: w[i + KEY_END], valueStart, valueEnd }
           : { key, path: messagePath, value, line, col, description };
       } else {
         entry = ranges
-          ? { key, path: messagePath, value, line, col, keyStart: w[i + M.keyStart], keyEnd: w[i + M.keyEnd], valueStart, valueEnd }
+          ? { key, path: messagePath, value, line, col, keyStart: w[i + KEY_START], keyEnd: w[i + KEY_END], valueStart, valueEnd }
           : { key, path: messagePath, value, line, col };
       }
       out[k] = entry;

@@ -7,9 +7,10 @@
 // scalars, sections, fields and runs, the lists its numbers index, and the statuses with their
 // errors. Standard JavaScript only.
 
-// A list of names as { name: its index }.
+// A list of names as { name: its index } (a plain object, which V8 keeps in its fast form; one
+// without a prototype starts as a dictionary).
 function indexes(names) {
-  const out = Object.create(null);
+  const out = {};
   names.forEach((name, i) => {
     out[name] = i;
   });
@@ -33,11 +34,20 @@ function makeRecordReader(schemaText) {
   // What a consumer reads a kind by: { id, name, scalars, sections: { name: { index, stride,
   // fields: { name: index } } }, runs: { name: index } }.
   const kinds = schema.kinds.map((kind, id) => {
-    const sections = Object.create(null);
+    const sections = {};
     kind.sections.forEach(({ name, fields }, index) => {
       sections[name] = { index, stride: fields.length, fields: indexes(fields) };
     });
-    return { id, name: kind.name, scalarNames: kind.scalars, scalars: indexes(kind.scalars), sections, runNames: kind.runs, runs: indexes(kind.runs) };
+    return {
+      id,
+      name: kind.name,
+      scalarNames: kind.scalars,
+      scalars: indexes(kind.scalars),
+      sectionNames: kind.sections.map((section) => section.name),
+      sections,
+      runNames: kind.runs,
+      runs: indexes(kind.runs),
+    };
   });
   const kindsByName = Object.fromEntries(kinds.map((kind) => [kind.name, kind]));
 
@@ -75,7 +85,7 @@ function makeRecordReader(schemaText) {
     for (let i = 0; i < scalarCount; i++) scalars[kind.scalarNames[i]] = words[at + i];
     at += scalarCount;
     const sections = {};
-    const sectionNames = Object.keys(kind.sections);
+    const { sectionNames } = kind;
     for (let i = 0, n = words[H.sections]; i < n; i++, at += schema.section.length) {
       const name = sectionNames[words[at + S.id]];
       const stride = words[at + S.stride];
