@@ -6,8 +6,9 @@
 // The scan hands over one result record (lib/record.js): a row per message (token ranges,
 // positions, the count of path segments it shares with the previous one and adds), a row per
 // added segment, the problems, and the decoded text of the few names and values that hold
-// escapes as one run. Names and values are sliced here out of the caller's own string; keys are built from a stack of key prefixes, one per depth, so that a message deep in
-// a catalogue costs one concatenation, not one per segment.
+// escapes as one run. Names and values are sliced here out of the caller's own string; the keys of
+// messages deeper than the top level come made, as slices of one string (within a bound of the
+// text's size; past it they are joined here).
 
 const { invalidArgType, show } = require('./invalid_arg');
 const { toWellFormed } = require('./scan');
@@ -81,20 +82,27 @@ function makeCatalogScanners(native) {
   const VALUE_DECODED = 1 << messageFlags.indexOf('valueDecoded');
   const HAS_DESCRIPTION = 1 << messageFlags.indexOf('description');
   const DESCRIPTION_DECODED = 1 << messageFlags.indexOf('descriptionDecoded');
+  const KEY_MADE = 1 << messageFlags.indexOf('keyMade');
   // A scan of bytes hands over the text its offsets index after the record's runs.
   const textPart = 1 + layout.runNames.length;
 
   // The array of messages, with the scan's layout, locale, completeness and problems.
   function messages(text, parts, { separator, ranges, placeholders }) {
     const record = reader.read(parts, layout);
-    const { words: w, scalars, sections } = record;
+    const { words: w, scalars, sections, runs } = record;
     const source = scalars.replaced !== 0 ? toWellFormed(text) : text;
     const decoded = runTexts(record, 'decoded');
     const count = sections.messages.count;
     const out = new Array(count);
-    // keys[d] is the key of the current path's first d + 1 segments, path[d] its segment d;
-    // both are overwritten in place (cutting an array's length is a slow path).
-    const keys = [];
+    // The key of a message of more than one segment is the next of messageKeys, made natively:
+    // a slice of one flat string, which a first read pays no more for than a second; a key past
+    // the native bound is its segments joined here, sharing their strings. path[d] is
+    // the current path's segment d, overwritten in place (cutting an array's length is a slow
+    // path).
+    const keyRun = runs.messageKeys;
+    const keyText = keyRun.text;
+    let keyEnd = keyRun.ends;
+    let keyStart = 0;
     const path = [];
     let next = 0;
     let s = sections.segments.offset;
@@ -105,22 +113,18 @@ function makeCatalogScanners(native) {
       let key;
       let messagePath;
       if (depth === 1) {
-        // A top-level member (every message of flat, messages and arb), always a name: no
-        // prefix to keep.
+        // A top-level member (every message of flat, messages and arb), always a name: its key.
         key = w[s + KIND] === NAME ? source.slice(w[s + START] + 1, w[s + END] - 1) : decoded[next++];
         messagePath = [key];
         s += GS;
       } else {
         for (let d = shared; d < depth; d++, s += GS) {
           const kind = w[s + KIND];
-          let segment;
-          if (kind === NAME) segment = source.slice(w[s + START] + 1, w[s + END] - 1);
-          else if (kind === DECODED_NAME) segment = decoded[next++];
-          else segment = w[s + START];
-          keys[d] = d === 0 ? `${segment}` : keys[d - 1] + separator + segment;
-          path[d] = segment;
+          if (kind === NAME) path[d] = source.slice(w[s + START] + 1, w[s + END] - 1);
+          else if (kind === DECODED_NAME) path[d] = decoded[next++];
+          else path[d] = w[s + START];
         }
-        key = keys[depth - 1];
+        key = (flags & KEY_MADE) !== 0 ? keyText.slice(keyStart, (keyStart = w[keyEnd++])) : joined(path, depth, separator);
         messagePath = pathCopy(path, depth);
       }
       const valueStart = w[i + VALUE_START];
@@ -182,6 +186,13 @@ function makeCatalogScanners(native) {
   }
 
   return { scanCatalog, scanCatalogUtf8 };
+}
+
+// The first `depth` segments of `path` joined by `separator`.
+function joined(path, depth, separator) {
+  let key = `${path[0]}`;
+  for (let d = 1; d < depth; d++) key += separator + path[d];
+  return key;
 }
 
 // The first `depth` segments of `path` as an array of its own: literals for the usual depths,

@@ -44,7 +44,7 @@ function stringOfUnits(units) {
 function runString(memory, { encoding, address, size }) {
   if (size === 0) return undefined;
   const bytes = new Uint8Array(memory.buffer, address, size);
-  if (encoding === 'utf8') return utf8Decoder.decode(bytes);
+  if (encoding === 'utf8' || encoding === 'ascii') return utf8Decoder.decode(bytes);
   if (encoding === 'latin1') return stringOfUnits(bytes);
   return stringOfUnits(new Uint16Array(memory.buffer, address, size / 2));
 }

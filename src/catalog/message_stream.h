@@ -10,7 +10,9 @@
 // token range; an index and 0). The decoded texts of escaped names, values and descriptions go to
 // the caller's sink in the order the rows name them. Every index, flag and kind is the table's.
 
+#include <algorithm>
 #include <array>
+#include <charconv>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -18,6 +20,7 @@
 #include "catalog/layouts.h"
 #include "catalog/text_positions.h"
 #include "record/record_schema.h"
+#include "record/text_run.h"
 #include "util/growable_buffer.h"
 
 namespace msgscan {
@@ -44,6 +47,12 @@ inline constexpr std::uint32_t catalog_flag_value_decoded = record::message_flag
 inline constexpr std::uint32_t catalog_flag_description = record::message_flag("description");
 inline constexpr std::uint32_t catalog_flag_description_decoded =
     record::message_flag("descriptionDecoded");
+inline constexpr std::uint32_t catalog_flag_key_made = record::message_flag("keyMade");
+
+// Keys made natively stay within a bound of the text: a key longer than this, or one past twice
+// the text's bytes in all, is left to its segments (JavaScript joins them, sharing a long prefix
+// rather than copying it for every message under it).
+inline constexpr std::size_t longest_made_key = 1024;
 inline constexpr std::uint32_t catalog_segment_name = record::segment_kind("name");
 inline constexpr std::uint32_t catalog_segment_decoded_name = record::segment_kind("decodedName");
 inline constexpr std::uint32_t catalog_segment_index = record::segment_kind("index");
@@ -60,29 +69,43 @@ constexpr std::array<std::uint32_t, 3> segment_row(std::uint32_t kind, std::uint
 }
 
 // Writes the rows of `scan`'s messages over `text` (UTF-8; `ascii` when it has no byte of 0x80
-// or more) to `messages` and `segments`. `decoded(std::string_view)` takes each decoded text and
-// returns an empty optional to go on, or a failure of the binding's, which stops the stream and is
-// returned; memory that cannot be had stops it with `out_of_memory`.
+// or more) to `messages` and `segments`, and, when `keys` is given, the key of each message of
+// more than one segment (its segments joined by `separator`) to `keys`, in order, within the
+// bounds of longest_made_key, its flags saying keyMade: a key made once, natively, is one flat
+// string for JavaScript to slice. `decoded(std::string_view)` takes
+// each decoded text and returns an empty optional to go on, or a failure of the binding's, which
+// stops the stream and is returned; memory that cannot be had stops it with `out_of_memory`.
 template <class Failure, class Decoded>
 class MessageStream {
  public:
   MessageStream(std::string_view text, bool ascii, const CatalogScan& scan,
                 GrowableBuffer<std::uint32_t>& messages, GrowableBuffer<std::uint32_t>& segments,
-                Decoded& decoded, Failure out_of_memory) noexcept
+                Decoded& decoded, Failure out_of_memory, record::TextRun* keys = nullptr,
+                std::string_view separator = {}) noexcept
       : text_(text),
         scan_(scan),
         positions_(text, ascii),
         stream_(messages),
         segments_(segments),
         decoded_(decoded),
-        out_of_memory_(out_of_memory) {}
+        out_of_memory_(out_of_memory),
+        keys_(keys),
+        separator_(separator) {}
 
   std::optional<Failure> write() noexcept {
-    // Segments: enough when each message adds one; deeper paths grow it.
+    // Room enough at once for what nested catalogues take (two segments a message, keys of
+    // some 60 bytes), so that no block is grown by a copy that doubles it: pages of the room
+    // that are never touched cost nothing. Deeper paths and longer keys grow them.
+    const std::size_t messages = scan_.messages.size();
     stream_.clear();
     segments_.clear();
-    if (!stream_.try_reserve(scan_.messages.size() * message_row::stride) ||
-        !segments_.try_reserve(scan_.messages.size() * 3)) {
+    if (!stream_.try_reserve(messages * message_row::stride) ||
+        !segments_.try_reserve(messages * 3 * 2)) {
+      return out_of_memory_;
+    }
+    if (keys_ != nullptr && (!keys_->bytes.try_reserve(std::min<std::uint64_t>(
+                                 2 * std::uint64_t{text_.size()}, messages * 64 + 64)) ||
+                             !keys_->ends.try_reserve(messages))) {
       return out_of_memory_;
     }
     std::uint32_t previous = no_token;
@@ -130,6 +153,11 @@ class MessageStream {
           return failure;
         }
       }
+    }
+    if (keys_ != nullptr && depth > 1) {
+      const std::optional<bool> made = add_key(shared);
+      if (!made) return out_of_memory_;
+      if (*made) flags |= catalog_flag_key_made;
     }
     const Token& value = structure.tokens[message.value_token];
     const TextPosition open = positions_.at(value.begin);
@@ -179,6 +207,35 @@ class MessageStream {
     return std::nullopt;
   }
 
+  // The key of the message whose added segments chain_ holds: the previous message's first
+  // `shared` segments (where its key of that many ended, key_ends_), then the added ones. A
+  // message of one segment leaves nothing to share: the next shares none of it.
+  // Whether it was made; nullopt when memory ran out.
+  std::optional<bool> add_key(std::uint32_t shared) noexcept {
+    key_.truncate(shared == 0 ? 0 : key_ends_[shared - 1]);
+    std::uint32_t d = shared;
+    for (std::size_t i = chain_.size(); i-- > 0; ++d) {
+      const PathNode& node = scan_.paths[chain_[i]];
+      if (d > 0 && !key_.try_append({separator_.data(), separator_.size()})) return std::nullopt;
+      std::string_view segment;
+      std::array<char, 10> digits{};
+      if (node.is_index) {
+        const char* const end = std::to_chars(digits.begin(), digits.end(), node.segment).ptr;
+        segment = {digits.data(), static_cast<std::size_t>(end - digits.data())};
+      } else {
+        segment = scan_.structure.string(text_, node.segment);
+      }
+      if (!key_.try_append({segment.data(), segment.size()})) return std::nullopt;
+      key_ends_[d] = key_.size();
+    }
+    if (key_.size() > longest_made_key ||
+        keys_->bytes.size() + key_.size() > 2 * static_cast<std::uint64_t>(text_.size())) {
+      return false;
+    }
+    if (!keys_->add({key_.data(), key_.size()})) return std::nullopt;
+    return true;
+  }
+
   std::string_view text_;
   const CatalogScan& scan_;
   TextPositions positions_;
@@ -187,6 +244,10 @@ class MessageStream {
   Decoded& decoded_;
   Failure out_of_memory_;
   GrowableBuffer<std::uint32_t> chain_;  // added segments, last first
+  record::TextRun* keys_;
+  std::string_view separator_;
+  GrowableBuffer<char> key_;
+  std::array<std::size_t, max_path_depth + 1> key_ends_{};
 };
 
 }  // namespace msgscan

@@ -51,11 +51,13 @@ ModuleResult<napi_value> array_of(napi_env env, std::span<const napi_value> valu
 // The scan's record (record/catalog_record.h), from what scan_catalog found in `text` (UTF-8);
 // `text_value`, for a scan of bytes, the string they decode to.
 ModuleResult<napi_value> catalog_record(napi_env env, std::string_view text, bool ascii,
-                                        std::string_view separator, const CatalogScan& scan,
-                                        ScanScratch& scratch, bool replaced,
-                                        napi_value text_value) noexcept {
-  record::CatalogRecord out(scratch.numbers, scratch.segments, scratch.decoded, scratch.ends);
-  if (!out.write(text, ascii, separator, scan, replaced)) return out_of_memory;
+                                        std::string_view separator,
+                                        std::optional<CatalogScan>& scan, ScanScratch& scratch,
+                                        bool replaced, napi_value text_value) noexcept {
+  record::CatalogRecord out(scratch.numbers, scratch.segments, scratch.decoded, scratch.ends,
+                            scratch.keys, scratch.key_ends);
+  if (!out.write(text, ascii, separator, *scan, replaced)) return out_of_memory;
+  scan.reset();  // before the host's copies: the scan's structure is the larger part of the peak
   return record_value(env, out.record(), scratch, text_value);
 }
 
@@ -115,11 +117,11 @@ ModuleResult<napi_value> scan_text(napi_env env, const Arguments& args,
   // the scratch that stays while JavaScript builds the messages is counted in it).
   units = GrowableBuffer<char16_t>();
   const std::string_view text(utf8.data(), converted.size);
-  const std::optional<CatalogScan> scan =
+  std::optional<CatalogScan> scan =
       scan_catalog(text, args.layout, view_of(args.separator), converted.replaced);
   if (converted.replaced) unmark_lone_surrogates({utf8.data(), converted.size});
   if (!scan) return out_of_memory;
-  return catalog_record(env, text, converted.ascii, view_of(args.separator), *scan, scratch,
+  return catalog_record(env, text, converted.ascii, view_of(args.separator), scan, scratch,
                         converted.replaced, nullptr);
 }
 
@@ -140,9 +142,9 @@ ModuleResult<napi_value> scan_bytes(napi_env env, const Arguments& args,
   Result<napi_value, Failure> text_value =
       string_from_utf8(env, text, ascii, scratch.text_units, "Failed to create the text string");
   MSGSCAN_TRY(text_value);
-  const std::optional<CatalogScan> scan = scan_catalog(text, args.layout, view_of(args.separator));
+  std::optional<CatalogScan> scan = scan_catalog(text, args.layout, view_of(args.separator));
   if (!scan) return out_of_memory;
-  return catalog_record(env, text, ascii, view_of(args.separator), *scan, scratch, false,
+  return catalog_record(env, text, ascii, view_of(args.separator), scan, scratch, false,
                         text_value.value());
 }
 

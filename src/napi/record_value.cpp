@@ -21,6 +21,7 @@ Result<napi_value, Failure> run_string(napi_env env, const record::RunText& run,
           "Failed to create a text of the scan result");
       return string;
     case record::Encoding::latin1:
+    case record::Encoding::ascii:
       MSGSCAN_TRY(
           host<"napi_create_string_latin1">(env, run.bytes.data(), run.bytes.size(), &string),
           "Failed to create a text of the scan result");

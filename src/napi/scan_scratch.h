@@ -39,6 +39,8 @@ struct ScanScratch {
   GrowableBuffer<char16_t> text_units;     // a string's UTF-16 units on their way to the host
   GrowableBuffer<char> decoded;            // decoded texts, one after another
   GrowableBuffer<std::uint32_t> ends;      // where each decoded text ends
+  GrowableBuffer<char> keys;               // message keys, one after another
+  GrowableBuffer<std::uint32_t> key_ends;  // where each key ends
   bool busy = false;
 
   // Releases blocks as the contract above says.

@@ -63,7 +63,7 @@ std::optional<record::RunText> run_text(const DecodedUnitsRun& run, ScanScratch&
   if (!fit(bytes, units.size() + 1)) return std::nullopt;
   std::transform(units.begin(), units.end(), bytes.data(),
                  [](char16_t unit) { return static_cast<char>(unit); });
-  return record::RunText::utf8({bytes.data(), units.size()}, true);
+  return record::RunText{record::Encoding::latin1, {bytes.data(), units.size()}, {}};
 }
 
 // `decoded` is the run that the scan's decoded values go to: a DecodedRun for values given as

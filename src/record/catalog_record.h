@@ -4,7 +4,8 @@
 // message_stream.h), the decoded texts they name, the problems with their places and keys, the
 // layout used and an ARB file's locale. The large blocks are the caller's (a binding's scratch);
 // the problems' few are its own. The record views them all, so it is handed over before the
-// CatalogRecord or the blocks go.
+// CatalogRecord or the blocks go; it views nothing of the scan's, which may go first (and should,
+// where memory is tight: its structure is the larger part of the peak).
 
 #include <cstdint>
 #include <optional>
@@ -34,6 +35,7 @@ inline constexpr std::uint32_t problem_rows = section_index("catalog", "problems
 inline constexpr std::uint32_t decoded = run_index("catalog", "decoded");
 inline constexpr std::uint32_t keys = run_index("catalog", "keys");
 inline constexpr std::uint32_t locale = run_index("catalog", "locale");
+inline constexpr std::uint32_t message_keys = run_index("catalog", "messageKeys");
 
 // A problem's row in the table's field order.
 constexpr std::array<std::uint32_t, 5> problem_row(std::uint32_t reason, const TextPosition& at,
@@ -52,9 +54,12 @@ constexpr std::array<std::uint32_t, 5> problem_row(std::uint32_t reason, const T
 class CatalogRecord {
  public:
   CatalogRecord(GrowableBuffer<std::uint32_t>& messages, GrowableBuffer<std::uint32_t>& segments,
-                GrowableBuffer<char>& decoded_bytes,
-                GrowableBuffer<std::uint32_t>& decoded_ends) noexcept
-      : messages_(messages), segments_(segments), decoded_(decoded_bytes, decoded_ends) {}
+                GrowableBuffer<char>& decoded_bytes, GrowableBuffer<std::uint32_t>& decoded_ends,
+                GrowableBuffer<char>& key_bytes, GrowableBuffer<std::uint32_t>& key_ends) noexcept
+      : messages_(messages),
+        segments_(segments),
+        decoded_(decoded_bytes, decoded_ends),
+        message_keys_(key_bytes, key_ends) {}
 
   // The record of `scan` over `text` (UTF-8; `ascii` when no byte is 0x80 or more), keys joined
   // by `separator`; `replaced` when the caller's text held a lone surrogate. False when memory
@@ -67,7 +72,8 @@ class CatalogRecord {
       return std::nullopt;
     };
     if (MessageStream<OutOfMemory, decltype(add_decoded)>(text, ascii, scan, messages_, segments_,
-                                                          add_decoded, OutOfMemory{})
+                                                          add_decoded, OutOfMemory{},
+                                                          &message_keys_, separator)
             .write()) {
       return false;
     }
@@ -81,14 +87,18 @@ class CatalogRecord {
     out_.section(catalog::problem_rows, problems_.view());
     out_.run(catalog::decoded, decoded_.text(), decoded_.ends.view());
     out_.run(catalog::keys, keys_.text(), keys_.ends.view());
+    out_.run(catalog::message_keys, message_keys_.text(), message_keys_.ends.view());
     if (scan.locale_token != no_token) {
+      // A copy of its own: the record outlives the scan.
       const std::string_view locale = scan.structure.string(text, scan.locale_token);
+      if (!locale_.try_append({locale.data(), locale.size()})) return false;
       const bool locale_ascii = is_ascii(locale);
       locale_end_ = static_cast<std::uint32_t>(
           locale_ascii ? locale.size()
                        : utf16_length(locale.data(), locale.data() + locale.size()));
       out_.set(catalog::has_locale, 1);
-      out_.run(catalog::locale, RunText::utf8(locale, locale_ascii), {&locale_end_, 1});
+      out_.run(catalog::locale, RunText::utf8({locale_.data(), locale_.size()}, locale_ascii),
+               {&locale_end_, 1});
     }
     return true;
   }
@@ -121,10 +131,12 @@ class CatalogRecord {
   GrowableBuffer<std::uint32_t>& messages_;
   GrowableBuffer<std::uint32_t>& segments_;
   TextRun decoded_;
+  TextRun message_keys_;
   GrowableBuffer<std::uint32_t> problems_;
   GrowableBuffer<char> key_bytes_;
   GrowableBuffer<std::uint32_t> key_ends_;
   TextRun keys_{key_bytes_, key_ends_};
+  GrowableBuffer<char> locale_;
   std::uint32_t locale_end_ = 0;
 };
 

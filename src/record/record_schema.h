@@ -39,7 +39,7 @@ inline constexpr std::array<std::string_view, 4> section_fields{"id", "stride", 
 // a Node-API record hands its runs over as strings beside the words.
 inline constexpr std::array<std::string_view, 5> run_fields{"ends", "count", "encoding", "address",
                                                             "size"};
-inline constexpr std::array<std::string_view, 3> run_encodings{"utf8", "utf16", "latin1"};
+inline constexpr std::array<std::string_view, 4> run_encodings{"utf8", "utf16", "latin1", "ascii"};
 
 struct Status {
   std::string_view name;
@@ -85,7 +85,9 @@ inline constexpr std::array<std::string_view, 1> span_runs{"decoded"};
 // (a name's token range; an array index and 0). `decoded`: the decoded texts of escaped names,
 // values and descriptions in the order the rows name them. One `problems` row per problem in
 // text order: reason (an index into reasons), its place, and 1 when it names a key, which is then
-// the next of `keys`. `locale`: an ARB file's `@@locale`, when `hasLocale`.
+// the next of `keys`. `locale`: an ARB file's `@@locale`, when `hasLocale`. `messageKeys`: the
+// key of each message of more than one segment whose flags say keyMade, in order; the others'
+// keys are their segments joined (one of a single segment is its name).
 inline constexpr std::array<std::string_view, 11> message_fields{
     "shared", "added", "keyStart", "keyEnd",           "valueStart",    "valueEnd",
     "line",   "col",   "flags",    "descriptionStart", "descriptionEnd"};
@@ -99,10 +101,11 @@ inline constexpr std::array<Section, 3> catalog_sections{{
     {"segments", segment_fields},
     {"problems", problem_fields},
 }};
-inline constexpr std::array<std::string_view, 3> catalog_runs{"decoded", "keys", "locale"};
+inline constexpr std::array<std::string_view, 4> catalog_runs{"decoded", "keys", "locale",
+                                                              "messageKeys"};
 inline constexpr std::array<std::string_view, 3> segment_kinds{"name", "decodedName", "index"};
-inline constexpr std::array<std::string_view, 3> message_flags{"valueDecoded", "description",
-                                                               "descriptionDecoded"};
+inline constexpr std::array<std::string_view, 4> message_flags{"valueDecoded", "description",
+                                                               "descriptionDecoded", "keyMade"};
 
 // The usage reader (findKeyUsages): one `usages` row per usage in order of their starts, each
 // key ending at its keyEnd in `keys`.

@@ -41,17 +41,19 @@ inline constexpr std::uint32_t size = header_fields.size();
 enum class Encoding : std::uint32_t {
   utf8 = detail::index_in(run_encodings, "utf8"),
   utf16 = detail::index_in(run_encodings, "utf16"),
-  latin1 = detail::index_in(run_encodings, "latin1"),  // one byte a unit; ASCII among it
+  latin1 = detail::index_in(run_encodings, "latin1"),  // one byte a unit
+  ascii = detail::index_in(run_encodings, "ascii"),    // one byte a unit, all below 0x80
 };
 
-// The text of a run: bytes (UTF-8, or Latin-1 when every byte is one unit) or UTF-16 units.
+// The text of a run: bytes (UTF-8, Latin-1 or ASCII, which is both and which a decoder of
+// either reads fastest) or UTF-16 units.
 struct RunText {
-  Encoding encoding = Encoding::latin1;
+  Encoding encoding = Encoding::ascii;
   std::string_view bytes;
   std::u16string_view units;
 
   static constexpr RunText utf8(std::string_view text, bool ascii) noexcept {
-    return {ascii ? Encoding::latin1 : Encoding::utf8, text, {}};
+    return {ascii ? Encoding::ascii : Encoding::utf8, text, {}};
   }
   static constexpr RunText utf16(std::u16string_view text) noexcept {
     return {Encoding::utf16, {}, text};

@@ -81,8 +81,11 @@ const std::uint32_t* collect_catalog(std::string_view text, bool ascii, LayoutCh
   GrowableBuffer<std::uint32_t> segments;
   GrowableBuffer<char> decoded_bytes;
   GrowableBuffer<std::uint32_t> decoded_ends;
-  record::CatalogRecord out(messages, segments, decoded_bytes, decoded_ends);
+  GrowableBuffer<char> key_bytes;
+  GrowableBuffer<std::uint32_t> key_ends;
+  record::CatalogRecord out(messages, segments, decoded_bytes, decoded_ends, key_bytes, key_ends);
   held(out.write(text, ascii, separator, *found, marked));
+  found.reset();  // before the block: the scan's structure is the larger part of the peak
   return record_block(out.record());
 }
 

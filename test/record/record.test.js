@@ -122,3 +122,28 @@ test('the reader refuses a record it cannot read by its table, and throws a fail
   });
   assert.equal(schema.statuses.find((s) => s.name === 'too-long').message, 'Text too long: offsets and columns are 32-bit numbers');
 });
+
+// Keys deeper than the top level come made natively within a bound (a key of at most 1,024
+// bytes, twice the text's bytes in all) and are joined in JavaScript past it: either way they
+// are the keys JSON.parse gives, on both builds.
+test('keys made natively and keys joined past the bound are the same keys', { skip }, () => {
+  const { walkCatalogue } = require('../../bench/catalog-contenders.js');
+  const { makeCatalogScanners } = require('../../lib/catalog.js');
+  const members = (count, prefix) => Array.from({ length: count }, (_, i) => `"${prefix}${i}":"v${i}"`).join(',');
+  const name = (length) => 'n'.repeat(length - 1) + '\u00e9';
+  const texts = [
+    // Either side of the longest key made.
+    ...[1020, 1021, 1023, 1024, 1025].map((length) => `{"${name(length - 3)}":{"k":"v","\\u00e9\\n":"w"}}`),
+    // Keys that pass twice the text's bytes after the first few: the rest are joined.
+    `{"${name(400)}":{"${name(500)}":{${members(300, '')}}}}`,
+    // Arrays, escaped names and both kinds of message, made and joined, interleaved.
+    `{"a":{"b\\u0041":["x",{"c":"y"}]},"${name(1100)}":{"d":"z","e":["q"]},"f":{"g":"h"}}`,
+  ];
+  for (const build of [native, require('../../lib/wasm.js')]) {
+    const { scanCatalog } = makeCatalogScanners(build);
+    for (const text of texts) {
+      const expected = walkCatalogue(text).map(({ key, path }) => ({ key, path }));
+      assert.deepEqual([...scanCatalog(text)].map(({ key, path }) => ({ key, path })), expected, text.slice(0, 80));
+    }
+  }
+});
