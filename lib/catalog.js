@@ -12,7 +12,7 @@
 
 const { invalidArgType, show } = require('./invalid_arg');
 const { toWellFormed } = require('./scan');
-const { recordReaderOf, runTexts } = require('./record');
+const { recordReaderOf, runCursor, runTexts } = require('./record');
 const { describedProblem, describeRemaining } = require('./diagnostics/problems');
 // The placeholder readers load with the first scan that asks for them: most runs never do, and
 // loading them takes some 5 ms of every process's start.
@@ -89,7 +89,7 @@ function makeCatalogScanners(native) {
   // The array of messages, with the scan's layout, locale, completeness and problems.
   function messages(text, parts, { separator, ranges, placeholders }) {
     const record = reader.read(parts, layout);
-    const { words: w, scalars, sections, runs } = record;
+    const { words: w, scalars, sections } = record;
     const source = scalars.replaced !== 0 ? toWellFormed(text) : text;
     const decoded = runTexts(record, 'decoded');
     const count = sections.messages.count;
@@ -99,10 +99,7 @@ function makeCatalogScanners(native) {
     // the native bound is its segments joined here, sharing their strings. path[d] is
     // the current path's segment d, overwritten in place (cutting an array's length is a slow
     // path).
-    const keyRun = runs.messageKeys;
-    const keyText = keyRun.text;
-    let keyEnd = keyRun.ends;
-    let keyStart = 0;
+    const nextKey = runCursor(record, 'messageKeys');
     const path = [];
     let next = 0;
     let s = sections.segments.offset;
@@ -124,7 +121,7 @@ function makeCatalogScanners(native) {
           else if (kind === DECODED_NAME) path[d] = decoded[next++];
           else path[d] = w[s + START];
         }
-        key = (flags & KEY_MADE) !== 0 ? keyText.slice(keyStart, (keyStart = w[keyEnd++])) : joined(path, depth, separator);
+        key = (flags & KEY_MADE) !== 0 ? nextKey() : joined(path, depth, separator);
         messagePath = pathCopy(path, depth);
       }
       const valueStart = w[i + VALUE_START];

@@ -71,7 +71,8 @@ function makeRecordReader(schemaText) {
 
   // The record in `parts`, of the kind `expected` (a layout), as { kind, words, scalars: { name:
   // value }, sections: { name: { offset, stride, count } }, runs: { name: { text, ends, count } } }
-  // (a run's ends: where its `count` ends start among the words). Throws a record's failure.
+  // (a run's ends: where its `count` ends start among the words; its text a string, or the Array
+  // of pieces runCursor reads). Throws a record's failure.
   function read(parts, expected) {
     const words = parts[0];
     checkStatus(words);
@@ -119,17 +120,39 @@ function makeRecordReader(schemaText) {
   return { schema, lists: schema.lists, layout, read, runsIn, wordsOf, headerSize: schema.header.length };
 }
 
+// The texts of a run in order: each call of the function returned gives the next. A run comes as
+// one string, or (a long one, from the native module) as an Array of strings that each hold a
+// whole number of its texts.
+function runCursor(record, name) {
+  const { text, ends } = record.runs[name];
+  const { words } = record;
+  const pieces = Array.isArray(text) ? text : [text ?? ''];
+  let piece = 0;
+  let current = pieces[0];
+  let base = 0; // the units of the pieces before the current one
+  let limit = current.length;
+  let start = 0;
+  let at = ends;
+  return function next() {
+    const end = words[at++];
+    while (end > limit) {
+      base = limit;
+      current = pieces[++piece];
+      limit = base + current.length;
+    }
+    const out = current.slice(start - base, end - base);
+    start = end;
+    return out;
+  };
+}
+
 // A run's texts, each sliced out of its string at its end.
 function runTexts(record, name) {
   const run = record.runs[name];
   if (run === undefined || run.count === 0) return [];
-  const { words } = record;
+  const next = runCursor(record, name);
   const texts = new Array(run.count);
-  for (let i = 0, start = 0; i < run.count; i++) {
-    const end = words[run.ends + i];
-    texts[i] = run.text.slice(start, end);
-    start = end;
-  }
+  for (let i = 0; i < run.count; i++) texts[i] = next();
   return texts;
 }
 
@@ -145,4 +168,4 @@ function recordReaderOf(build) {
   return reader;
 }
 
-module.exports = { makeRecordReader, recordReaderOf, runTexts };
+module.exports = { makeRecordReader, recordReaderOf, runCursor, runTexts };

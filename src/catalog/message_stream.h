@@ -22,6 +22,8 @@
 #include "record/record_schema.h"
 #include "record/text_run.h"
 #include "util/growable_buffer.h"
+#include "util/utf16_offsets.h"
+#include "util/utf8_to_utf16.h"
 
 namespace msgscan {
 
@@ -90,7 +92,10 @@ class MessageStream {
         decoded_(decoded),
         out_of_memory_(out_of_memory),
         keys_(keys),
-        separator_(separator) {}
+        separator_(separator),
+        ascii_(ascii),
+        separator_units_(utf16_length(separator.data(), separator.data() + separator.size())),
+        separator_ascii_(is_ascii(separator)) {}
 
   std::optional<Failure> write() noexcept {
     // Room enough at once for what nested catalogues take (two segments a message, keys of
@@ -212,27 +217,47 @@ class MessageStream {
   // message of one segment leaves nothing to share: the next shares none of it.
   // Whether it was made; nullopt when memory ran out.
   std::optional<bool> add_key(std::uint32_t shared) noexcept {
-    key_.truncate(shared == 0 ? 0 : key_ends_[shared - 1]);
+    // Its UTF-16 length and whether it is ASCII, kept per depth as its bytes are: no key is
+    // measured again as a whole.
+    std::size_t units = 0;
+    bool ascii = true;
+    if (shared > 0) {
+      key_.truncate(key_ends_[shared - 1].bytes);
+      units = key_ends_[shared - 1].units;
+      ascii = key_ends_[shared - 1].ascii;
+    } else {
+      key_.truncate(0);
+    }
     std::uint32_t d = shared;
     for (std::size_t i = chain_.size(); i-- > 0; ++d) {
       const PathNode& node = scan_.paths[chain_[i]];
-      if (d > 0 && !key_.try_append({separator_.data(), separator_.size()})) return std::nullopt;
+      if (d > 0) {
+        if (!key_.try_append({separator_.data(), separator_.size()})) return std::nullopt;
+        units += separator_units_;
+        ascii = ascii && separator_ascii_;
+      }
       std::string_view segment;
-      std::array<char, 10> digits{};
+      std::array<char, 10> digits;
+      bool segment_ascii = true;
       if (node.is_index) {
         const char* const end = std::to_chars(digits.begin(), digits.end(), node.segment).ptr;
         segment = {digits.data(), static_cast<std::size_t>(end - digits.data())};
       } else {
         segment = scan_.structure.string(text_, node.segment);
+        segment_ascii = ascii_ ? !scan_.structure.tokens[node.segment].escaped || is_ascii(segment)
+                               : is_ascii(segment);
       }
       if (!key_.try_append({segment.data(), segment.size()})) return std::nullopt;
-      key_ends_[d] = key_.size();
+      units += segment_ascii ? segment.size()
+                             : utf16_length(segment.data(), segment.data() + segment.size());
+      ascii = ascii && segment_ascii;
+      key_ends_[d] = {key_.size(), units, ascii};
     }
     if (key_.size() > longest_made_key ||
         keys_->bytes.size() + key_.size() > 2 * static_cast<std::uint64_t>(text_.size())) {
       return false;
     }
-    if (!keys_->add({key_.data(), key_.size()})) return std::nullopt;
+    if (!keys_->add_measured({key_.data(), key_.size()}, units, ascii)) return std::nullopt;
     return true;
   }
 
@@ -247,7 +272,15 @@ class MessageStream {
   record::TextRun* keys_;
   std::string_view separator_;
   GrowableBuffer<char> key_;
-  std::array<std::size_t, max_path_depth + 1> key_ends_{};
+  bool ascii_;  // the text's
+  std::size_t separator_units_;
+  bool separator_ascii_;
+  struct KeyEnd {
+    std::size_t bytes = 0;
+    std::size_t units = 0;
+    bool ascii = true;
+  };
+  std::array<KeyEnd, max_path_depth + 1> key_ends_{};
 };
 
 }  // namespace msgscan

@@ -7,30 +7,62 @@
 #include "napi/host_api.h"
 #include "napi/scan_values.h"
 #include "record/record_schema.h"
+#include "util/utf8_to_utf16.h"
 
 namespace msgscan::napi {
 namespace {
 
-Result<napi_value, Failure> run_string(napi_env env, const record::RunText& run,
-                                       ScanScratch& scratch) noexcept {
+// A run's text from `begin` to `end` (UTF-16 units; its bytes are units unless it is UTF-16).
+Result<napi_value, Failure> piece_string(napi_env env, const record::RunText& run,
+                                         std::u16string_view units, std::size_t begin,
+                                         std::size_t end) noexcept {
   napi_value string = nullptr;
-  switch (run.encoding) {
-    case record::Encoding::utf16:
-      MSGSCAN_TRY(
-          host<"napi_create_string_utf16">(env, run.units.data(), run.units.size(), &string),
-          "Failed to create a text of the scan result");
-      return string;
-    case record::Encoding::latin1:
-    case record::Encoding::ascii:
-      MSGSCAN_TRY(
-          host<"napi_create_string_latin1">(env, run.bytes.data(), run.bytes.size(), &string),
-          "Failed to create a text of the scan result");
-      return string;
-    case record::Encoding::utf8:
-      break;
+  if (run.encoding == record::Encoding::latin1 || run.encoding == record::Encoding::ascii) {
+    MSGSCAN_TRY(
+        host<"napi_create_string_latin1">(env, run.bytes.data() + begin, end - begin, &string),
+        "Failed to create a text of the scan result");
+  } else {
+    MSGSCAN_TRY(host<"napi_create_string_utf16">(env, units.data() + begin, end - begin, &string),
+                "Failed to create a text of the scan result");
   }
-  return string_from_utf8(env, run.bytes, false, scratch.text_units,
-                          "Failed to create a text of the scan result");
+  return string;
+}
+
+// A run longer than this is handed over in pieces, each a whole number of its texts: V8 makes a
+// string of more than 128 KiB in its large-object space, a mapping of its own for every call and
+// collected only by a full collection (at 10,000 nested messages the keys' one string cost more
+// than making them).
+constexpr std::size_t piece_units = 16384;
+
+// The run as one string, or an Array of its pieces.
+Result<napi_value, Failure> run_value(napi_env env, const record::RunText& run,
+                                      std::span<const std::uint32_t> ends,
+                                      ScanScratch& scratch) noexcept {
+  std::u16string_view units = run.units;
+  if (run.encoding == record::Encoding::utf8) {
+    GrowableBuffer<char16_t>& converted = scratch.text_units;
+    if (!fit(converted, run.bytes.size() + 1)) return out_of_memory;
+    units = {converted.data(), utf8_to_utf16(run.bytes, converted.data())};
+  }
+  const std::size_t total =
+      run.encoding == record::Encoding::utf16 || run.encoding == record::Encoding::utf8
+          ? units.size()
+          : run.bytes.size();
+  if (total <= piece_units || ends.empty()) return piece_string(env, run, units, 0, total);
+  napi_value pieces = nullptr;
+  MSGSCAN_TRY(host<"napi_create_array">(env, &pieces), "Failed to create the scan result");
+  std::size_t begin = 0;
+  std::uint32_t count = 0;
+  for (std::size_t i = 0; i < ends.size(); ++i) {
+    const bool last = i + 1 == ends.size();
+    if (!last && ends[i + 1] - begin <= piece_units) continue;
+    Result<napi_value, Failure> piece = piece_string(env, run, units, begin, ends[i]);
+    MSGSCAN_TRY(piece);
+    MSGSCAN_TRY(host<"napi_set_element">(env, pieces, count++, piece.value()),
+                "Failed to set a field of the scan result");
+    begin = ends[i];
+  }
+  return pieces;
 }
 
 }  // namespace
@@ -56,7 +88,7 @@ ModuleResult<napi_value> record_value(napi_env env, const record::RecordWriter& 
   for (std::uint32_t i = 0; i < runs; ++i) {
     const record::RunText& run = record.run_text(i);
     if (run.empty()) continue;
-    Result<napi_value, Failure> string = run_string(env, run, scratch);
+    Result<napi_value, Failure> string = run_value(env, run, record.run_ends(i), scratch);
     MSGSCAN_TRY(string);
     MSGSCAN_TRY(host<"napi_set_element">(env, result, 1 + i, string.value()),
                 "Failed to set a field of the scan result");

@@ -1,7 +1,7 @@
 #pragma once
 // A result record (record/record_writer.h) as the Node-API functions hand it over: an Array of
 // the record's words in one Uint32Array, then each of its runs as a string (a hole where a run is
-// empty), then `text` when the caller gives one (the string a UTF-8 scan's offsets index, made
+// empty; an Array of strings, each a whole number of its texts, where it is long), then `text` when the caller gives one (the string a UTF-8 scan's offsets index, made
 // here because the host's own UTF-8 decoding is several times slower). lib/record.js reads it.
 
 #include <node_api.h>

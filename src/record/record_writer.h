@@ -97,6 +97,9 @@ class RecordWriter {
 
   constexpr std::uint32_t status() const noexcept { return status_; }
   constexpr const RunText& run_text(std::uint32_t index) const noexcept { return runs_[index]; }
+  constexpr std::span<const std::uint32_t> run_ends(std::uint32_t index) const noexcept {
+    return ends_[index];
+  }
   constexpr std::size_t run_count() const noexcept { return ok() ? kind().runs.size() : 0; }
 
   // The record's length in words.

@@ -37,6 +37,15 @@ struct TextRun {
            ends.try_push_back(static_cast<std::uint32_t>(units));
   }
 
+  // The same, for a text whose UTF-16 length and ASCII-ness the caller knows.
+  [[nodiscard]] bool add_measured(std::string_view text, std::uint64_t text_units,
+                                  bool text_ascii) noexcept {
+    ascii = ascii && text_ascii;
+    units += text_units;
+    return bytes.try_append({text.data(), text.size()}) &&
+           ends.try_push_back(static_cast<std::uint32_t>(units));
+  }
+
   std::string_view view() const noexcept { return {bytes.data(), bytes.size()}; }
   RunText text() const noexcept { return RunText::utf8(view(), ascii); }
 };

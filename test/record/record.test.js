@@ -26,6 +26,8 @@ const texts = [
   '{"a":{"b":"c\\n","d":["x","\\u00e9"]},"a":"dup","@@locale":"de"}',
   '{"@@locale":"fr\\u00e9","title":"T","@title":{"description":"D\\n"},"@orphan":{}}',
   '{"greeting":{"message":"Hi \\"you\\"","description":"said"},"x\\uD800":"lone","y\\uD800":"z"}',
+  // Keys enough for the native module to hand their run over in pieces, non-ASCII among them.
+  `{"group\u00e9":{${Array.from({ length: 3000 }, (_, i) => `"section${i % 7}":{"name${i}":"v"}`).join(',')}}}`,
   ...[...hostileTexts({ count: 300, seed: 11 })].map(({ text }) => text),
 ];
 
@@ -78,7 +80,7 @@ function checkLayout(reader, parts, what) {
     assert.equal(ends, next, what);
     next += count;
     // (A run without ends is sliced by its rows' fields.)
-    if (count > 0) assert.equal(runTexts(record, name).join(''), text, what);
+    if (count > 0) assert.equal(runTexts(record, name).join(''), [text].flat().join(''), what);
   }
   assert.equal(next, words.length, what);
 }
