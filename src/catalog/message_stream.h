@@ -124,8 +124,9 @@ class MessageStream {
  private:
   std::optional<Failure> message(const CatalogMessage& message, std::uint32_t previous) noexcept {
     const StructureScan& structure = scan_.structure;
-    const std::uint32_t shared = shared_depth(scan_, previous, message.path);
     const std::uint32_t depth = scan_.paths[message.path].depth;
+    // A top-level member (every message of a flat catalogue) shares nothing with the one before.
+    const std::uint32_t shared = depth == 1 ? 0 : shared_depth(scan_, previous, message.path);
     chain_.clear();
     for (std::uint32_t at = message.path; chain_.size() < depth - shared;
          at = scan_.paths[at].parent) {
