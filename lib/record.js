@@ -102,14 +102,20 @@ function makeRecordReader(schemaText) {
     return { kind, words, scalars, sections, runs };
   }
 
-  // Where a record's runs lie in a memory (a WebAssembly build's): [{ encoding, address, size }]
-  // in run order, read before the record is; checks its status.
+  // Where a record's runs lie in a memory (a WebAssembly build's): [{ encoding, address, size,
+  // ends, count }] in run order, read before the record is; checks its status.
   function runsIn(words) {
     checkStatus(words);
     const out = [];
     let at = schema.header.length + words[H.scalars] + words[H.sections] * schema.section.length;
     for (let i = 0, n = words[H.runs]; i < n; i++, at += schema.run.length) {
-      out.push({ encoding: encodings[words[at + R.encoding]], address: words[at + R.address], size: words[at + R.size] });
+      out.push({
+        encoding: encodings[words[at + R.encoding]],
+        address: words[at + R.address],
+        size: words[at + R.size],
+        ends: words[at + R.ends],
+        count: words[at + R.count],
+      });
     }
     return out;
   }

@@ -11,7 +11,7 @@
 
 const { invalidArgType } = require('./invalid_arg');
 const { describedProblem } = require('./diagnostics/problems');
-const { recordReaderOf } = require('./record');
+const { recordReaderOf, runCursor } = require('./record');
 
 // The native scan reads a lone surrogate as U+FFFD, as parseJson does; slices of the text must
 // then read the same. The replacement keeps every offset, one unit for one.
@@ -45,14 +45,13 @@ function makeEntries(reader) {
   // `index`, it carries what the scan found beside the entries: `complete`, and the first
   // `problem` (where the text departs from one flat JSON object of string keys to string values).
   return function entries(text, parts, ranges) {
-    const { words: spans, scalars, sections, runs } = reader.read(parts, layout);
+    const record = reader.read(parts, layout);
+    const { words: spans, scalars, sections } = record;
     const source = scalars.replaced === 0 ? text : toWellFormed(text);
     const { offset, count } = sections.entries;
     const out = new Array(count);
-    // The next decoded value is decoded.slice(start, spans[end]): the run's ends, in order.
-    const decoded = runs.decoded.text;
-    let end = runs.decoded.ends;
-    let start = 0;
+    // The decoded values, in order.
+    const decoded = runCursor(record, 'decoded');
     if (ranges) {
       for (let k = 0, i = offset; k < count; k++, i += stride) {
         const keyStart = spans[i + KS];
@@ -61,7 +60,7 @@ function makeEntries(reader) {
         const valueEnd = spans[i + VE];
         out[k] = {
           key: source.slice(keyStart + 1, keyEnd - 1),
-          value: spans[i + X] === 0 ? source.slice(valueStart + 1, valueEnd - 1) : decoded.slice(start, (start = spans[end++])),
+          value: spans[i + X] === 0 ? source.slice(valueStart + 1, valueEnd - 1) : decoded(),
           line: spans[i + L],
           col: spans[i + C],
           keyStart,
@@ -75,7 +74,7 @@ function makeEntries(reader) {
         out[k] = {
           key: source.slice(spans[i + KS] + 1, spans[i + KE] - 1),
           value:
-            spans[i + X] === 0 ? source.slice(spans[i + VS] + 1, spans[i + VE] - 1) : decoded.slice(start, (start = spans[end++])),
+            spans[i + X] === 0 ? source.slice(spans[i + VS] + 1, spans[i + VE] - 1) : decoded(),
           line: spans[i + L],
           col: spans[i + C],
         };

@@ -40,13 +40,37 @@ function stringOfUnits(units) {
   return out;
 }
 
-// A record's run as its string; undefined when empty.
-function runString(memory, { encoding, address, size }) {
+// Lone surrogates never reach a run (the scans read them as U+FFFD), nor does a byte order
+// mark go: a text may begin with U+FEFF.
+const utf16Decoder = new TextDecoder('utf-16le', { ignoreBOM: true });
+
+// A run's text from unit `begin` to unit `end`.
+function pieceString(memory, { encoding, address }, begin, end) {
+  if (encoding === 'utf16') return utf16Decoder.decode(new Uint8Array(memory.buffer, address + 2 * begin, 2 * (end - begin)));
+  const bytes = new Uint8Array(memory.buffer, address + begin, end - begin);
+  return encoding === 'latin1' ? stringOfUnits(bytes) : utf8Decoder.decode(bytes);
+}
+
+// A run longer than this (UTF-16 units) comes as an Array of pieces, each a whole number of its
+// texts, as the native module hands one over (src/record/record_writer.h, piece_units): one
+// string over 128 KiB would be V8's large object.
+const PIECE_UNITS = 16384;
+
+// A record's run as its string, or its pieces; undefined when empty. `words`: the record's.
+function runValue(memory, words, run) {
+  const { encoding, address, size, ends, count } = run;
   if (size === 0) return undefined;
-  const bytes = new Uint8Array(memory.buffer, address, size);
-  if (encoding === 'utf8' || encoding === 'ascii') return utf8Decoder.decode(bytes);
-  if (encoding === 'latin1') return stringOfUnits(bytes);
-  return stringOfUnits(new Uint16Array(memory.buffer, address, size / 2));
+  if (encoding === 'utf8') return utf8Decoder.decode(new Uint8Array(memory.buffer, address, size));
+  const units = encoding === 'utf16' ? size / 2 : size;
+  if (units <= PIECE_UNITS || count === 0) return pieceString(memory, run, 0, units);
+  const pieces = [];
+  let begin = 0;
+  for (let i = 0; i < count; i++) {
+    if (i + 1 < count && words[ends + i + 1] - begin <= PIECE_UNITS) continue;
+    pieces.push(pieceString(memory, run, begin, words[ends + i]));
+    begin = words[ends + i];
+  }
+  return pieces;
 }
 
 // `bytes`: the module's bytes; `writeUnits(memory, address, text)` copies the text's units (Node
@@ -87,7 +111,7 @@ function makeWasmScan(bytes, { writeUnits = writeUnitsByLoop } = {}) {
       const head = new Uint32Array(memory.buffer, address, reader.headerSize);
       const words = new Uint32Array(memory.buffer, address, reader.wordsOf(head)).slice();
       const parts = [words];
-      for (const run of reader.runsIn(words)) parts.push(runString(memory, run));
+      for (const run of reader.runsIn(words)) parts.push(runValue(memory, words, run));
       return parts;
     } finally {
       release(address);

@@ -28,12 +28,6 @@ Result<napi_value, Failure> piece_string(napi_env env, const record::RunText& ru
   return string;
 }
 
-// A run longer than this is handed over in pieces, each a whole number of its texts: V8 makes a
-// string of more than 128 KiB in its large-object space, a mapping of its own for every call and
-// collected only by a full collection (at 10,000 nested messages the keys' one string cost more
-// than making them).
-constexpr std::size_t piece_units = 16384;
-
 // The run as one string, or an Array of its pieces.
 Result<napi_value, Failure> run_value(napi_env env, const record::RunText& run,
                                       std::span<const std::uint32_t> ends,
@@ -48,14 +42,14 @@ Result<napi_value, Failure> run_value(napi_env env, const record::RunText& run,
       run.encoding == record::Encoding::utf16 || run.encoding == record::Encoding::utf8
           ? units.size()
           : run.bytes.size();
-  if (total <= piece_units || ends.empty()) return piece_string(env, run, units, 0, total);
+  if (total <= record::piece_units || ends.empty()) return piece_string(env, run, units, 0, total);
   napi_value pieces = nullptr;
   MSGSCAN_TRY(host<"napi_create_array">(env, &pieces), "Failed to create the scan result");
   std::size_t begin = 0;
   std::uint32_t count = 0;
   for (std::size_t i = 0; i < ends.size(); ++i) {
     const bool last = i + 1 == ends.size();
-    if (!last && ends[i + 1] - begin <= piece_units) continue;
+    if (!last && ends[i + 1] - begin <= record::piece_units) continue;
     Result<napi_value, Failure> piece = piece_string(env, run, units, begin, ends[i]);
     MSGSCAN_TRY(piece);
     MSGSCAN_TRY(host<"napi_set_element">(env, pieces, count++, piece.value()),

@@ -200,6 +200,12 @@ class RecordWriter {
   std::array<std::span<const std::uint32_t>, detail::most_runs> ends_{};
 };
 
+// A run longer than this (UTF-16 units) is handed over in pieces, each a whole number of its
+// texts: V8 makes a string of more than 128 KiB in its large-object space, a mapping of its own
+// for every call, collected only by a full collection (at 10,000 nested messages the keys' one
+// string cost more than making them).
+inline constexpr std::size_t piece_units = 16384;
+
 // Offsets and columns are 32-bit numbers: a text of more bytes (or UTF-8 bytes for its units)
 // than that is refused with the too-long status, the same in every binding.
 constexpr bool too_long(std::uint64_t size) noexcept {

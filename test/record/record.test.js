@@ -149,3 +149,25 @@ test('keys made natively and keys joined past the bound are the same keys', { sk
     }
   }
 });
+
+// A run longer than a piece (16,384 units) comes in pieces; every reader of one must read it
+// whole. Decoded values and keys past that length, with and without non-Latin-1 characters.
+test('runs long enough to come in pieces read as JSON.parse reads the text, on both builds', { skip }, () => {
+  const { walkCatalogue } = require('../../bench/catalog-contenders.js');
+  const { makeCatalogScanners } = require('../../lib/catalog.js');
+  const { makeScanners } = require('../../lib/scan.js');
+  const flat = (wide) => `{${Array.from({ length: 3000 }, (_, i) => `"k${i}":"v\\n${(wide ? '\u4e16' : 'é').repeat(i % 9)}${i}"`).join(',')}}`;
+  const nested = (wide) => `{"g${wide ? '\u4e16' : ''}":{${Array.from({ length: 3000 }, (_, i) => `"s${i % 7}x${i}":{"n\\u00e9${i}":"v${i}"}`).join(',')}}}`;
+  for (const build of [native, require('../../lib/wasm.js')]) {
+    const { scanJson } = makeScanners(build);
+    const { scanCatalog } = makeCatalogScanners(build);
+    for (const wide of [false, true]) {
+      const text = flat(wide);
+      assert.deepEqual(scanJson(text).map(({ key, value }) => [key, value]), Object.entries(JSON.parse(text)), `scanJson wide ${wide}`);
+      for (const t of [text, nested(wide)]) {
+        const expected = walkCatalogue(t).map(({ key, value }) => [key, value]);
+        assert.deepEqual([...scanCatalog(t)].map(({ key, value }) => [key, value]), expected, `scanCatalog wide ${wide}`);
+      }
+    }
+  }
+});
