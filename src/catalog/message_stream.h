@@ -93,7 +93,6 @@ class MessageStream {
         out_of_memory_(out_of_memory),
         keys_(keys),
         separator_(separator),
-        ascii_(ascii),
         separator_units_(utf16_length(separator.data(), separator.data() + separator.size())),
         separator_ascii_(is_ascii(separator)) {}
 
@@ -149,6 +148,8 @@ class MessageStream {
       const Token& name = structure.tokens[node.segment];
       last_start = positions_.at(name.begin).offset;
       last_end = positions_.at(name.end).offset;
+      // A name without escapes has the UTF-16 length of its token, less its quotes.
+      if (i < name_units_.size()) name_units_[i] = last_end - last_start - 2;
       if (!segments_.try_append(
               segment_row(name.escaped ? catalog_segment_decoded_name : catalog_segment_name,
                           last_start, last_end))) {
@@ -239,19 +240,23 @@ class MessageStream {
       }
       std::string_view segment;
       std::array<char, 10> digits;
-      bool segment_ascii = true;
+      std::size_t segment_units = 0;
       if (node.is_index) {
         const char* const end = std::to_chars(digits.begin(), digits.end(), node.segment).ptr;
         segment = {digits.data(), static_cast<std::size_t>(end - digits.data())};
+        segment_units = segment.size();
       } else {
         segment = scan_.structure.string(text_, node.segment);
-        segment_ascii = ascii_ ? !scan_.structure.tokens[node.segment].escaped || is_ascii(segment)
-                               : is_ascii(segment);
+        if (!scan_.structure.tokens[node.segment].escaped && i < name_units_.size()) {
+          segment_units = name_units_[i];
+        } else {
+          segment_units = utf16_length(segment.data(), segment.data() + segment.size());
+        }
       }
       if (!key_.try_append({segment.data(), segment.size()})) return std::nullopt;
-      units += segment_ascii ? segment.size()
-                             : utf16_length(segment.data(), segment.data() + segment.size());
-      ascii = ascii && segment_ascii;
+      // UTF-8 of as many bytes as UTF-16 units is ASCII.
+      units += segment_units;
+      ascii = ascii && segment_units == segment.size();
       key_ends_[d] = {key_.size(), units, ascii};
     }
     if (key_.size() > longest_made_key ||
@@ -273,7 +278,8 @@ class MessageStream {
   record::TextRun* keys_;
   std::string_view separator_;
   GrowableBuffer<char> key_;
-  bool ascii_;  // the text's
+  // The UTF-16 length of each added name without escapes, by its place in chain_.
+  std::array<std::uint32_t, max_path_depth + 1> name_units_{};
   std::size_t separator_units_;
   bool separator_ascii_;
   struct KeyEnd {
