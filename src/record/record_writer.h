@@ -24,6 +24,7 @@
 #include <string_view>
 
 #include "record/record_schema.h"
+#include "util/utf8_to_utf16.h"
 
 namespace msgscan::record {
 
@@ -75,6 +76,12 @@ inline constexpr std::size_t most_sections = most([](const Kind& k) { return k.s
 inline constexpr std::size_t most_runs = most([](const Kind& k) { return k.runs.size(); });
 }  // namespace detail
 
+// A run longer than this (UTF-16 units) is handed over in pieces, each a whole number of its
+// texts: V8 makes a string of more than 128 KiB in its large-object space, a mapping of its own
+// for every call, collected only by a full collection (at 10,000 nested messages the keys' one
+// string cost more than making them).
+inline constexpr std::size_t piece_units = 16384;
+
 class RecordWriter {
  public:
   explicit constexpr RecordWriter(std::uint32_t kind) noexcept : kind_(kind) {}
@@ -114,24 +121,34 @@ class RecordWriter {
   }
 
   // The words to `out`, which holds words() of them; the runs' addresses 0.
-  void write(std::uint32_t* out) const noexcept { write_words(out, nullptr); }
+  void write(std::uint32_t* out) const noexcept { write_words(out, nullptr, false); }
 
-  // The bytes of a block that holds the words and, after them, the runs' texts.
-  std::size_t block_size() const noexcept {
+  // The bytes of a block that holds the words and, after them, the runs' texts. With `widen`, a
+  // UTF-8 run of more than piece_units units goes into the block as UTF-16, whose ends are then
+  // its units: its reader can cut it into pieces at its texts' ends.
+  std::size_t block_size(bool widen = false) const noexcept {
     std::size_t size = words() * sizeof(std::uint32_t);
-    for (std::size_t i = 0; i < run_count(); ++i) size += runs_[i].byte_size();
+    for (std::size_t i = 0; i < run_count(); ++i) {
+      // A widened run, its units and a byte that may align them.
+      size += widened(i, widen) ? ends_[i].back() * sizeof(char16_t) + 1 : runs_[i].byte_size();
+    }
     return size;
   }
   // Writes such a block at `out` (4-byte aligned), each run's address pointing into it.
-  void write_block(std::byte* out) const noexcept {
-    write_words(reinterpret_cast<std::uint32_t*>(out), out + words() * sizeof(std::uint32_t));
+  void write_block(std::byte* out, bool widen = false) const noexcept {
+    write_words(reinterpret_cast<std::uint32_t*>(out), out + words() * sizeof(std::uint32_t),
+                widen);
   }
 
  private:
   constexpr bool ok() const noexcept { return status_ == 0; }
+  bool widened(std::size_t run, bool widen) const noexcept {
+    return widen && runs_[run].encoding == Encoding::utf8 && !ends_[run].empty() &&
+           ends_[run].back() > piece_units;
+  }
   constexpr const Kind& kind() const noexcept { return kinds[kind_]; }
 
-  void write_words(std::uint32_t* out, std::byte* texts) const noexcept {
+  void write_words(std::uint32_t* out, std::byte* texts, bool widen) const noexcept {
     const std::size_t scalar_count = ok() ? kind().scalars.size() : 0;
     const std::size_t section_count = ok() ? kind().sections.size() : 0;
     const std::size_t run_count = ok() ? kind().runs.size() : 0;
@@ -160,8 +177,16 @@ class RecordWriter {
     }
     for (std::size_t i = 0; i < run_count; ++i) {
       const RunText& text = runs_[i];
+      Encoding encoding = text.encoding;
+      std::size_t byte_size = text.byte_size();
       std::uint32_t address = 0;
-      if (texts != nullptr) {
+      if (texts != nullptr && widened(i, widen)) {
+        texts += reinterpret_cast<std::uintptr_t>(texts) % alignof(char16_t);
+        address = address_of(texts);
+        encoding = Encoding::utf16;
+        byte_size = utf8_to_utf16(text.bytes, reinterpret_cast<char16_t*>(texts)) * 2;
+        texts += byte_size;
+      } else if (texts != nullptr) {
         address = address_of(texts);
         if (text.encoding == Encoding::utf16) {
           if (!text.units.empty()) std::memcpy(texts, text.units.data(), text.byte_size());
@@ -173,8 +198,7 @@ class RecordWriter {
       const std::span<const std::uint32_t> ends = ends_[i];
       const std::array<std::uint32_t, run_fields.size()> descriptor{
           static_cast<std::uint32_t>(data), static_cast<std::uint32_t>(ends.size()),
-          static_cast<std::uint32_t>(text.encoding), address,
-          static_cast<std::uint32_t>(text.byte_size())};
+          static_cast<std::uint32_t>(encoding), address, static_cast<std::uint32_t>(byte_size)};
       std::copy(descriptor.begin(), descriptor.end(), descriptors);
       descriptors += descriptor.size();
       if (!ends.empty()) std::memcpy(out + data, ends.data(), ends.size_bytes());
@@ -199,12 +223,6 @@ class RecordWriter {
   std::array<RunText, detail::most_runs> runs_{};
   std::array<std::span<const std::uint32_t>, detail::most_runs> ends_{};
 };
-
-// A run longer than this (UTF-16 units) is handed over in pieces, each a whole number of its
-// texts: V8 makes a string of more than 128 KiB in its large-object space, a mapping of its own
-// for every call, collected only by a full collection (at 10,000 nested messages the keys' one
-// string cost more than making them).
-inline constexpr std::size_t piece_units = 16384;
 
 // Offsets and columns are 32-bit numbers: a text of more bytes (or UTF-8 bytes for its units)
 // than that is refused with the too-long status, the same in every binding.
