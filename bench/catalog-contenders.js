@@ -50,4 +50,17 @@ function readAll(messages) {
   return sum;
 }
 
-module.exports = { walkCatalogue, jsoncCatalogue, readAll };
+// readAll and the last character of each key and value too, as a print or a Map lookup reads
+// them: a string made by concatenation is flattened on that first read, which readAll's lengths
+// never ask for.
+function carefulRead(messages) {
+  let sum = messages.length;
+  for (const m of messages) {
+    const { key, value } = m;
+    sum += key.length + key.charCodeAt(key.length - 1) + (m.path?.length ?? 0) + value.length + (m.line ?? 0) + (m.col ?? 0);
+    if (value.length > 0) sum += value.charCodeAt(value.length - 1);
+  }
+  return sum;
+}
+
+module.exports = { walkCatalogue, jsoncCatalogue, readAll, carefulRead };

@@ -7,7 +7,6 @@ import { makeCatalogScanners } from './catalog.js';
 import { compareCatalogs } from './compare.js';
 import { makeEditors } from './edits/index.js';
 import { makeFindKeyUsages } from './usage/index.js';
-import { makeWasmUsages } from './usage/wasm_usages.js';
 import { readI18next } from './placeholders/i18next.js';
 import { readIcu } from './placeholders/icu.js';
 import { readMessages } from './placeholders/messages.js';
@@ -23,9 +22,7 @@ let structure;
 useStructureBinding((text, stop, separator) => (structure ??= makeWasmStructure(bytes))(text, stop, separator));
 const { scanJson } = makeScanners(scan);
 const { scanCatalog } = makeCatalogScanners(scan);
-// The usage reader's own instance of the module, compiled on its first call.
-let usages;
-const findKeyUsages = makeFindKeyUsages({ scanUsages: (text, rules) => (usages ??= makeWasmUsages(bytes))(text, rules) });
+const findKeyUsages = makeFindKeyUsages(scan);
 const { setMessage, removeMessage, renameMessage, sortCatalog, removeDuplicates, applyEdits } = makeEditors(scanCatalog);
 
 export { compareCatalogs, readI18next, readIcu, readMessages, readVue, scanCatalog, scanJson };

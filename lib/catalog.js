@@ -3,14 +3,16 @@
 // messages.json, a Flutter ARB file) as plain objects with their key paths; the messages of a
 // file's bytes for lib/node/files.js, which reads them (no node:* module here).
 //
-// The native scan hands over one Uint32Array for all messages (token ranges, positions and the
-// path segments that each message adds to the previous one's) and the decoded text of the few
-// names and values that hold escapes, as one string with where each ends before the stream. Names and values are sliced here out of the caller's own
-// string; keys are built from a stack of key prefixes, one per depth, so that a message deep in
-// a catalogue costs one concatenation, not one per segment.
+// The scan hands over one result record (lib/record.js): a row per message (token ranges,
+// positions, the count of path segments it shares with the previous one and adds), a row per
+// added segment, the problems, and the decoded text of the few names and values that hold
+// escapes as one run. Names and values are sliced here out of the caller's own string; the keys of
+// messages deeper than the top level come made, as slices of one string (within a bound of the
+// text's size; past it they are joined here).
 
 const { invalidArgType, show } = require('./invalid_arg');
 const { toWellFormed } = require('./scan');
+const { recordReaderOf, runCursor, runTexts } = require('./record');
 const { describedProblem, describeRemaining } = require('./diagnostics/problems');
 // The placeholder readers load with the first scan that asks for them: most runs never do, and
 // loading them takes some 5 ms of every process's start.
@@ -18,13 +20,6 @@ let placeholderReaders;
 const readers = () => (placeholderReaders ??= require('./placeholders'));
 let holders;
 const holderReader = () => (holders ??= require('./holders'));
-
-const HEADER = 11; // shared, added, keyStart, keyEnd, valueStart, valueEnd, line, col, flags, descStart, descEnd
-const VALUE_DECODED = 1;
-const HAS_DESCRIPTION = 2;
-const DESCRIPTION_DECODED = 4;
-const SEGMENT_NAME = 0;
-const SEGMENT_DECODED = 1;
 
 const { LAYOUT_NAMES: LAYOUTS } = require('./layouts');
 
@@ -60,86 +55,113 @@ function readOptions(options) {
   return { layout: code, separator, ranges, placeholders };
 }
 
-// A path segment of the stream at s: a name sliced from the text, a decoded name (the next of
-// `decoded`, which the caller then passes), or an array index.
-function segmentAt(stream, s, source, decoded, next) {
-  const kind = stream[s];
-  if (kind === SEGMENT_NAME) return source.slice(stream[s + 1] + 1, stream[s + 2] - 1);
-  return kind === SEGMENT_DECODED ? decoded[next] : stream[s + 1];
-}
-
 function makeCatalogScanners(native) {
-  const reasons = native.catalogProblemReasons;
-  const layouts = native.catalogLayouts;
+  const reader = recordReaderOf(native);
+  const layout = reader.layout('catalog');
+  const { reasons, layouts, segmentKinds, messageFlags } = reader.lists;
+  // Every index a local constant: the hot loop reads no property for them.
+  const M = layout.sections.messages.fields;
+  const MS = layout.sections.messages.stride;
+  const SHARED = M.shared;
+  const ADDED = M.added;
+  const KEY_START = M.keyStart;
+  const KEY_END = M.keyEnd;
+  const VALUE_START = M.valueStart;
+  const VALUE_END = M.valueEnd;
+  const LINE = M.line;
+  const COL = M.col;
+  const FLAGS = M.flags;
+  const DESCRIPTION_START = M.descriptionStart;
+  const DESCRIPTION_END = M.descriptionEnd;
+  const { kind: KIND, start: START, end: END } = layout.sections.segments.fields;
+  const GS = layout.sections.segments.stride;
+  const P = layout.sections.problems.fields;
+  const PS = layout.sections.problems.stride;
+  const NAME = segmentKinds.indexOf('name');
+  const DECODED_NAME = segmentKinds.indexOf('decodedName');
+  const VALUE_DECODED = 1 << messageFlags.indexOf('valueDecoded');
+  const HAS_DESCRIPTION = 1 << messageFlags.indexOf('description');
+  const DESCRIPTION_DECODED = 1 << messageFlags.indexOf('descriptionDecoded');
+  const KEY_MADE = 1 << messageFlags.indexOf('keyMade');
+  // A scan of bytes hands over the text its offsets index after the record's runs.
+  const textPart = 1 + layout.runNames.length;
 
   // The array of messages, with the scan's layout, locale, completeness and problems.
-  function messages(text, [numbers, count, run, replaced, problems, layout, locale], { separator, ranges, placeholders }) {
-    const source = replaced ? toWellFormed(text) : text;
-    const decoded = run === undefined ? undefined : decodedTexts(numbers, run);
-    const stream = numbers.subarray(1 + numbers[0]);
+  function messages(text, parts, { separator, ranges, placeholders }) {
+    const record = reader.read(parts, layout);
+    const { words: w, scalars, sections } = record;
+    const source = scalars.replaced !== 0 ? toWellFormed(text) : text;
+    const decoded = runTexts(record, 'decoded');
+    const count = sections.messages.count;
     const out = new Array(count);
-    // keys[d] is the key of the current path's first d + 1 segments, path[d] its segment d;
-    // both are overwritten in place (cutting an array's length is a slow path).
-    const keys = [];
+    // The key of a message of more than one segment is the next of messageKeys, made natively:
+    // a slice of one flat string, which a first read pays no more for than a second; a key past
+    // the native bound is its segments joined here, sharing their strings. path[d] is
+    // the current path's segment d, overwritten in place (cutting an array's length is a slow
+    // path).
+    const nextKey = runCursor(record, 'messageKeys');
     const path = [];
     let next = 0;
-    for (let k = 0, i = 0; k < count; k++) {
-      const shared = stream[i];
-      const depth = shared + stream[i + 1];
-      const flags = stream[i + 8];
-      let s = i + HEADER;
+    let s = sections.segments.offset;
+    for (let k = 0, i = sections.messages.offset; k < count; k++, i += MS) {
+      const shared = w[i + SHARED];
+      const depth = shared + w[i + ADDED];
+      const flags = w[i + FLAGS];
       let key;
       let messagePath;
       if (depth === 1) {
-        // A top-level member (every message of flat, messages and arb), always a name: no
-        // prefix to keep.
-        key = stream[s] === SEGMENT_NAME ? source.slice(stream[s + 1] + 1, stream[s + 2] - 1) : decoded[next++];
+        // A top-level member (every message of flat, messages and arb), always a name: its key.
+        key = w[s + KIND] === NAME ? source.slice(w[s + START] + 1, w[s + END] - 1) : decoded[next++];
         messagePath = [key];
-        s += 3;
+        s += GS;
       } else {
-        for (let d = shared; d < depth; d++, s += 3) {
-          const segment = segmentAt(stream, s, source, decoded, next);
-          if (stream[s] === SEGMENT_DECODED) next++;
-          keys[d] = d === 0 ? `${segment}` : keys[d - 1] + separator + segment;
-          path[d] = segment;
+        for (let d = shared; d < depth; d++, s += GS) {
+          const kind = w[s + KIND];
+          if (kind === NAME) path[d] = source.slice(w[s + START] + 1, w[s + END] - 1);
+          else if (kind === DECODED_NAME) path[d] = decoded[next++];
+          else path[d] = w[s + START];
         }
-        key = keys[depth - 1];
+        key = (flags & KEY_MADE) !== 0 ? nextKey() : joined(path, depth, separator);
         messagePath = pathCopy(path, depth);
       }
-      const valueStart = stream[i + 4];
-      const valueEnd = stream[i + 5];
+      const valueStart = w[i + VALUE_START];
+      const valueEnd = w[i + VALUE_END];
       const value = (flags & VALUE_DECODED) === 0 ? source.slice(valueStart + 1, valueEnd - 1) : decoded[next++];
-      const line = stream[i + 6];
-      const col = stream[i + 7];
+      const line = w[i + LINE];
+      const col = w[i + COL];
       // Each object is made whole by one literal: adding fields one by one changes its shape as
       // many times.
       let entry;
       if ((flags & HAS_DESCRIPTION) !== 0) {
         const description =
-          (flags & DESCRIPTION_DECODED) === 0 ? source.slice(stream[i + 9] + 1, stream[i + 10] - 1) : decoded[next++];
+          (flags & DESCRIPTION_DECODED) === 0 ? source.slice(w[i + DESCRIPTION_START] + 1, w[i + DESCRIPTION_END] - 1) : decoded[next++];
         entry = ranges
-          ? { key, path: messagePath, value, line, col, description, keyStart: stream[i + 2], keyEnd: stream[i + 3], valueStart, valueEnd }
+          ? { key, path: messagePath, value, line, col, description, keyStart: w[i + KEY_START], keyEnd: w[i + KEY_END], valueStart, valueEnd }
           : { key, path: messagePath, value, line, col, description };
       } else {
         entry = ranges
-          ? { key, path: messagePath, value, line, col, keyStart: stream[i + 2], keyEnd: stream[i + 3], valueStart, valueEnd }
+          ? { key, path: messagePath, value, line, col, keyStart: w[i + KEY_START], keyEnd: w[i + KEY_END], valueStart, valueEnd }
           : { key, path: messagePath, value, line, col };
       }
       out[k] = entry;
-      i = s;
     }
-    out.layout = layouts[layout];
-    out.locale = locale;
-    out.complete = problems.length === 0;
-    out.problems = problems.map(([reason, offset, line, col, key]) => {
+    out.layout = layouts[scalars.layout];
+    out.locale = scalars.hasLocale !== 0 ? runTexts(record, 'locale')[0] : undefined;
+    const problemKeys = runTexts(record, 'keys');
+    const found = [];
+    for (let k = 0, i = sections.problems.offset, nextKey = 0; k < sections.problems.count; k++, i += PS) {
+      found.push([w[i + P.reason], w[i + P.offset], w[i + P.line], w[i + P.col], w[i + P.hasKey] !== 0 ? problemKeys[nextKey++] : undefined]);
+    }
+    out.complete = found.length === 0;
+    out.problems = found.map(([reason, offset, line, col, key]) => {
       const problem = { reason: reasons[reason], line, col };
       if (key !== undefined) problem.key = key;
       if (ranges) problem.offset = offset;
       return problem;
     });
     // Worded once all are there: a repeated key's words look at the other problems' keys.
-    for (let i = 0; i < problems.length; i++) describedProblem(out.problems[i], problems[i][1], source, out);
-    if (placeholders !== undefined) readers().addPlaceholders(out, source, ...valueTokens(stream, count), placeholders, ranges);
+    for (let i = 0; i < found.length; i++) describedProblem(out.problems[i], found[i][1], source, out);
+    if (placeholders !== undefined) readers().addPlaceholders(out, source, ...valueTokens(w, sections.messages, M), placeholders, ranges);
     describeRemaining(out.problems, source, out);
     // Where the object that holds (or would hold) a key opens: read from the text on first use,
     // as only a comparison with missing keys asks.
@@ -157,10 +179,17 @@ function makeCatalogScanners(native) {
   // The messages of well-formed UTF-8 bytes; `chosen` as readOptions reads the options.
   function scanCatalogUtf8(bytes, chosen) {
     const scanned = native.scanCatalogUtf8(bytes, chosen.layout, chosen.separator);
-    return messages(scanned[7], scanned, chosen);
+    return messages(scanned[textPart], scanned, chosen);
   }
 
   return { scanCatalog, scanCatalogUtf8 };
+}
+
+// The first `depth` segments of `path` joined by `separator`.
+function joined(path, depth, separator) {
+  let key = `${path[0]}`;
+  for (let d = 1; d < depth; d++) key += separator + path[d];
+  return key;
 }
 
 // The first `depth` segments of `path` as an array of its own: literals for the usual depths,
@@ -180,25 +209,16 @@ function pathCopy(path, depth) {
   }
 }
 
-// The decoded texts, sliced out of their run at the ends that start the numbers.
-function decodedTexts(numbers, run) {
-  const texts = new Array(numbers[0]);
-  for (let i = 0, start = 0; i < texts.length; i++) {
-    texts[i] = run.slice(start, (start = numbers[1 + i]));
-  }
-  return texts;
-}
-
 // Every message's value token and the end of its key's, [valueStarts, valueEnds, keyEnds], read
-// again from the stream.
-function valueTokens(stream, count) {
+// again from the messages' rows.
+function valueTokens(w, { offset, stride, count }, M) {
   const starts = new Uint32Array(count);
   const ends = new Uint32Array(count);
   const keyEnds = new Uint32Array(count);
-  for (let k = 0, i = 0; k < count; k++, i += HEADER + 3 * stream[i + 1]) {
-    starts[k] = stream[i + 4];
-    ends[k] = stream[i + 5];
-    keyEnds[k] = stream[i + 3];
+  for (let k = 0, i = offset; k < count; k++, i += stride) {
+    starts[k] = w[i + M.valueStart];
+    ends[k] = w[i + M.valueEnd];
+    keyEnds[k] = w[i + M.keyEnd];
   }
   return [starts, ends, keyEnds];
 }

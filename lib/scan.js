@@ -3,14 +3,15 @@
 // lib/node/files.js, which reads them (this module imports no node:* module, so the browser
 // entry is built from it as it stands).
 //
-// The native scan hands over one Uint32Array of token ranges and positions per call, with what
-// else it found at its end, and the decoded text of the few values that hold escapes as one
-// string (each value's end among the numbers); keys and values are sliced here out of the
+// The scan hands over one result record per call (lib/record.js): the token ranges and positions
+// of the entries, what else it found, and the decoded text of the few values that hold escapes
+// as one string (each value's end among the numbers); keys and values are sliced here out of the
 // caller's own string, so nothing is converted to UTF-8 and back, no string is made natively for
 // a field that is a slice of the text, and no native object outlives the call.
 
 const { invalidArgType } = require('./invalid_arg');
 const { describedProblem } = require('./diagnostics/problems');
+const { recordReaderOf, runCursor } = require('./record');
 
 // The native scan reads a lone surrogate as U+FFFD, as parseJson does; slices of the text must
 // then read the same. The replacement keeps every offset, one unit for one.
@@ -32,43 +33,34 @@ function wantsRanges(options) {
   return ranges === true;
 }
 
-// The numbers that end the scan's Uint32Array, in span_functions.h's span_trailer_fields order.
-const TRAILER = 8;
-const T_ENTRIES = 0;
-const T_REPLACED = 2;
-const T_PROBLEM = 3;
-const T_OFFSET = 4;
-const T_LINE = 5;
-const T_COL = 6;
-const T_REASON = 7;
-
-// Reads the native scan's results by the layout the module gives (spanLayout: the numbers per
-// entry and where each field stands among them; problemReasons).
-function makeEntries({ stride, keyStart: KS, keyEnd: KE, valueStart: VS, valueEnd: VE, line: L, col: C, escaped: X }, reasons) {
-  if (![stride, KS, KE, VS, VE, L, C, X].every((n) => Number.isInteger(n) && n >= 0)) {
-    throw new Error('msgscan: the native module gives no span layout');
-  }
+// Reads the span scan's records (lib/record.js): every field by the name the build's table
+// gives it.
+function makeEntries(reader) {
+  const layout = reader.layout('spans');
+  const { stride, fields } = layout.sections.entries;
+  const { keyStart: KS, keyEnd: KE, valueStart: VS, valueEnd: VE, line: L, col: C, escaped: X } = fields;
+  const reasons = reader.lists.flatReasons;
   // The array is made at its final length and filled in order: measured about three times faster
   // than growing it with push, and it ends with no holes. Like a RegExp match array with its
   // `index`, it carries what the scan found beside the entries: `complete`, and the first
   // `problem` (where the text departs from one flat JSON object of string keys to string values).
-  return function entries(text, [spans, decoded], ranges) {
-    const t = spans.length - TRAILER;
-    const source = spans[t + T_REPLACED] === 0 ? text : toWellFormed(text);
-    const count = spans[t + T_ENTRIES];
+  return function entries(text, parts, ranges) {
+    const record = reader.read(parts, layout);
+    const { words: spans, scalars, sections } = record;
+    const source = scalars.replaced === 0 ? text : toWellFormed(text);
+    const { offset, count } = sections.entries;
     const out = new Array(count);
-    // The next decoded value is decoded.slice(start, spans[end]): the ends follow the entries.
-    let end = count * stride;
-    let start = 0;
+    // The decoded values, in order.
+    const decoded = runCursor(record, 'decoded');
     if (ranges) {
-      for (let k = 0, i = 0; k < count; k++, i += stride) {
+      for (let k = 0, i = offset; k < count; k++, i += stride) {
         const keyStart = spans[i + KS];
         const keyEnd = spans[i + KE];
         const valueStart = spans[i + VS];
         const valueEnd = spans[i + VE];
         out[k] = {
           key: source.slice(keyStart + 1, keyEnd - 1),
-          value: spans[i + X] === 0 ? source.slice(valueStart + 1, valueEnd - 1) : decoded.slice(start, (start = spans[end++])),
+          value: spans[i + X] === 0 ? source.slice(valueStart + 1, valueEnd - 1) : decoded(),
           line: spans[i + L],
           col: spans[i + C],
           keyStart,
@@ -78,32 +70,32 @@ function makeEntries({ stride, keyStart: KS, keyEnd: KE, valueStart: VS, valueEn
         };
       }
     } else {
-      for (let k = 0, i = 0; k < count; k++, i += stride) {
+      for (let k = 0, i = offset; k < count; k++, i += stride) {
         out[k] = {
           key: source.slice(spans[i + KS] + 1, spans[i + KE] - 1),
           value:
-            spans[i + X] === 0 ? source.slice(spans[i + VS] + 1, spans[i + VE] - 1) : decoded.slice(start, (start = spans[end++])),
+            spans[i + X] === 0 ? source.slice(spans[i + VS] + 1, spans[i + VE] - 1) : decoded(),
           line: spans[i + L],
           col: spans[i + C],
         };
       }
     }
-    const complete = spans[t + T_PROBLEM] === 0;
+    const complete = scalars.problem === 0;
     out.complete = complete;
-    out.problem = complete ? undefined : describedProblem(problemOf(spans, t, reasons, ranges), spans[t + T_OFFSET], source, out);
+    out.problem = complete ? undefined : describedProblem(problemOf(scalars, reasons, ranges), scalars.offset, source, out);
     return out;
   };
 }
 
-function problemOf(spans, t, reasons, ranges) {
-  const line = spans[t + T_LINE];
-  const col = spans[t + T_COL];
-  const reason = reasons[spans[t + T_REASON]];
-  return ranges ? { line, col, reason, offset: spans[t + T_OFFSET] } : { line, col, reason };
+function problemOf({ line, col, reason, offset }, reasons, ranges) {
+  return ranges ? { line, col, reason: reasons[reason], offset } : { line, col, reason: reasons[reason] };
 }
 
 function makeScanners(native) {
-  const entries = makeEntries(native.spanLayout ?? {}, native.problemReasons);
+  const reader = recordReaderOf(native);
+  const entries = makeEntries(reader);
+  // A scan of bytes hands over the text its offsets index after the record's runs.
+  const textPart = 1 + reader.layout('spans').runNames.length;
   function scanJson(text, options) {
     if (typeof text !== 'string') throw invalidArgType('The "text" argument', 'of type string', text);
     const ranges = wantsRanges(options);
@@ -114,7 +106,7 @@ function makeScanners(native) {
   // text too: the host's own UTF-8 decoding is several times slower.
   function scanUtf8(bytes, ranges) {
     const scanned = native.scanUtf8Spans(bytes);
-    return entries(scanned[2], scanned, ranges);
+    return entries(scanned[textPart], scanned, ranges);
   }
 
   return { scanJson, scanUtf8 };

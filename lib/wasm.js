@@ -1,7 +1,7 @@
 'use strict';
-// The WebAssembly build (wasm/msgscan.wasm) in Node.js, with the native module's scan contract
-// (lib/wasm_scan.js), for lib/scan.js to build scanJson and scanJsonFile on and lib/catalog.js
-// scanCatalog and scanCatalogFile. parseJson,
+// The WebAssembly build (wasm/msgscan.wasm) in Node.js, with the native module's scans and their
+// records (lib/wasm_scan.js), for lib/scan.js to build scanJson and scanJsonFile on, lib/catalog.js
+// scanCatalog and scanCatalogFile, and lib/usage/ findKeyUsages. parseJson,
 // parseJsonFile and Message are the native module's own: here each throws ERR_MSGSCAN_NO_NATIVE.
 
 const fs = require('node:fs');
@@ -45,7 +45,6 @@ if (!fs.existsSync(file)) {
   );
 }
 const scan = makeWasmScan(fs.readFileSync(file), { writeUnits });
-let scanUsages = (text, rules) => (scanUsages = require('./usage/wasm_usages').makeWasmUsages(fs.readFileSync(file)))(text, rules);
 let readStructure = (text, stop, separator) =>
   (readStructure = require('./wasm_structure').makeWasmStructure(fs.readFileSync(file)))(text, stop, separator);
 
@@ -67,12 +66,11 @@ module.exports = {
   Message,
   scanTextSpans: scan.scanTextSpans,
   scanUtf8Spans: (bytes) => scan.scanUtf8Spans(bytes, decodeText),
-  spanLayout: scan.spanLayout,
-  problemReasons: scan.problemReasons,
   scanCatalogText: scan.scanCatalogText,
   scanCatalogUtf8: (bytes, layout, separator) => scan.scanCatalogUtf8(bytes, layout, separator, decodeText),
   catalogProblemReasons: scan.catalogProblemReasons,
   catalogLayouts: scan.catalogLayouts,
-  scanUsages: (text, rules) => scanUsages(text, rules),
+  scanUsages: scan.scanUsages,
   readStructure: (text, stop, separator) => readStructure(text, stop, separator),
+  recordSchema: scan.recordSchema,
 };

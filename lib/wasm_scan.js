@@ -1,49 +1,24 @@
 'use strict';
-// The WebAssembly build's scans with the native module's contract: scanTextSpans(text),
-// scanUtf8Spans(bytes), spanLayout and problemReasons for lib/scan.js; scanCatalogText,
-// scanCatalogUtf8, catalogProblemReasons and catalogLayouts for lib/catalog.js (the UTF-8 scans
-// take one more argument, the caller's decoding of the bytes into the text their offsets index),
-// so that both builds are read alike. Standard JavaScript only, for
-// Node.js and browsers: the module imports nothing, and is instantiated synchronously so that
-// loading the package stays synchronous.
+// The WebAssembly build's scans with the native module's functions: scanTextSpans(text),
+// scanUtf8Spans(bytes, decodeText), scanCatalogText(text, layout, separator),
+// scanCatalogUtf8(bytes, layout, separator, decodeText), scanUsages(text, rules) and
+// recordSchema. Each returns its record's parts as the native one does ([words, ...runs,
+// text?], lib/record.js), so that both builds are read alike: this file only carries them
+// across. Standard JavaScript only, for Node.js and browsers: the module imports nothing of
+// theirs, and is instantiated synchronously so that loading the package stays synchronous.
 //
-// Each scan copies the text into the module's memory, runs, and copies its result out before it
-// returns: every scan export leaves the same record (src/wasm/scan_output.h), whose parts
-// readOutput reads, and each scan turns the parts into the native module's result. An internal
-// fault of the module (its memory cannot grow) traps; the instance is then dropped, with
-// whatever it held, and the next call makes a new one.
+// Each scan copies its input into the module's memory, runs, and copies its record out before
+// it returns. An internal fault of the module (its memory cannot grow) traps; the instance is
+// then dropped, with whatever it held, and the next call makes a new one.
 
-// The ScanOutput record: status, 8 numbers, 2 arrays (address, count), 2 text runs (bytes, size,
-// ends, count).
-const NUMBERS = 1;
-const ARRAYS = NUMBERS + 8;
-const TEXTS = ARRAYS + 2 * 2;
-const RECORD_SIZE = TEXTS + 2 * 4;
-// The span scans' numbers (SpanNumber).
-const SPAN_REPLACED = 0;
-const SPAN_PROBLEM = 1;
-const SPAN_PROBLEM_OFFSET = 2;
-const SPAN_PROBLEM_LINE = 3;
-const SPAN_PROBLEM_COL = 4;
-const SPAN_PROBLEM_REASON = 5;
-const SPAN_ASCII = 6;
-// The numbers that end the native module's span result (span_functions.h's trailer).
-const SPAN_TRAILER = 8;
-// The catalogue scans' numbers (CatalogNumber).
-const CATALOG_MESSAGES = 0;
-const CATALOG_REPLACED = 1;
-const CATALOG_LAYOUT = 2;
-const CATALOG_HAS_LOCALE = 3;
-const CATALOG_ASCII = 4;
-const CATALOG_PROBLEM_STRIDE = 5;
-const STATUS_TOO_LONG = 1;
-const STATUS_BAD_LAYOUT = 2;
+const { makeRecordReader } = require('./record');
 
 // What the native module says where memory runs out (src/napi/failure.h), as documented.
 const NO_MEMORY = 'Failed to allocate memory';
 
-// A byte order mark at the start of a decoded value is part of it.
+// A byte order mark at the start of a decoded text is part of it.
 const utf8Decoder = new TextDecoder('utf-8', { ignoreBOM: true });
+const utf8Encoder = new TextEncoder();
 
 function moduleError(message, code, cause) {
   const error = new Error(message, cause === undefined ? undefined : { cause });
@@ -55,6 +30,47 @@ function moduleError(message, code, cause) {
 function writeUnitsByLoop(memory, address, text) {
   const units = new Uint16Array(memory.buffer, address, text.length);
   for (let i = 0; i < text.length; i++) units[i] = text.charCodeAt(i);
+}
+
+// A string of one unit per element of `units` (bytes or UTF-16 units), as they are: lone
+// surrogates too, which a TextDecoder would replace.
+function stringOfUnits(units) {
+  let out = '';
+  for (let i = 0; i < units.length; i += 8192) out += String.fromCharCode.apply(null, units.subarray(i, i + 8192));
+  return out;
+}
+
+// Lone surrogates never reach a run (the scans read them as U+FFFD), nor does a byte order
+// mark go: a text may begin with U+FEFF.
+const utf16Decoder = new TextDecoder('utf-16le', { ignoreBOM: true });
+
+// A run's text from unit `begin` to unit `end`.
+function pieceString(memory, { encoding, address }, begin, end) {
+  if (encoding === 'utf16') return utf16Decoder.decode(new Uint8Array(memory.buffer, address + 2 * begin, 2 * (end - begin)));
+  const bytes = new Uint8Array(memory.buffer, address + begin, end - begin);
+  return encoding === 'latin1' ? stringOfUnits(bytes) : utf8Decoder.decode(bytes);
+}
+
+// A run longer than this (UTF-16 units) comes as an Array of pieces, each a whole number of its
+// texts, as the native module hands one over (src/record/record_writer.h, piece_units): one
+// string over 128 KiB would be V8's large object.
+const PIECE_UNITS = 16384;
+
+// A record's run as its string, or its pieces; undefined when empty. `words`: the record's.
+function runValue(memory, words, run) {
+  const { encoding, address, size, ends, count } = run;
+  if (size === 0) return undefined;
+  if (encoding === 'utf8') return utf8Decoder.decode(new Uint8Array(memory.buffer, address, size));
+  const units = encoding === 'utf16' ? size / 2 : size;
+  if (units <= PIECE_UNITS || count === 0) return pieceString(memory, run, 0, units);
+  const pieces = [];
+  let begin = 0;
+  for (let i = 0; i < count; i++) {
+    if (i + 1 < count && words[ends + i + 1] - begin <= PIECE_UNITS) continue;
+    pieces.push(pieceString(memory, run, begin, words[ends + i]));
+    begin = words[ends + i];
+  }
+  return pieces;
 }
 
 // `bytes`: the module's bytes; `writeUnits(memory, address, text)` copies the text's units (Node
@@ -78,108 +94,31 @@ function makeWasmScan(bytes, { writeUnits = writeUnitsByLoop } = {}) {
     return utf8Decoder.decode(memory.subarray(address, end));
   }
 
-  const fields = cString(current().msgscan_span_fields()).split(',');
-  const spanLayout = { stride: fields.length, ...Object.fromEntries(fields.map((name, i) => [name, i])) };
-  const problemReasons = cString(current().msgscan_problem_reasons()).split(',');
-  const catalogProblemReasons = cString(current().msgscan_catalog_problem_reasons()).split(',');
-  const catalogLayouts = cString(current().msgscan_catalog_layouts()).split(',');
-  const utf8Encoder = new TextEncoder();
+  const recordSchema = cString(current().msgscan_record_schema());
+  const reader = makeRecordReader(recordSchema);
 
   function allocate(size) {
     const address = current().msgscan_allocate(size);
-    if (address === 0) {
-      throw moduleError(NO_MEMORY, 'ERR_MEMORY_ALLOCATION_FAILED');
-    }
+    if (address === 0) throw moduleError(NO_MEMORY, 'ERR_MEMORY_ALLOCATION_FAILED');
     return address;
   }
 
-  // `build(parts)` over the parts of one scan export's record, { numbers, arrays: [Uint32Array,
-  // Uint32Array], runs: [a run or undefined, ...] }, whose arrays view the module's memory until
-  // it is released on return: `build` copies what it keeps, once.
-  function readOutput(address, build) {
-    const { memory, msgscan_release_output: release } = current();
+  // The parts of the record block at `address`, copied out of the module's memory; the block is
+  // given back. A failed record throws its error.
+  function recordParts(address) {
+    const { memory, msgscan_release_record: release } = current();
     try {
-      const record = new Uint32Array(memory.buffer, address, RECORD_SIZE).slice();
-      if (record[0] === STATUS_TOO_LONG) {
-        throw moduleError('Text too long: offsets and columns are 32-bit numbers', 'GenericFailure');
-      }
-      if (record[0] === STATUS_BAD_LAYOUT) throw moduleError('Unknown layout', 'InvalidArg');
-      const arrays = [0, 1].map((i) => {
-        const at = ARRAYS + 2 * i;
-        return new Uint32Array(memory.buffer, record[at], record[at + 1]);
-      });
-      const runs = [0, 1].map((i) => readRun(memory, record.subarray(TEXTS + 4 * i, TEXTS + 4 * i + 4)));
-      return build({ numbers: record.subarray(NUMBERS, ARRAYS), arrays, runs });
+      const head = new Uint32Array(memory.buffer, address, reader.headerSize);
+      const words = new Uint32Array(memory.buffer, address, reader.wordsOf(head)).slice();
+      const parts = [words];
+      for (const run of reader.runsIn(words)) parts.push(runValue(memory, words, run));
+      return parts;
     } finally {
       release(address);
     }
   }
 
-  // A run of texts, decoded once: { all, ends } (where each ends in `all`, a view); undefined
-  // when it holds none.
-  function readRun(memory, [bytes, size, ends, count]) {
-    if (count === 0) return undefined;
-    return {
-      all: utf8Decoder.decode(new Uint8Array(memory.buffer, bytes, size)),
-      ends: new Uint32Array(memory.buffer, ends, count),
-    };
-  }
-
-  // A run's texts, sliced.
-  function textsOf(run) {
-    if (run === undefined) return undefined;
-    const { all, ends } = run;
-    const texts = new Array(ends.length);
-    for (let i = 0, start = 0; i < ends.length; i++) {
-      texts[i] = all.slice(start, ends[i]);
-      start = ends[i];
-    }
-    return texts;
-  }
-
-  // The native module's scan result, [numbers, decoded, text], from a span scan's record: the
-  // spans, the decoded values' ends and the trailer (span_functions.h) in one Uint32Array.
-  function spanResult({ numbers, arrays: [spans], runs: [decoded] }) {
-    const ends = decoded?.ends ?? [];
-    const out = new Uint32Array(spans.length + ends.length + SPAN_TRAILER);
-    out.set(spans);
-    out.set(ends, spans.length);
-    const t = spans.length + ends.length;
-    out[t] = spans.length / spanLayout.stride;
-    out[t + 1] = ends.length;
-    out[t + 2] = numbers[SPAN_REPLACED];
-    if (numbers[SPAN_PROBLEM] !== 0) {
-      out[t + 3] = 1;
-      out[t + 4] = numbers[SPAN_PROBLEM_OFFSET];
-      out[t + 5] = numbers[SPAN_PROBLEM_LINE];
-      out[t + 6] = numbers[SPAN_PROBLEM_COL];
-      out[t + 7] = numbers[SPAN_PROBLEM_REASON];
-    }
-    return [out, decoded?.all, undefined];
-  }
-
-  // The native module's catalogue scan result, [numbers, count, decoded, replaced, problems,
-  // layout, locale], from a catalogue scan's record: numbers are the decoded texts' count and
-  // ends, then the stream (catalog_functions.h).
-  function catalogResult({ numbers, arrays, runs }) {
-    const [stream, found] = arrays;
-    const ends = runs[0]?.ends ?? [];
-    const out = new Uint32Array(1 + ends.length + stream.length);
-    out[0] = ends.length;
-    out.set(ends, 1);
-    out.set(stream, 1 + ends.length);
-    const keys = textsOf(runs[1]) ?? [];
-    const problems = [];
-    let nextKey = 0;
-    for (let i = 0; i < found.length; i += CATALOG_PROBLEM_STRIDE) {
-      const key = found[i + 4] === 1 ? keys[nextKey++] : undefined;
-      problems.push([found[i], found[i + 1], found[i + 2], found[i + 3], key]);
-    }
-    const locale = numbers[CATALOG_HAS_LOCALE] === 1 ? keys[nextKey] : undefined;
-    return [out, numbers[CATALOG_MESSAGES], runs[0]?.all, numbers[CATALOG_REPLACED] !== 0, problems, numbers[CATALOG_LAYOUT], locale];
-  }
-
-  // Runs `scan` on a fresh view of the module; a trap drops the instance.
+  // Runs `scan` on the module; a trap drops the instance.
   function guarded(scan) {
     try {
       return scan(current());
@@ -195,90 +134,88 @@ function makeWasmScan(bytes, { writeUnits = writeUnitsByLoop } = {}) {
     }
   }
 
-  function scanTextSpans(text) {
-    return guarded((module) => {
-      const address = allocate(text.length * 2);
-      try {
-        writeUnits(module.memory, address, text);
-        return readOutput(module.msgscan_scan_utf16(address, text.length), spanResult);
-      } finally {
-        module.msgscan_release(address);
-      }
-    });
-  }
-
-  // `decodeText(bytes, ascii)` makes the string that the bytes' offsets index.
-  function scanUtf8Spans(bytes, decodeText) {
-    return guarded((module) => {
-      const address = allocate(bytes.length);
-      try {
-        new Uint8Array(module.memory.buffer, address, bytes.length).set(bytes);
-        return readOutput(module.msgscan_scan_utf8(address, bytes.length), (output) => {
-          const result = spanResult(output);
-          result[2] = decodeText(bytes, output.numbers[SPAN_ASCII] !== 0);
-          return result;
-        });
-      } finally {
-        module.msgscan_release(address);
-      }
-    });
-  }
-
-  // The separator's UTF-8 bytes in the module's memory, for `scan(address, size)`.
-  function withSeparator(module, separator, scan) {
-    const bytes = utf8Encoder.encode(separator);
-    const address = allocate(bytes.length);
+  // `use(address, size)` over a copy of the input in the module's memory: a string's UTF-16 units
+  // (size in units), or bytes.
+  function withUnits(module, text, use) {
+    const address = allocate(text.length * 2);
     try {
-      new Uint8Array(module.memory.buffer, address, bytes.length).set(bytes);
-      return scan(address, bytes.length);
+      writeUnits(module.memory, address, text);
+      return use(address, text.length);
+    } finally {
+      module.msgscan_release(address);
+    }
+  }
+  function withBytes(module, input, use) {
+    const address = allocate(input.length);
+    try {
+      new Uint8Array(module.memory.buffer, address, input.length).set(input);
+      return use(address, input.length);
+    } finally {
+      module.msgscan_release(address);
+    }
+  }
+  // A string's UTF-8 form; lone surrogates become U+FFFD, as the native module's conversion
+  // makes them.
+  function withUtf8(module, text, use) {
+    const capacity = text.length * 3;
+    const address = allocate(capacity || 1);
+    try {
+      const { written } = utf8Encoder.encodeInto(text, new Uint8Array(module.memory.buffer, address, capacity));
+      return use(address, written);
     } finally {
       module.msgscan_release(address);
     }
   }
 
+  // A scan of bytes adds the string that its offsets index, made by `decodeText(bytes, ascii)`.
+  function withText(parts, input, decodeText) {
+    parts.push(decodeText(input, reader.read(parts).scalars.ascii !== 0));
+    return parts;
+  }
+
+  function scanTextSpans(text) {
+    return guarded((module) => withUnits(module, text, (at, size) => recordParts(module.msgscan_scan_utf16(at, size))));
+  }
+
+  function scanUtf8Spans(input, decodeText) {
+    return guarded((module) =>
+      withText(
+        withBytes(module, input, (at, size) => recordParts(module.msgscan_scan_utf8(at, size))),
+        input,
+        decodeText,
+      ),
+    );
+  }
+
   function scanCatalogText(text, layout, separator) {
-    return guarded((module) => {
-      const address = allocate(text.length * 2);
-      try {
-        writeUnits(module.memory, address, text);
-        return withSeparator(module, separator, (at, size) =>
-          readOutput(module.msgscan_scan_catalog_utf16(address, text.length, layout, at, size), catalogResult),
-        );
-      } finally {
-        module.msgscan_release(address);
-      }
-    });
+    return guarded((module) =>
+      withUnits(module, text, (at, size) =>
+        withUtf8(module, separator, (sepAt, sepSize) => recordParts(module.msgscan_scan_catalog_utf16(at, size, layout, sepAt, sepSize))),
+      ),
+    );
   }
 
-  // As scanUtf8Spans, the text made by `decodeText` as an eighth element.
-  function scanCatalogUtf8(bytes, layout, separator, decodeText) {
-    return guarded((module) => {
-      const address = allocate(bytes.length);
-      try {
-        new Uint8Array(module.memory.buffer, address, bytes.length).set(bytes);
-        return withSeparator(module, separator, (at, size) =>
-          readOutput(module.msgscan_scan_catalog_utf8(address, bytes.length, layout, at, size), (output) => {
-            const result = catalogResult(output);
-            result.push(decodeText(bytes, output.numbers[CATALOG_ASCII] !== 0));
-            return result;
-          }),
-        );
-      } finally {
-        module.msgscan_release(address);
-      }
-    });
+  function scanCatalogUtf8(input, layout, separator, decodeText) {
+    return guarded((module) =>
+      withText(
+        withBytes(module, input, (at, size) =>
+          withUtf8(module, separator, (sepAt, sepSize) => recordParts(module.msgscan_scan_catalog_utf8(at, size, layout, sepAt, sepSize))),
+        ),
+        input,
+        decodeText,
+      ),
+    );
   }
 
-  return {
-    scanTextSpans,
-    scanUtf8Spans,
-    spanLayout,
-    problemReasons,
-    scanCatalogText,
-    scanCatalogUtf8,
-    catalogProblemReasons,
-    catalogLayouts,
-  };
+  function scanUsages(text, rules) {
+    return guarded((module) =>
+      withUtf8(module, rules, (rulesAt, rulesSize) =>
+        withUtf8(module, text, (at, size) => recordParts(module.msgscan_scan_usages(at, size, rulesAt, rulesSize))),
+      ),
+    );
+  }
+
+  return { recordSchema, scanTextSpans, scanUtf8Spans, scanCatalogText, scanCatalogUtf8, scanUsages };
 }
 
 module.exports = { makeWasmScan };

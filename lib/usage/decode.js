@@ -1,34 +1,30 @@
 'use strict';
-// The usage reader's result as both builds return it, [numbers, keys] (src/usage/usage_output.h):
-// after one leading number, the stride, USAGE_STRIDE numbers per usage in the order of
-// usage_fields, and the decoded keys one after another in one string. Read into plain records
-// { rule, dynamic, key, start, end, line, col }, in the order of their starts.
+// The usage reader's record as both builds return it (src/record/usage_record.h, lib/record.js):
+// one row per usage, each key ending at its row's keyEnd in the keys' run. Read into plain
+// records { rule, dynamic, key, start, end, line, col }, in the order of their starts.
 
-// usage_fields' order.
-const RULE = 0;
-const DYNAMIC = 1;
-const START = 2;
-const END = 3;
-const LINE = 4;
-const COL = 5;
-const KEY_END = 6;
-const USAGE_STRIDE = 7;
+const { recordReaderOf } = require('../record');
 
-function decodeUsages([numbers, keys]) {
-  if (numbers[0] !== USAGE_STRIDE) throw new Error('msgscan: the usage result has another layout than lib/usage/decode.js reads');
-  const usages = [];
-  let keyStart = 0;
-  for (let at = 1; at < numbers.length; at += USAGE_STRIDE) {
-    const keyEnd = numbers[at + KEY_END];
-    usages.push({
-      rule: numbers[at + RULE],
-      dynamic: numbers[at + DYNAMIC] === 1,
+// `build`: the build whose scanUsages returned `parts` (its recordSchema says how to read them).
+function decodeUsages(parts, build) {
+  const reader = recordReaderOf(build);
+  const record = reader.read(parts, reader.layout('usages'));
+  const { fields: F } = reader.layout('usages').sections.usages;
+  const { words, sections, runs } = record;
+  const { offset, stride, count } = sections.usages;
+  const keys = runs.keys.text ?? '';
+  const usages = new Array(count);
+  for (let k = 0, at = offset, keyStart = 0; k < count; k++, at += stride) {
+    const keyEnd = words[at + F.keyEnd];
+    usages[k] = {
+      rule: words[at + F.rule],
+      dynamic: words[at + F.dynamic] === 1,
       key: keys.slice(keyStart, keyEnd),
-      start: numbers[at + START],
-      end: numbers[at + END],
-      line: numbers[at + LINE],
-      col: numbers[at + COL],
-    });
+      start: words[at + F.start],
+      end: words[at + F.end],
+      line: words[at + F.line],
+      col: words[at + F.col],
+    };
     keyStart = keyEnd;
   }
   return usages;

@@ -86,7 +86,7 @@ function patternsOf(text) {
   return text.split(/[\s,]+/).filter((word) => word !== '' && word !== '*/' && word !== '-->');
 }
 
-function makeReadSource({ scanUsages }) {
+function makeReadSource(build) {
   // Everything of one source file that the usage checks read: { usages (as findKeyUsages gives
   // them, a usage of a preset's scope call marked scope: true), literals ([{ key, line, col,
   // start, end }] of the string literals that are no key), declared ([{ patterns, line, col,
@@ -94,7 +94,7 @@ function makeReadSource({ scanUsages }) {
   return function readSource(sourceText, options = {}) {
     if (typeof sourceText !== 'string') throw invalidArgType('The "sourceText" argument', 'of type string', sourceText);
     const { name, preset, language } = presetOf(options);
-    const found = decodeUsages(scanUsages(sourceText, rulesOf(name, preset, language, true)));
+    const found = decodeUsages(build.scanUsages(sourceText, rulesOf(name, preset, language, true)), build);
     const literal = ruleCount(preset, language);
     const usages = [];
     const literals = [];
@@ -144,7 +144,7 @@ function mentionsContext(text, from) {
   return false;
 }
 
-function makeFindKeyUsages({ scanUsages }) {
+function makeFindKeyUsages(build) {
   // `language`: 'ts' reads `<T>x` as a type assertion; the others read JSX. 'vue' reads a single-
   // file component (its scripts, and its template's expressions and directives). 'json', 'css' and
   // 'html' (browser-extension only) are read for their `__MSG_name__` placeholders. 'svelte' reads
@@ -159,7 +159,7 @@ function makeFindKeyUsages({ scanUsages }) {
     const languages = preset.languages ?? (preset.messageNames ? [...LANGUAGES, ...TEXT_LANGUAGES] : LANGUAGES);
     const { language = languages[0] } = options;
     if (!languages.includes(language)) throw oneOf("The property 'options.language'", languages, language);
-    const found = decodeUsages(scanUsages(sourceText, rulesOf(name, preset, language)));
+    const found = decodeUsages(build.scanUsages(sourceText, rulesOf(name, preset, language)), build);
     const scopes = preset.scopes ?? [];
     return found.filter((one) => !scopes.includes(one.rule)).map((one) => {
       const usage = preset.usage(one);

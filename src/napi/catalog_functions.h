@@ -4,19 +4,11 @@
 // JavaScript by slicing the caller's own text. `layout` is a LayoutChoice number
 // (catalog/layouts.h); `separator` the string that joins a path into a key.
 //
-// Both return [stream, count, decoded, replaced, problems, layout, locale]:
-//   stream    a Uint32Array: the count of decoded texts, where each ends in `decoded` (UTF-16
-//             units), then the message stream of catalog/message_stream.h;
-//   count     the number of messages;
-//   decoded   the decoded texts of escaped names, values and descriptions, in the order the
-//             stream names them, one after another in one string (undefined if none);
-//   replaced  true when the text held a lone surrogate, read as U+FFFD;
-//   problems  an Array of [reason index (catalogProblemReasons), offset, line, col, key or
-//             undefined], in text order;
-//   layout    the index of the layout used (layout_names);
-//   locale    an ARB file's decoded `@@locale`, or undefined.
-// scanCatalogUtf8 reads checked UTF-8 bytes and adds the text they decode to as an eighth
-// element.
+// Both return the scan's record (napi/record_value.h) of the kind `catalog`, as
+// record/catalog_record.h writes it and record/record_schema.h names its numbers: the messages'
+// and their path segments' rows, the decoded texts of escaped names, values and descriptions,
+// the problems with the keys they name, the layout used and an ARB file's `@@locale`.
+// scanCatalogUtf8 reads checked UTF-8 bytes and adds the string they decode to after the runs.
 
 #include <node_api.h>
 

@@ -9,37 +9,15 @@
 #include <span>
 #include <string_view>
 
+#include "record/text_run.h"
 #include "util/growable_buffer.h"
 #include "util/utf16_offsets.h"
 #include "util/utf8_to_utf16.h"
 
 namespace msgscan::napi {
 
-struct DecodedRun {
-  GrowableBuffer<char>& bytes;
-  GrowableBuffer<std::uint32_t>& ends;
-  std::uint64_t units = 0;
-  bool ascii = true;  // every byte so far, which makes the string Latin-1
-
-  // Starts an empty run over the two blocks.
-  DecodedRun(GrowableBuffer<char>& bytes_block, GrowableBuffer<std::uint32_t>& ends_block) noexcept
-      : bytes(bytes_block), ends(ends_block) {
-    bytes.clear();
-    ends.clear();
-  }
-
-  // False when memory ran out.
-  [[nodiscard]] bool add(std::string_view text) noexcept {
-    const bool text_ascii = is_ascii(text);
-    ascii = ascii && text_ascii;
-    units += text_ascii ? text.size() : utf16_length(text.data(), text.data() + text.size());
-    // The run's units stay within the scanned text's, which fit 32 bits.
-    return bytes.try_append({text.data(), text.size()}) &&
-           ends.try_push_back(static_cast<std::uint32_t>(units));
-  }
-
-  std::string_view view() const noexcept { return {bytes.data(), bytes.size()}; }
-};
+// The UTF-8 run is the record's own (record/text_run.h).
+using DecodedRun = record::TextRun;
 
 struct DecodedUnitsRun {
   GrowableBuffer<char16_t>& units;

@@ -1,11 +1,13 @@
 // The module's exports, in the order they stand on `exports`: the three that a catalogue reader
 // uses first (parseJson, parseJsonFile, Message), then the scans behind scanJson and scanJsonFile
 // and what their results mean, then the structured catalogue scan's, then the usage reader's, then
-// the strict reader's. Registration (registration.h) puts them there for every environment.
+// the strict reader's, then the table of the records the scans return. Registration
+// (registration.h) puts them there for every environment.
 
 #include "napi/catalog_functions.h"
 #include "napi/message_class.h"
 #include "napi/parse_functions.h"
+#include "napi/record_value.h"
 #include "napi/registration.h"
 #include "napi/span_functions.h"
 
@@ -29,9 +31,7 @@ napi_value register_module(napi_env env, napi_value exports) noexcept {
                     "Failed to register function `scanTextSpans`"),
     function_export("scanUtf8Spans", scan_utf8_spans,
                     "Failed to register function `scanUtf8Spans`"),
-    // The contract between the scans and lib/scan.js: the spans' layout and the reasons a
-    // problem can give.
-    value_export("spanLayout", create_span_layout),
+    // The reasons a problem of theirs can give.
     value_export("problemReasons", create_problem_reasons),
     // The structured catalogue scan behind lib/catalog.js, and what its numbers name.
     function_export("scanCatalogText", scan_catalog_text,
@@ -43,6 +43,8 @@ napi_value register_module(napi_env env, napi_value exports) noexcept {
     function_export("scanUsages", scan_usages, "Failed to register function `scanUsages`"),
     // The strict reader's tape and fault, for lib/structure.js.
     function_export("readStructure", read_structure, "Failed to register function `readStructure`"),
+    // What every scan's result record holds, for lib/record.js to read them by.
+    value_export("recordSchema", create_record_schema),
   };
   return register_exports(env, exports, table);
 }

@@ -18,9 +18,10 @@ std::size_t bytes_of(const GrowableBuffer<T>& buffer) noexcept {
 
 template <class Visit>
 void for_each_block(ScanScratch& scratch, Visit&& visit) noexcept {
-  std::apply([&](auto&... block) { (visit(block), ...); },
-             std::tie(scratch.units, scratch.bytes, scratch.numbers, scratch.text_units,
-                      scratch.decoded, scratch.ends));
+  std::apply(
+      [&](auto&... block) { (visit(block), ...); },
+      std::tie(scratch.units, scratch.bytes, scratch.numbers, scratch.segments, scratch.text_units,
+               scratch.decoded, scratch.ends, scratch.keys, scratch.key_ends));
 }
 
 void destroy_scratch(napi_env, void* data, void*) noexcept {

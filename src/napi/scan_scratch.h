@@ -32,12 +32,15 @@ inline constexpr std::size_t scratch_cap = std::size_t{128} << 20;
 inline constexpr std::size_t scratch_floor = std::size_t{128} << 10;
 
 struct ScanScratch {
-  GrowableBuffer<char16_t> units;         // the text's UTF-16 copy
-  GrowableBuffer<char> bytes;             // the text narrowed, or as UTF-8
-  GrowableBuffer<std::uint32_t> numbers;  // spans, or the message stream
-  GrowableBuffer<char16_t> text_units;    // a string's UTF-16 units on their way to the host
-  GrowableBuffer<char> decoded;           // decoded texts, one after another
-  GrowableBuffer<std::uint32_t> ends;     // where each decoded text ends
+  GrowableBuffer<char16_t> units;          // the text's UTF-16 copy
+  GrowableBuffer<char> bytes;              // the text narrowed, or as UTF-8
+  GrowableBuffer<std::uint32_t> numbers;   // spans, or the messages' rows
+  GrowableBuffer<std::uint32_t> segments;  // the messages' path segments
+  GrowableBuffer<char16_t> text_units;     // a string's UTF-16 units on their way to the host
+  GrowableBuffer<char> decoded;            // decoded texts, one after another
+  GrowableBuffer<std::uint32_t> ends;      // where each decoded text ends
+  GrowableBuffer<char> keys;               // message keys, one after another
+  GrowableBuffer<std::uint32_t> key_ends;  // where each key ends
   bool busy = false;
 
   // Releases blocks as the contract above says.

@@ -1,7 +1,5 @@
 #include "napi/scan_values.h"
 
-#include <cstring>
-
 #include "napi/host_api.h"
 #include "napi/scan_scratch.h"
 #include "util/utf8_to_utf16.h"
@@ -22,26 +20,6 @@ Result<napi_value, Failure> string_from_utf8(napi_env env, std::string_view byte
   }
   MSGSCAN_TRY(status, reason);
   return string;
-}
-
-ModuleResult<napi_value> uint32_array(napi_env env,
-                                      std::initializer_list<std::span<const std::uint32_t>> parts,
-                                      std::string_view what) noexcept {
-  std::size_t count = 0;
-  for (const std::span<const std::uint32_t> part : parts) count += part.size();
-  void* data = nullptr;
-  napi_value buffer = nullptr;
-  napi_value array = nullptr;
-  MSGSCAN_TRY(host<"napi_create_arraybuffer">(env, count * sizeof(std::uint32_t), &data, &buffer),
-              what);
-  auto* out = static_cast<std::uint32_t*>(data);
-  for (const std::span<const std::uint32_t> part : parts) {
-    if (!part.empty()) std::memcpy(out, part.data(), part.size_bytes());
-    out += part.size();
-  }
-  MSGSCAN_TRY(host<"napi_create_typedarray">(env, napi_uint32_array, count, buffer, 0, &array),
-              what);
-  return array;
 }
 
 }  // namespace msgscan::napi

@@ -1,12 +1,9 @@
 #pragma once
-// The values the scans hand to JavaScript in bulk: a string made from UTF-8 bytes, and one
-// Uint32Array made from several runs of numbers laid end to end.
+// A string made from UTF-8 bytes, the way the scans hand their texts to JavaScript.
 
 #include <node_api.h>
 
 #include <cstdint>
-#include <initializer_list>
-#include <span>
 #include <string_view>
 
 #include "napi/module_error.h"
@@ -20,10 +17,5 @@ namespace msgscan::napi {
 Result<napi_value, Failure> string_from_utf8(napi_env env, std::string_view bytes, bool ascii,
                                              GrowableBuffer<char16_t>& units,
                                              std::string_view reason) noexcept;
-
-// The runs of `parts` one after another in one Uint32Array; `what` names it in a failure.
-ModuleResult<napi_value> uint32_array(napi_env env,
-                                      std::initializer_list<std::span<const std::uint32_t>> parts,
-                                      std::string_view what) noexcept;
 
 }  // namespace msgscan::napi

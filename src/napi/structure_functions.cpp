@@ -9,7 +9,9 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <limits>
+#include <span>
 #include <string_view>
 
 #include "json/tape_record.h"
@@ -24,6 +26,19 @@
 namespace msgscan::napi {
 
 namespace {
+
+// The tape's words as one Uint32Array over a buffer of their own.
+ModuleResult<napi_value> words_array(napi_env env, std::span<const std::uint32_t> words,
+                                     std::string_view what) noexcept {
+  void* data = nullptr;
+  napi_value buffer = nullptr;
+  napi_value array = nullptr;
+  MSGSCAN_TRY(host<"napi_create_arraybuffer">(env, words.size_bytes(), &data, &buffer), what);
+  if (!words.empty()) std::memcpy(data, words.data(), words.size_bytes());
+  MSGSCAN_TRY(host<"napi_create_typedarray">(env, napi_uint32_array, words.size(), buffer, 0, &array),
+              what);
+  return array;
+}
 
 struct StructureArguments {
   napi_value text = nullptr;
@@ -79,8 +94,8 @@ ModuleResult<napi_value> read_structure_of(napi_env env, const StructureArgument
       tape_record(std::string_view(bytes.data(), converted.size), args.stop, converted.ascii,
                   std::string_view(separator.data(), separator_size));
   if (!record) return out_of_memory;
-  return uint32_array(env, {std::span<const std::uint32_t>(record->data(), record->size())},
-                      "Failed to create the structure record");
+  return words_array(env, std::span<const std::uint32_t>(record->data(), record->size()),
+                     "Failed to create the structure record");
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // scanUsages(text, rules): the usage reader (usage/usage_reader.h) behind findKeyUsages
-// (lib/usage/). `rules` is the rules' text and the result [numbers, keys] is as
-// usage/usage_output.h lays them out: one Uint32Array and one string of the decoded keys. Bad
-// arguments and a text too long for 32-bit offsets throw; the reader itself cannot fail.
+// (lib/usage/). `rules` is the rules' text (usage/usage_output.h) and the result is the reader's
+// record (record/usage_record.h, napi/record_value.h). Bad arguments and a text too long for
+// 32-bit offsets throw; the reader itself cannot fail.
 
 #include <node_api.h>
 
@@ -13,8 +13,11 @@
 #include "napi/function_parts.h"
 #include "napi/host_api.h"
 #include "napi/module_error.h"
+#include "napi/record_value.h"
 #include "napi/scan_scratch.h"
 #include "napi/scan_values.h"
+#include "record/record_writer.h"
+#include "record/usage_record.h"
 #include "usage/usage_output.h"
 #include "util/growable_buffer.h"
 
@@ -42,10 +45,7 @@ Result<std::string_view, Failure> utf8_of(napi_env env, napi_value value,
                                           std::string_view what) noexcept {
   std::size_t size = 0;
   MSGSCAN_TRY(host<"napi_get_value_string_utf8">(env, value, nullptr, 0, &size), what);
-  if (size >= std::numeric_limits<std::uint32_t>::max()) {
-    return Failure(StatusCode::generic_failure,
-                   "Text too long: offsets and columns are 32-bit numbers");
-  }
+  if (record::too_long(std::uint64_t{size} + 1)) return text_too_long;
   if (!fit(bytes, size + 1)) return out_of_memory;
   MSGSCAN_TRY(host<"napi_get_value_string_utf8">(env, value, bytes.data(), size + 1, &size), what);
   return std::string_view(bytes.data(), size);
@@ -58,27 +58,13 @@ ModuleResult<napi_value> scan_usages_of(napi_env env, const UsageArguments& args
   MSGSCAN_TRY(rules_text);
   usage::RuleSet rules;
   if (!usage::parse_rules(rules_text.value(), rules)) {
-    return Failure(StatusCode::invalid_arg, "Unreadable usage rules");
+    return Failure(StatusCode::invalid_arg, record::statuses[record::status_bad_rules].message);
   }
   Result<std::string_view, Failure> text =
       utf8_of(env, args.text, scratch.bytes, "The text to read must be a string");
   MSGSCAN_TRY(text);
   const usage::UsageOutput out = usage::read_usages(text.value(), rules.view());
-  ModuleResult<napi_value> numbers =
-      uint32_array(env, {std::span<const std::uint32_t>(out.numbers.data(), out.numbers.size())},
-                   "Failed to create the usages");
-  MSGSCAN_TRY(numbers);
-  Result<napi_value, Failure> keys =
-      string_from_utf8(env, out.keys, out.ascii, scratch.text_units, "Failed to create the keys");
-  MSGSCAN_TRY(keys);
-  napi_value result = nullptr;
-  MSGSCAN_TRY(host<"napi_create_array_with_length">(env, 2, &result),
-              "Failed to create the usage result");
-  MSGSCAN_TRY(host<"napi_set_element">(env, result, 0, numbers.value()),
-              "Failed to set a field of the usage result");
-  MSGSCAN_TRY(host<"napi_set_element">(env, result, 1, keys.value()),
-              "Failed to set a field of the usage result");
-  return result;
+  return record_value(env, record::usages::record(out), scratch);
 }
 
 }  // namespace

@@ -1,41 +1,39 @@
 // The WebAssembly build's exports: the scans over text that the caller has written into the
-// module's memory, each with its result left there as a ScanOutput (wasm/scan_output.h). The
-// caller (lib/wasm_scan.js) turns that into the object the native module's scanTextSpans and
-// scanUtf8Spans return, so that one JavaScript reading serves both builds.
+// module's memory, each with its result record left there as one block (wasm/record_block.h)
+// until msgscan_release_record. The records are the native module's (record/), written by the
+// same code, so that lib/record.js reads both builds alike and lib/wasm_scan.js only carries
+// them across.
 //
-// Internal faults trap (wasm/fatal.cpp); there is nothing else to fail here but a text too long
-// for 32-bit offsets.
+// Internal faults trap (wasm/fatal.cpp); a text too long for 32-bit offsets and a layout that
+// LayoutChoice does not have are records of their status.
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <limits>
-#include <new>
 #include <optional>
 #include <span>
-#include <string>
 #include <string_view>
 #include <vector>
 
 #include "catalog/layouts.h"
 #include "catalog/layouts/registry.h"
-#include "catalog/message_stream.h"
 #include "json/lone_surrogates.h"
-#include "json/text_positions.h"
 #include "parser/control_bytes.h"
-#include "parser/departure.h"
 #include "parser/entry_spans.h"
 #include "parser/span_fields.h"
 #include "parser/utf16_narrowing.h"
-#include "problems/problem.h"
+#include "record/catalog_record.h"
+#include "record/record_schema.h"
+#include "record/record_writer.h"
+#include "record/span_record.h"
+#include "record/text_run.h"
 #include "util/allocator.h"
 #include "util/fatal.h"
 #include "util/growable_buffer.h"
-#include "util/utf16_offsets.h"
 #include "util/utf16_to_utf8.h"
 #include "util/utf8_to_utf16.h"
 #include "wasm/export.h"
-#include "wasm/scan_output.h"
+#include "wasm/record_block.h"
 
 namespace msgscan::wasm {
 namespace {
@@ -43,164 +41,53 @@ namespace {
 template <class T>
 using Vector = std::vector<T, Allocator<T>>;
 
-std::uint32_t address_of(const void* p) noexcept {
-  return static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(p));
-}
-
-// Texts one after another, as a TextRun gives them.
-struct TextRunBuilder {
-  Vector<char> bytes;
-  Vector<std::uint32_t> ends;
-  std::uint32_t units = 0;
-
-  // The run's units stay within the text's, which fit 32 bits.
-  void add(std::string_view text) {
-    bytes.insert(bytes.end(), text.begin(), text.end());
-    units += static_cast<std::uint32_t>(utf16_length(text.data(), text.data() + text.size()));
-    ends.push_back(units);
-  }
-};
-
-// The output record and the arrays it points to, in one owner.
-struct ScanRecord {
-  ScanOutput output{};
-  GrowableBuffer<std::uint32_t> arrays[2];
-  TextRunBuilder texts[2];
-
-  // Points the output at the arrays, once they are complete.
-  void seal() noexcept {
-    for (std::size_t i = 0; i < 2; ++i) {
-      output.arrays[i] = {address_of(arrays[i].data()),
-                          static_cast<std::uint32_t>(arrays[i].size())};
-      output.texts[i] = {
-          address_of(texts[i].bytes.data()), static_cast<std::uint32_t>(texts[i].bytes.size()),
-          address_of(texts[i].ends.data()), static_cast<std::uint32_t>(texts[i].ends.size())};
-    }
-  }
-};
-static_assert(offsetof(ScanRecord, output) == 0, "the record's address is its output's");
-
 // Memory that cannot be had traps, as the allocator's own failures do.
 void held(bool grown) noexcept {
   if (!grown) fatal("out of memory");
 }
 
-ScanRecord* new_record() noexcept {
-  return new (allocate(sizeof(ScanRecord))) ScanRecord();
-}
-
-ScanRecord* failed(ScanStatus status) noexcept {
-  ScanRecord* record = new_record();
-  record->output.status = status;
-  return record;
-}
-
 // An entry takes some 30 bytes of text or more in real catalogues (as in the native binding).
 constexpr std::size_t reserved_text_per_entry = 24;
 
-// Runs `scan(visit)` and records what it visits and how it ended.
-template <class Scan>
-ScanRecord* collect_spans(std::size_t text_size, Scan&& scan) noexcept {
-  ScanRecord* record = new_record();
-  GrowableBuffer<std::uint32_t>& spans = record->arrays[0];
-  held(spans.try_reserve((text_size / reserved_text_per_entry + 1) * span_stride));
+// Runs `scan(visit)` and records what it visits and how it ended; `set(record)` adds the
+// scalars the caller knows.
+template <class Scan, class Set>
+const std::uint32_t* collect_spans(std::size_t text_size, Scan&& scan, Set&& set) noexcept {
+  GrowableBuffer<std::uint32_t> rows;
+  GrowableBuffer<char> decoded_bytes;
+  GrowableBuffer<std::uint32_t> decoded_ends;
+  record::TextRun decoded(decoded_bytes, decoded_ends);
+  held(rows.try_reserve((text_size / reserved_text_per_entry + 1) * span_stride));
   const ScanEnd end = scan([&](const EntrySpan& span, const SharedText* value) {
-    // In span_fields' order.
-    const std::array<std::uint32_t, span_stride> fields{
-        span.key_start, span.key_end, span.value_start,          span.value_end,
-        span.line,      span.col,     value != nullptr ? 1u : 0u};
-    held(spans.try_append(fields));
-    if (value != nullptr) record->texts[0].add(value->view());
+    held(rows.try_append(record::spans::row(span, value != nullptr)));
+    if (value != nullptr) held(decoded.add(value->view()));
     return true;
   });
-  std::uint32_t* const numbers = record->output.numbers;
-  if (end.problem) {
-    numbers[span_problem] = 1;
-    numbers[span_problem_offset] = end.problem->offset;
-    numbers[span_problem_line] = end.problem->line;
-    numbers[span_problem_col] = end.problem->col;
-    numbers[span_problem_reason] = flat_code(end.problem->reason);
-  }
-  record->seal();
-  return record;
+  record::RecordWriter out =
+      record::spans::record(end, rows.view(), decoded.text(), decoded_ends.view());
+  set(out);
+  return record_block(out);
 }
-
-// The one failure while the stream is written: memory, which traps as every other does here.
-struct OutOfMemory {};
 
 // The catalogue scan of `text` (UTF-8) and what it found, recorded.
 // `marked`: the text, a block of the caller's own, has its lone surrogates marked
 // (json/lone_surrogates.h); they are unmarked in place once scanned, before keys are read.
-ScanRecord* collect_catalog(std::string_view text, bool ascii, LayoutChoice layout,
-                            std::string_view separator, bool marked = false) noexcept {
-  ScanRecord* record = new_record();
+const std::uint32_t* collect_catalog(std::string_view text, bool ascii, LayoutChoice layout,
+                                     std::string_view separator, bool marked = false) noexcept {
   std::optional<CatalogScan> found = scan_catalog(text, layout, separator, marked);
   if (!found) fatal("out of memory");
   if (marked) unmark_lone_surrogates({const_cast<char*>(text.data()), text.size()});
-  const CatalogScan& scan = *found;
-  TextRunBuilder& decoded_texts = record->texts[0];
-  auto decoded = [&decoded_texts](std::string_view bytes) noexcept {
-    decoded_texts.add(bytes);
-    return std::optional<OutOfMemory>();
-  };
-  if (MessageStream<OutOfMemory, decltype(decoded)>(text, ascii, scan, record->arrays[0], decoded,
-                                                    OutOfMemory{})
-          .write()) {
-    fatal("out of memory");
-  }
-  // Problems are few; they have positions of their own, apart from the messages'.
-  TextPositions positions(text, ascii);
-  GrowableBuffer<char> key;
-  for (const CatalogFinding& problem : scan.problems) {
-    const TextPosition at = positions.at(problem.offset);
-    const bool names_key = problem.path != no_token;
-    const std::array<std::uint32_t, catalog_problem_stride> fields{
-        static_cast<std::uint32_t>(problem.reason), at.offset, at.line, at.col,
-        names_key ? 1u : 0u};
-    held(record->arrays[1].try_append(fields));
-    if (!names_key) continue;
-    key.clear();
-    held(append_key(scan, text, problem.path, separator, key));
-    record->texts[1].add({key.data(), key.size()});
-  }
-  std::uint32_t* const numbers = record->output.numbers;
-  numbers[catalog_messages] = static_cast<std::uint32_t>(scan.messages.size());
-  numbers[catalog_layout] = static_cast<std::uint32_t>(scan.layout);
-  if (scan.locale_token != no_token) {
-    numbers[catalog_has_locale] = 1;
-    record->texts[1].add(scan.structure.string(text, scan.locale_token));
-  }
-  record->seal();
-  return record;
+  GrowableBuffer<std::uint32_t> messages;
+  GrowableBuffer<std::uint32_t> segments;
+  GrowableBuffer<char> decoded_bytes;
+  GrowableBuffer<std::uint32_t> decoded_ends;
+  GrowableBuffer<char> key_bytes;
+  GrowableBuffer<std::uint32_t> key_ends;
+  record::CatalogRecord out(messages, segments, decoded_bytes, decoded_ends, key_bytes, key_ends);
+  held(out.write(text, ascii, separator, *found, marked));
+  found.reset();  // before the block: the scan's structure is the larger part of the peak
+  return record_block(out.record());
 }
-
-// Offsets and columns are 32-bit numbers. (Sizes are wider than this build's std::size_t.)
-bool too_long(std::uint64_t size) noexcept {
-  return size > std::numeric_limits<std::uint32_t>::max();
-}
-
-// Words joined by commas, made at compile time.
-template <const auto& words>
-constexpr auto joined() noexcept {
-  constexpr std::size_t size = [] {
-    std::size_t total = 0;
-    for (const std::string_view word : words) total += word.size() + 1;
-    return total;
-  }();
-  std::array<char, size> out{};
-  std::size_t at = 0;
-  for (const std::string_view word : words) {
-    for (const char c : word) out[at++] = c;
-    out[at++] = ',';
-  }
-  out[size - 1] = '\0';
-  return out;
-}
-
-constexpr auto span_field_list = joined<span_fields>();
-constexpr auto flat_problem_list = joined<flat_problem_names>();
-constexpr auto catalog_problem_list = joined<problem_names>();
-constexpr auto layout_list = joined<layout_names>();
 
 std::optional<LayoutChoice> layout_of(std::uint32_t number) noexcept {
   if (number > layout_count) return std::nullopt;
@@ -209,8 +96,6 @@ std::optional<LayoutChoice> layout_of(std::uint32_t number) noexcept {
 
 }  // namespace
 }  // namespace msgscan::wasm
-
-using msgscan::wasm::ScanOutput;
 
 // A block of `size` bytes for the caller to write the text into, or null when the memory cannot
 // grow to hold it.
@@ -224,101 +109,82 @@ MSGSCAN_EXPORT("msgscan_release") void msgscan_release(void* block) noexcept {
 
 // The scan of `count` UTF-16 units at `units`.
 MSGSCAN_EXPORT("msgscan_scan_utf16")
-const ScanOutput* msgscan_scan_utf16(const char16_t* units, std::size_t count) noexcept {
+const std::uint32_t* msgscan_scan_utf16(const char16_t* units, std::size_t count) noexcept {
   using namespace msgscan;
   using namespace msgscan::wasm;
-  if (too_long(static_cast<std::uint64_t>(count) * utf8_bytes_per_unit)) {
-    return &failed(ScanStatus::too_long)->output;
+  if (record::too_long(static_cast<std::uint64_t>(count) * utf8_bytes_per_unit)) {
+    return failed_record(record::spans::kind, record::status_too_long);
   }
   const std::u16string_view text(count == 0 ? u"" : units, count);
   Vector<char> narrowed(count + 1);
   const NarrowedUnits narrowing = narrow_utf16(text, narrowed.data());
-  ScanRecord* record = collect_spans(count, [&](auto&& visit) {
-    return for_each_entry_span(text, {narrowed.data(), count}, narrowing, visit);
-  });
-  record->output.numbers[span_replaced] = narrowing.lone_surrogates ? 1 : 0;
-  return &record->output;
+  return collect_spans(
+      count,
+      [&](auto&& visit) {
+        return for_each_entry_span(text, {narrowed.data(), count}, narrowing, visit);
+      },
+      [&](record::RecordWriter& out) {
+        out.set(record::spans::replaced, narrowing.lone_surrogates ? 1 : 0);
+      });
 }
 
 // The scan of `size` bytes of well-formed UTF-8 at `bytes`.
 MSGSCAN_EXPORT("msgscan_scan_utf8")
-const ScanOutput* msgscan_scan_utf8(const char* bytes, std::size_t size) noexcept {
+const std::uint32_t* msgscan_scan_utf8(const char* bytes, std::size_t size) noexcept {
   using namespace msgscan;
   using namespace msgscan::wasm;
-  if (too_long(size)) return &failed(ScanStatus::too_long)->output;
+  if (record::too_long(size)) return failed_record(record::spans::kind, record::status_too_long);
   const std::string_view text(size == 0 ? "" : bytes, size);
   const ByteTally tally = tally_json_bytes(text);
-  ScanRecord* record =
-      collect_spans(size, [&](auto&& visit) { return for_each_entry_span(text, tally, visit); });
-  record->output.numbers[span_ascii] = tally.ascii ? 1 : 0;
-  return &record->output;
+  return collect_spans(
+      size, [&](auto&& visit) { return for_each_entry_span(text, tally, visit); },
+      [&](record::RecordWriter& out) { out.set(record::spans::ascii, tally.ascii ? 1 : 0); });
 }
 
 // The catalogue scan of `count` UTF-16 units at `units`, with a layout (a LayoutChoice number)
 // and the separator's `separator_size` UTF-8 bytes at `separator`.
 MSGSCAN_EXPORT("msgscan_scan_catalog_utf16")
-const ScanOutput* msgscan_scan_catalog_utf16(const char16_t* units, std::size_t count,
-                                             std::uint32_t layout, const char* separator,
-                                             std::size_t separator_size) noexcept {
+const std::uint32_t* msgscan_scan_catalog_utf16(const char16_t* units, std::size_t count,
+                                                std::uint32_t layout, const char* separator,
+                                                std::size_t separator_size) noexcept {
   using namespace msgscan;
   using namespace msgscan::wasm;
-  if (too_long(static_cast<std::uint64_t>(count) * utf8_bytes_per_unit)) {
-    return &failed(ScanStatus::too_long)->output;
+  if (record::too_long(static_cast<std::uint64_t>(count) * utf8_bytes_per_unit)) {
+    return failed_record(record::catalog::kind, record::status_too_long);
   }
   const std::optional<LayoutChoice> choice = layout_of(layout);
-  if (!choice) return &failed(ScanStatus::bad_layout)->output;
+  if (!choice) return failed_record(record::catalog::kind, record::status_bad_layout);
   // The scan reads the UTF-8 form, as the native binding's does.
   Vector<char> utf8(count * utf8_bytes_per_unit + 1);
   const std::span<const char16_t> text(count == 0 ? u"" : units, count);
   const Utf8Conversion converted = utf16_to_utf8(text, utf8.data());
   if (converted.replaced) mark_lone_surrogates(text, utf8.data());
-  ScanRecord* record =
-      collect_catalog({utf8.data(), converted.size}, converted.ascii, *choice,
-                      {separator_size == 0 ? "" : separator, separator_size}, converted.replaced);
-  record->output.numbers[catalog_replaced] = converted.replaced ? 1 : 0;
-  return &record->output;
+  return collect_catalog({utf8.data(), converted.size}, converted.ascii, *choice,
+                         {separator_size == 0 ? "" : separator, separator_size},
+                         converted.replaced);
 }
 
 // The same over `size` bytes of well-formed UTF-8 at `bytes`.
 MSGSCAN_EXPORT("msgscan_scan_catalog_utf8")
-const ScanOutput* msgscan_scan_catalog_utf8(const char* bytes, std::size_t size,
-                                            std::uint32_t layout, const char* separator,
-                                            std::size_t separator_size) noexcept {
+const std::uint32_t* msgscan_scan_catalog_utf8(const char* bytes, std::size_t size,
+                                               std::uint32_t layout, const char* separator,
+                                               std::size_t separator_size) noexcept {
   using namespace msgscan;
   using namespace msgscan::wasm;
-  if (too_long(size)) return &failed(ScanStatus::too_long)->output;
+  if (record::too_long(size)) return failed_record(record::catalog::kind, record::status_too_long);
   const std::optional<LayoutChoice> choice = layout_of(layout);
-  if (!choice) return &failed(ScanStatus::bad_layout)->output;
+  if (!choice) return failed_record(record::catalog::kind, record::status_bad_layout);
   const std::string_view text(size == 0 ? "" : bytes, size);
-  const bool ascii = is_ascii(text);
-  ScanRecord* record =
-      collect_catalog(text, ascii, *choice, {separator_size == 0 ? "" : separator, separator_size});
-  record->output.numbers[catalog_ascii] = ascii ? 1 : 0;
-  return &record->output;
+  return collect_catalog(text, is_ascii(text), *choice,
+                         {separator_size == 0 ? "" : separator, separator_size});
 }
 
-MSGSCAN_EXPORT("msgscan_release_output")
-void msgscan_release_output(const ScanOutput* output) noexcept {
-  using msgscan::wasm::ScanRecord;
-  // The output is the record's first member.
-  auto* record = reinterpret_cast<ScanRecord*>(const_cast<ScanOutput*>(output));
-  record->~ScanRecord();
-  msgscan::deallocate(record);
+MSGSCAN_EXPORT("msgscan_release_record")
+void msgscan_release_record(const std::uint32_t* record) noexcept {
+  msgscan::deallocate(const_cast<std::uint32_t*>(record));
 }
 
-// The names of span_fields and the flat strict reading's problem words, each joined by commas.
-MSGSCAN_EXPORT("msgscan_span_fields") const char* msgscan_span_fields() noexcept {
-  return msgscan::wasm::span_field_list.data();
-}
-MSGSCAN_EXPORT("msgscan_problem_reasons") const char* msgscan_problem_reasons() noexcept {
-  return msgscan::wasm::flat_problem_list.data();
-}
-
-// Every problem's name (problem_names) and layout_names, each joined by commas.
-MSGSCAN_EXPORT("msgscan_catalog_problem_reasons")
-const char* msgscan_catalog_problem_reasons() noexcept {
-  return msgscan::wasm::catalog_problem_list.data();
-}
-MSGSCAN_EXPORT("msgscan_catalog_layouts") const char* msgscan_catalog_layouts() noexcept {
-  return msgscan::wasm::layout_list.data();
+// The record's table (record/record_schema.h) as JSON text.
+MSGSCAN_EXPORT("msgscan_record_schema") const char* msgscan_record_schema() noexcept {
+  return msgscan::record::schema_chars.data();
 }

@@ -1,6 +1,6 @@
 'use strict';
-// The native module's contract exports are the one source of the spans' layout and the problem
-// reasons: every list of the reasons elsewhere (the TypeScript union and its notes, docs/api.md,
+// The native module's record table is the one source of the spans' layout, and its contract
+// exports of the problem reasons: every list of the reasons elsewhere (the TypeScript union and its notes, docs/api.md,
 // the command line's words for the catalogue scan's) must name exactly the module's, in its order.
 const assert = require('node:assert/strict');
 const fs = require('node:fs');
@@ -8,30 +8,34 @@ const path = require('node:path');
 const { test } = require('node:test');
 const { addonPath, root } = require('../support/common.js');
 const { PROBLEMS } = require('../../lib/diagnostics/problems.js');
+const { makeRecordReader, runTexts } = require('../../lib/record.js');
 
 const native = require(addonPath);
 const read = (file) => fs.readFileSync(path.join(root, file), 'utf8');
 
-test('spanLayout names each of stride numbers once, and the scans are read by it', () => {
-  const { stride, ...fields } = native.spanLayout;
+test('the record names each field of the spans once, and the scans are read by it', () => {
+  const reader = makeRecordReader(native.recordSchema);
+  const { stride, fields } = reader.layout('spans').sections.entries;
   assert.deepEqual(Object.values(fields).sort((a, b) => a - b), [...Array(stride).keys()]);
   const text = '{"k\u00e9":"a\\nb", "x" : "y", "z": "\\u00e9\\ud83d\\ude00"}';
-  const [numbers, decoded, none] = native.scanTextSpans(text);
-  const field = (entry, name) => numbers[entry * stride + fields[name]];
+  const parts = native.scanTextSpans(text);
+  const record = reader.read(parts);
+  const { offset, count } = record.sections.entries;
+  const field = (entry, name) => record.words[offset + entry * stride + fields[name]];
+  assert.equal(count, 3);
   assert.deepEqual(
     [0, 1].map((e) => [text.slice(field(e, 'keyStart'), field(e, 'keyEnd')), text.slice(field(e, 'valueStart'), field(e, 'valueEnd'))]),
     [['"k\u00e9"', '"a\\nb"'], ['"x"', '"y"']],
   );
   assert.deepEqual([field(0, 'escaped'), field(1, 'escaped'), field(2, 'escaped'), field(1, 'line'), field(1, 'col')], [1, 0, 1, 1, 22]);
-  // Then where each decoded value ends in the one string of them (in UTF-16 units), then the
-  // trailer: entries, decoded, replaced, problem, offset, line, col, reason.
-  assert.deepEqual([...numbers.subarray(3 * stride)], [3, 6, 3, 2, 0, 0, 0, 0, 0, 0]);
-  assert.deepEqual([decoded, none], ['a\nb\u00e9\ud83d\ude00', undefined]);
+  // The decoded values in one string, each ending (in UTF-16 units) at one of the run's ends.
+  assert.deepEqual(runTexts(record, 'decoded'), ['a\nb', '\u00e9\ud83d\ude00']);
+  assert.deepEqual(record.scalars, { replaced: 0, problem: 0, offset: 0, line: 0, col: 0, reason: 0, ascii: 0 });
   assert.equal(native.scanTextSpans('{"a":"b"}')[1], undefined);
   assert.equal(native.scanUtf8Spans(Buffer.from(text))[2], text);
-  const [withProblem] = native.scanTextSpans('{"a":1}');
-  assert.deepEqual([...withProblem.subarray(-5)], [1, 5, 1, 6, native.problemReasons.indexOf('not-a-string')]);
-  assert.equal(native.scanTextSpans('{"\ud800":"x"}')[0].at(-6), 1, 'replaced');
+  const { scalars } = reader.read(native.scanTextSpans('{"a":1}'));
+  assert.deepEqual([scalars.problem, scalars.offset, scalars.line, scalars.col, scalars.reason], [1, 5, 1, 6, native.problemReasons.indexOf('not-a-string')]);
+  assert.equal(reader.read(native.scanTextSpans('{"\ud800":"x"}')).scalars.replaced, 1, 'replaced');
 });
 
 test('every list of the problem reasons is the native module\'s', () => {

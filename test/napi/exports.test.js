@@ -14,7 +14,6 @@ test('the library exports parseJson, parseJsonFile and Message first, in that or
     'Message',
     'scanTextSpans',
     'scanUtf8Spans',
-    'spanLayout',
     'problemReasons',
     'scanCatalogText',
     'scanCatalogUtf8',
@@ -22,6 +21,7 @@ test('the library exports parseJson, parseJsonFile and Message first, in that or
     'catalogLayouts',
     'scanUsages',
     'readStructure',
+    'recordSchema',
   ]);
   for (const name of Reflect.ownKeys(msgscan)) {
     if (typeof msgscan[name] === 'function') assert.equal(msgscan[name].name, name);

@@ -70,7 +70,7 @@ for (const [build, scan] of Object.entries(builds)) {
         const source = fs.readFileSync(path.join(root, dir, file), 'utf8');
         const { usages: expected, errors } = referenceUsages(source, rules, 'file.js');
         if (errors.length > 0) continue;
-        const found = decodeUsages(scan.scanUsages(source, text)).map(plain);
+        const found = decodeUsages(scan.scanUsages(source, text), scan).map(plain);
         assert.deepEqual(found, expected, `${dir}/${file}: ${firstDifference(source, found, expected)}`);
         calls += expected.length;
       }

@@ -1,6 +1,6 @@
 'use strict';
-// The WebAssembly build against the native module, by their raw scans (every number of the
-// spans, the decoded values and their ends, replaced, the problem), and how the package comes to
+// The WebAssembly build against the native module, by their records as lib/record.js reads them
+// (every number of the entries or messages, the decoded texts, replaced, the problems), and how the package comes to
 // load it.
 const assert = require('node:assert/strict');
 const { spawnSync } = require('node:child_process');
@@ -13,39 +13,45 @@ const { hostileTexts } = require('../support/hostile-texts.js');
 const wasmFile = path.join(root, 'wasm', 'msgscan.wasm');
 const skip = !fs.existsSync(wasmFile) && `${wasmFile} is missing: node scripts/build-wasm.js builds it`;
 
-function raw([numbers, decoded, text]) {
-  return { numbers: [...numbers], decoded, text };
-}
+const { makeRecordReader } = require('../../lib/record.js');
+const { plainRecord } = require('../support/record.js');
 
 test('the WebAssembly scan gives every number the native scan gives, over hostile texts and real catalogues', { skip }, () => {
   const native = require(addonPath);
   const wasm = require('../../lib/wasm.js');
-  assert.deepEqual(wasm.spanLayout, { ...native.spanLayout });
-  assert.deepEqual(wasm.problemReasons, [...native.problemReasons]);
+  const wasmReader = makeRecordReader(wasm.recordSchema);
+  const nativeReader = makeRecordReader(native.recordSchema);
+  assert.deepEqual(wasmReader.schema, nativeReader.schema);
+  // The record, and the text a scan of bytes makes after it.
+  const wasmRaw = (parts) => ({ record: plainRecord(wasmReader, parts), text: parts[2] });
+  const raw = (parts) => ({ record: plainRecord(nativeReader, parts), text: parts[2] });
   const texts = [...hostileTexts({ count: 3000, seed: 7 })].map(({ text }) => text);
   // Long runs between needles and escapes, so that the vector paths are taken.
   texts.push(`{${Array.from({ length: 300 }, (_, i) => `"${'k'.repeat(i % 70)}${i}": "${'v'.repeat(i)}\\n${'é'.repeat(i % 40)}\\u00e9"`).join(',\n')}}`);
   for (const text of texts) {
-    assert.deepEqual(raw(wasm.scanTextSpans(text)), raw(native.scanTextSpans(text)), JSON.stringify(text));
+    assert.deepEqual(wasmRaw(wasm.scanTextSpans(text)), raw(native.scanTextSpans(text)), JSON.stringify(text));
     const bytes = Buffer.from(text, 'utf8');
     if (bytes.toString('utf8') === text) {
-      assert.deepEqual(raw(wasm.scanUtf8Spans(bytes)), raw(native.scanUtf8Spans(bytes)), JSON.stringify(text));
+      assert.deepEqual(wasmRaw(wasm.scanUtf8Spans(bytes)), raw(native.scanUtf8Spans(bytes)), JSON.stringify(text));
     }
   }
   for (const file of corpusFiles()) {
     const bytes = fs.readFileSync(file);
-    assert.deepEqual(raw(wasm.scanUtf8Spans(bytes)), raw(native.scanUtf8Spans(bytes)), file);
+    assert.deepEqual(wasmRaw(wasm.scanUtf8Spans(bytes)), raw(native.scanUtf8Spans(bytes)), file);
     const text = bytes.toString('utf8');
-    assert.deepEqual(raw(wasm.scanTextSpans(text)), raw(native.scanTextSpans(text)), file);
+    assert.deepEqual(wasmRaw(wasm.scanTextSpans(text)), raw(native.scanTextSpans(text)), file);
   }
 });
 
 test('the WebAssembly catalogue scan gives every number the native one gives, in each layout', { skip }, () => {
   const native = require(addonPath);
   const wasm = require('../../lib/wasm.js');
-  assert.deepEqual(wasm.catalogProblemReasons, [...native.catalogProblemReasons]);
-  assert.deepEqual(wasm.catalogLayouts, [...native.catalogLayouts]);
-  const plainResult = (result) => result.map((part) => (part instanceof Uint32Array ? [...part] : part));
+  const wasmReader = makeRecordReader(wasm.recordSchema);
+  const nativeReader = makeRecordReader(native.recordSchema);
+  // The record, and the text a scan of bytes makes after it.
+  const textPart = 1 + nativeReader.layout('catalog').runNames.length;
+  const wasmResult = (parts) => ({ record: plainRecord(wasmReader, parts), text: parts[textPart] });
+  const plainResult = (parts) => ({ record: plainRecord(nativeReader, parts), text: parts[textPart] });
   const texts = [...hostileTexts({ count: 1500, seed: 5 })].map(({ text }) => text);
   texts.push(
     '{"a":{"b":"c\\n","d":["x","\\u00e9"]},"a":"dup","@@locale":"de","e":{"f":{"g":"h"}}}',
@@ -57,9 +63,9 @@ test('the WebAssembly catalogue scan gives every number the native one gives, in
     for (let layout = 0; layout <= 4; layout++) {
       for (const separator of ['.', '/\u00e9/']) {
         const what = `${JSON.stringify(text).slice(0, 200)} layout ${layout} separator ${separator}`;
-        assert.deepEqual(plainResult(wasm.scanCatalogText(text, layout, separator)), plainResult(native.scanCatalogText(text, layout, separator)), what);
+        assert.deepEqual(wasmResult(wasm.scanCatalogText(text, layout, separator)), plainResult(native.scanCatalogText(text, layout, separator)), what);
         const bytes = Buffer.from(text, 'utf8');
-        assert.deepEqual(plainResult(wasm.scanCatalogUtf8(bytes, layout, separator)), plainResult(native.scanCatalogUtf8(bytes, layout, separator)), what);
+        assert.deepEqual(wasmResult(wasm.scanCatalogUtf8(bytes, layout, separator)), plainResult(native.scanCatalogUtf8(bytes, layout, separator)), what);
       }
     }
   }
@@ -105,6 +111,8 @@ const checksFile = path.join(root, 'build', 'wasm', 'checks.wasm');
 test('a text the module\'s memory cannot hold throws ERR_MEMORY_ALLOCATION_FAILED as the native module does, and the next scan runs', { skip: !fs.existsSync(checksFile) && `${checksFile} is missing` }, () => {
   const { makeWasmScan } = require('../../lib/wasm_scan.js');
   const scan = makeWasmScan(fs.readFileSync(checksFile));
+  const reader = makeRecordReader(scan.recordSchema);
+  const raw = (parts) => plainRecord(reader, parts);
   const small = '{"a":"b\\n"}';
   const expected = raw(scan.scanTextSpans(small));
   const text = (units) => `{"a":"${'x'.repeat(units)}"}`;
