@@ -857,8 +857,9 @@ describe('start-up', () => {
       hook,
       `process.on('exit', () => require('node:fs').writeFileSync(${JSON.stringify(out)}, JSON.stringify({ builtin: process.moduleLoadList, files: Object.keys(require.cache) })));`,
     );
-    const r = spawnSync(process.execPath, ['-r', hook, BIN, ...args], { cwd: FIXTURES, env: plainEnv, stdio });
-    assert.ok([1, 2].includes(r.status), args.join(' ')); // a finding, a problem or an unreadable file: each is told
+    const r = spawnSync(process.execPath, ['-r', hook, ...args], { cwd: FIXTURES, env: plainEnv, stdio });
+    // a finding, a problem or an unreadable file: each is told (an empty script: nothing)
+    assert.ok([1, 2].includes(r.status) || args[0] !== BIN, args.join(' '));
     const { builtin, files } = JSON.parse(fs.readFileSync(out, 'utf8'));
     return {
       streams: builtin.filter((name) => /^NativeModule (net|tty|stream)$/.test(name)),
@@ -871,10 +872,12 @@ describe('start-up', () => {
     const toNull = fs.openSync('/dev/null', 'w');
     try {
       for (const stdio of [['ignore', 'pipe', 'pipe'], ['ignore', toFile, toFile], ['ignore', toNull, toNull]]) {
-        const listing = loaded(['--key', 'nothing', 'en.json', 'missing.json'], stdio);
-        assert.deepEqual(listing, { streams: [], checks: [] });
-        const compared = loaded(['--compare', 'en.json', 'de.json', '--placeholders', 'none'], stdio);
-        assert.deepEqual(compared.streams, []);
+        // Some Node.js versions load a stream module into every process: only msgscan's own count.
+        const { streams } = loaded(['-e', ''], stdio);
+        const listing = loaded([BIN, '--key', 'nothing', 'en.json', 'missing.json'], stdio);
+        assert.deepEqual(listing, { streams, checks: [] });
+        const compared = loaded([BIN, '--compare', 'en.json', 'de.json', '--placeholders', 'none'], stdio);
+        assert.deepEqual(compared.streams, streams);
         assert.ok(compared.checks.includes(path.join('lib', 'compare.js')));
       }
     } finally {

@@ -9,6 +9,7 @@ const { test } = require('node:test');
 
 const { makeFindKeyUsages, makeReadSource } = require('../../lib/usage');
 const { decodeUsages } = require('../../lib/usage/decode');
+const { toWellFormed } = require('../../lib/scan');
 const { generateSource } = require('./generate');
 const { loadReference } = require('./oxc_reference');
 
@@ -98,7 +99,7 @@ function referenceLiterals(referenceUsages, source, rules) {
   visit(parseSync('source.jsx', source).program);
   return literals
     .filter(({ start }) => !keyed.has(start))
-    .map((literal) => ({ ...literal, key: literal.key.toWellFormed() }))
+    .map((literal) => ({ ...literal, key: toWellFormed(literal.key) }))
     .sort((a, b) => a.start - b.start);
 }
 
