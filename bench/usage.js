@@ -5,9 +5,11 @@
 // alternately, one pass over every file each per round; reported are bytes per second (the
 // median round), the ratio of oxc's time over findKeyUsages' (above 1: findKeyUsages is faster)
 // and the calls each found, which must be the same. The WebAssembly build runs in the same rounds,
-// and oxc's parse without the walk, which finds nothing.
+// and oxc's parse without the walk, which finds nothing. With --dir, the sources are a real code
+// base's .js, .jsx, .ts and .tsx files (node_modules and dot folders left out), each read in its
+// own language, and the calls each found are compared one by one (key and offsets).
 //
-//   node bench/usage.js [--files N] [--rounds N]
+//   node bench/usage.js [--files N] [--rounds N] [--dir DIR]
 
 const { parseArgs } = require('node:util');
 const { makeFindKeyUsages } = require('../lib/usage');
@@ -15,12 +17,30 @@ const { generateSource } = require('../test/usage/generate');
 const { loadReference } = require('../test/usage/oxc_reference');
 const i18next = require('../lib/usage/presets/i18next');
 
-const { values } = parseArgs({ options: { files: { type: 'string', default: '3000' }, rounds: { type: 'string', default: '7' } } });
-const files = Number(values.files);
+const { values } = parseArgs({ options: { files: { type: 'string', default: '3000' }, rounds: { type: 'string', default: '7' }, dir: { type: 'string' } } });
 const rounds = Number(values.rounds);
 
-const sources = Array.from({ length: files }, (_, i) => generateSource(i + 1, 60));
-const bytes = sources.reduce((sum, s) => sum + Buffer.byteLength(s), 0);
+const LANGUAGE = { '.js': 'jsx', '.jsx': 'jsx', '.mjs': 'jsx', '.cjs': 'jsx', '.ts': 'ts', '.tsx': 'tsx', '.mts': 'ts', '.cts': 'ts' };
+function codeBase(dir) {
+  const fs = require('node:fs');
+  const path = require('node:path');
+  const found = [];
+  const walk = (at) => {
+    for (const entry of fs.readdirSync(at, { withFileTypes: true })) {
+      if (entry.name.startsWith('.') || entry.name === 'node_modules') continue;
+      const full = path.join(at, entry.name);
+      if (entry.isDirectory()) walk(full);
+      else if (entry.isFile() && Object.hasOwn(LANGUAGE, path.extname(entry.name)) && !entry.name.endsWith('.d.ts')) {
+        found.push({ text: fs.readFileSync(full, 'utf8'), name: entry.name, language: LANGUAGE[path.extname(entry.name)] });
+      }
+    }
+  };
+  walk(dir);
+  return found;
+}
+const sources = values.dir !== undefined ? codeBase(values.dir) : Array.from({ length: Number(values.files) }, (_, i) => ({ text: generateSource(i + 1, 60), name: 'source.jsx', language: 'jsx' }));
+const files = sources.length;
+const bytes = sources.reduce((sum, s) => sum + Buffer.byteLength(s.text), 0);
 
 const findNative = makeFindKeyUsages(require('../lib/native'));
 const findWasm = makeFindKeyUsages(require('../lib/wasm'));
@@ -30,10 +50,10 @@ async function main() {
   if (referenceUsages === null) throw new Error('bench/usage.js: oxc-parser does not load on this Node.js (it needs ^20.19 || >=22.12)');
   const { parseSync } = await import('oxc-parser');
   const contenders = {
-    'findKeyUsages (native)': (source) => findNative(source).length,
-    'findKeyUsages (wasm)': (source) => findWasm(source).length,
-    'oxc-parser parse + walk': (source) => referenceUsages(source, i18next).usages.length,
-    'oxc-parser parse only': (source) => (parseSync('source.jsx', source).program ? 0 : 0),
+    'findKeyUsages (native)': (source) => findNative(source.text, { language: source.language }).length,
+    'findKeyUsages (wasm)': (source) => findWasm(source.text, { language: source.language }).length,
+    'oxc-parser parse + walk': (source) => referenceUsages(source.text, i18next, source.name).usages.length,
+    'oxc-parser parse only': (source) => (parseSync(source.name, source.text).program ? 0 : 0),
   };
 
   const times = Object.fromEntries(Object.keys(contenders).map((name) => [name, []]));
@@ -58,8 +78,18 @@ async function main() {
     const ms = median(times[name]);
     console.log(`| ${name} | ${ms.toFixed(0)} | ${(bytes / 1e3 / ms).toFixed(1)} | ${(oxc / ms).toFixed(2)} | ${counts[name]} |`);
   }
-  const agreed = new Set(Object.entries(counts).filter(([name]) => !name.endsWith('only')).map(([, n]) => n)).size === 1;
-  console.log(agreed ? 'All found the same number of calls.' : 'The counts differ.');
+  let agreed = new Set(Object.entries(counts).filter(([name]) => !name.endsWith('only')).map(([, n]) => n)).size === 1;
+  // Call by call: the same keys (i18next's namespace joined back) at the same offsets in every
+  // file; a dynamic key by its range only, as the reference's static prefix is a rough one (it
+  // does not look through `as` or parentheses).
+  const place = ({ key, namespace, start, end, dynamic }) =>
+    dynamic ? `${start}:${end}:dynamic` : `${start}:${end}:${namespace === undefined ? key : `${namespace}:${key}`}`;
+  const differing = sources.filter((source) => {
+    const ours = findNative(source.text, { language: source.language }).map(place).join('|');
+    return ours !== referenceUsages(source.text, i18next, source.name).usages.map(place).join('|');
+  });
+  if (differing.length > 0) agreed = false;
+  console.log(agreed ? 'All found the same calls (keys and offsets) in every file.' : `The calls differ (${differing.length} files, e.g. ${differing.slice(0, 3).map((s) => s.name).join(', ')}).`);
   process.exitCode = agreed ? 0 : 1;
 }
 
