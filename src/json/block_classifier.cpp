@@ -69,7 +69,7 @@ std::size_t classify_text(const Backend& backend, std::string_view text, std::si
   carry.escapes_next = last.escaped >> size & 1;
   const std::uint64_t kept = (std::uint64_t{1} << size) - 1;
   for (std::uint64_t* mask : {&last.quotes, &last.backslashes, &last.structurals, &last.white_space,
-                              &last.line_feeds, &last.escaped, &last.in_string}) {
+                              &last.line_feeds, &last.spaces, &last.escaped, &last.in_string}) {
     *mask &= kept;
   }
   return whole + 1;

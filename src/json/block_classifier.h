@@ -4,6 +4,7 @@
 //   quotes, backslashes       every `"` and every `\`
 //   structurals               every `{` `}` `[` `]` `:` `,`
 //   white_space, line_feeds   every space, tab, line feed and carriage return; every line feed
+//   spaces                    every space (the white space that is no control byte)
 //   escaped                   the byte after each backslash run of odd length (the escaped byte)
 //   in_string                 the bytes from an opening quote (set) up to its closing quote (not
 //                             set), the quotes paired after escaped ones are set aside
@@ -31,6 +32,7 @@ struct BlockMasks {
   std::uint64_t structurals = 0;
   std::uint64_t white_space = 0;
   std::uint64_t line_feeds = 0;
+  std::uint64_t spaces = 0;
   std::uint64_t escaped = 0;
   std::uint64_t in_string = 0;
   bool operator==(const BlockMasks&) const = default;

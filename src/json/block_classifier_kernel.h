@@ -78,14 +78,16 @@ template <class V, class P>
     const V bytes = V::load(block + chunk * V::size);
     const V lowered = bytes | lower;
     const V feeds = V::eq(bytes, line_feed);
+    const V spaces = V::eq(bytes, space);
     m.quotes |= bits_of(V::eq(bytes, quote), chunk);
     m.backslashes |= bits_of(V::eq(bytes, backslash), chunk);
     m.structurals |= bits_of(
         V::eq(lowered, open) | V::eq(lowered, close) | V::eq(bytes, colon) | V::eq(bytes, comma),
         chunk);
-    m.white_space |= bits_of(
-        V::eq(bytes, space) | V::eq(bytes, tab) | feeds | V::eq(bytes, carriage_return), chunk);
+    m.white_space |=
+        bits_of(spaces | V::eq(bytes, tab) | feeds | V::eq(bytes, carriage_return), chunk);
     m.line_feeds |= bits_of(feeds, chunk);
+    m.spaces |= bits_of(spaces, chunk);
   }
   m.escaped = escaped_bytes(m.backslashes, carry.escapes_next);
   m.in_string = P::of(m.quotes & ~m.escaped) ^ carry.in_string;

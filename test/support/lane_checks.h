@@ -278,8 +278,8 @@ inline std::ostream& operator<<(std::ostream& out, const Classified& c) {
   out << "{";
   for (const block_classifier::BlockMasks& m : c.blocks) {
     out << std::hex << "[quotes " << m.quotes << " backslashes " << m.backslashes << " structurals "
-        << m.structurals << " white " << m.white_space << " feeds " << m.line_feeds << " escaped "
-        << m.escaped << " in_string " << m.in_string << "] " << std::dec;
+        << m.structurals << " white " << m.white_space << " feeds " << m.line_feeds << " spaces "
+        << m.spaces << " escaped " << m.escaped << " in_string " << m.in_string << "] " << std::dec;
   }
   return out << "carry " << c.carry.escapes_next << "/" << (c.carry.in_string != 0) << "}";
 }
@@ -316,6 +316,7 @@ inline Classified classified_plainly(std::span<const char> bytes) {
     if (std::string_view("{}[]:,").find(c) != std::string_view::npos) m.structurals |= bit;
     if (c == ' ' || c == '\t' || c == '\n' || c == '\r') m.white_space |= bit;
     if (c == '\n') m.line_feeds |= bit;
+    if (c == ' ') m.spaces |= bit;
     if (escaped) m.escaped |= bit;
     if (c == '"' && !escaped) in_string = !in_string;
     if (in_string) m.in_string |= bit;
