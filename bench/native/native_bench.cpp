@@ -6,7 +6,7 @@
 // NAME/generated and NAME/corpus. After the run a summary gives every benchmark's throughput as a
 // ratio to BM_Recognise on the same input.
 //
-//   native_bench [--generated=FILE] [--corpus=DIR] [Google Benchmark flags]
+//   native_bench [--generated=FILE] [--corpus=DIR] [--nested=DIR] [Google Benchmark flags]
 
 #include <benchmark/benchmark.h>
 #include <is_utf8.h>
@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -28,6 +29,7 @@
 #include <utility>
 #include <vector>
 
+#include "json/block_classifier.h"
 #include "json/reader.h"
 #include "parser/control_bytes.h"
 #include "parser/entries.h"
@@ -133,6 +135,27 @@ std::uint64_t pass_structure_scan(const Input& in) {
   return over_texts(in, [](std::string_view text) -> std::uint64_t {
     const std::optional<msgscan::StructureScan> scan = msgscan::scan_structure(text);
     return scan ? scan->tokens.size() / 2 : 0;
+  });
+}
+// The block classifier alone over the same texts, in the reader's batches: the floor of a reading
+// that takes its structure from the classifier.
+std::uint64_t pass_block_classifier(const Input& in) {
+  namespace blocks = msgscan::block_classifier;
+  const blocks::Backend& backend = blocks::preferred_backend();
+  return over_texts(in, [&backend](std::string_view text) -> std::uint64_t {
+    std::array<blocks::BlockMasks, 32> masks;
+    blocks::BlockCarry carry;
+    std::uint64_t structurals = 0;
+    for (std::size_t at = 0; at < text.size();) {
+      const std::size_t count =
+          blocks::classify_text(backend, text, at, masks.size(), masks.data(), carry);
+      for (std::size_t i = 0; i < count; ++i) {
+        structurals +=
+            static_cast<std::uint64_t>(std::popcount(masks[i].structurals & ~masks[i].in_string));
+      }
+      at += count * blocks::block_size;
+    }
+    return structurals;
   });
 }
 std::uint64_t pass_byte_loop(const Input& in) {
@@ -295,6 +318,21 @@ void bm_simdjson(benchmark::State& state, const Input* input) {
   set_counters(state, *input);
 }
 
+// simdjson's on-demand walk of every value, nested ones too: what the strict reader's tape is
+// measured against.
+void bm_simdjson_walk(benchmark::State& state, const Input* input) {
+  // NOLINTNEXTLINE(clang-analyzer-deadcode.DeadStores): the benchmark loop's own idiom
+  for (auto _ : state) {
+    const std::optional<std::uint64_t> values = input->simdjson->walk();
+    if (!values) {
+      state.SkipWithError("simdjson rejected the input");
+      break;
+    }
+    benchmark::DoNotOptimize(*values);
+  }
+  set_counters(state, *input);
+}
+
 // --- Summary -------------------------------------------------------------------------------------
 
 // Forwards everything to the chosen display reporter and keeps each benchmark's throughput.
@@ -350,8 +388,9 @@ class SummaryReporter : public benchmark::BenchmarkReporter {
   std::map<std::string, Sample> samples_;
 };
 
-constexpr const char* benchmark_names[] = {"BM_Scan",         "BM_Recognise", "BM_ByteLoop",
-                                           "BM_MemchrQuotes", "BM_Simdjson",  "BM_StructureScan"};
+constexpr const char* benchmark_names[] = {
+    "BM_Scan",     "BM_Recognise",    "BM_ByteLoop",      "BM_MemchrQuotes",
+    "BM_Simdjson", "BM_SimdjsonWalk", "BM_StructureScan", "BM_BlockClassifier"};
 
 struct Target {
   const char* faster;
@@ -404,7 +443,7 @@ std::optional<Input> load_generated(const std::string& path) {
   return input;
 }
 
-std::optional<Input> load_corpus(const std::string& dir) {
+std::optional<Input> load_corpus(const std::string& dir, const char* name = "corpus") {
   std::error_code error;
   std::vector<std::filesystem::path> files;
   for (auto it = std::filesystem::recursive_directory_iterator(dir, error);
@@ -414,7 +453,7 @@ std::optional<Input> load_corpus(const std::string& dir) {
   if (error || files.empty()) return std::nullopt;
   std::sort(files.begin(), files.end());
   Input input;
-  input.name = "corpus";
+  input.name = name;
   for (const auto& file : files) {
     std::optional<std::string> text = read_file(file);
     if (!text) return std::nullopt;
@@ -511,6 +550,9 @@ int main(int argc, char** argv) {
   const std::string generated_path =
       take_flag(argc, argv, "--generated").value_or(MSGSCAN_GENERATED_CATALOGUE);
   const std::string corpus_dir = take_flag(argc, argv, "--corpus").value_or(MSGSCAN_CORPUS_DIR);
+  // Nested catalogues (e.g. from test/support/catalogues.js), each file its own text: the strict
+  // reader's inputs. Optional.
+  const std::optional<std::string> nested_dir = take_flag(argc, argv, "--nested");
   const std::string format = format_flag(argc, argv);
 
   benchmark::Initialize(&argc, argv);
@@ -531,6 +573,14 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "cannot read the corpus in %s\n", corpus_dir.c_str());
     return 1;
   }
+  if (nested_dir) {
+    if (std::optional<Input> nested = load_corpus(*nested_dir, "nested")) {
+      inputs.push_back(std::move(*nested));
+    } else {
+      std::fprintf(stderr, "cannot read the nested catalogues in %s\n", nested_dir->c_str());
+      return 1;
+    }
+  }
   for (Input& input : inputs) check_entry_counts(input);
 
   benchmark::AddCustomContext("byte_search_backends", backend_names());
@@ -542,10 +592,13 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark(("BM_Scan" + suffix).c_str(), bm_pass<pass_scan>, in);
     benchmark::RegisterBenchmark(("BM_Recognise" + suffix).c_str(), bm_pass<pass_recognise>, in);
     benchmark::RegisterBenchmark(("BM_ByteLoop" + suffix).c_str(), bm_pass<pass_byte_loop>, in);
+    benchmark::RegisterBenchmark(("BM_BlockClassifier" + suffix).c_str(),
+                                 bm_pass<pass_block_classifier>, in);
     benchmark::RegisterBenchmark(("BM_StructureScan" + suffix).c_str(),
                                  bm_pass<pass_structure_scan>, in);
     benchmark::RegisterBenchmark(("BM_MemchrQuotes" + suffix).c_str(), bm_pass<pass_memchr>, in);
     benchmark::RegisterBenchmark(("BM_Simdjson" + suffix).c_str(), bm_simdjson, in);
+    benchmark::RegisterBenchmark(("BM_SimdjsonWalk" + suffix).c_str(), bm_simdjson_walk, in);
     benchmark::RegisterBenchmark(("BM_Utf8IsUtf8" + suffix).c_str(), bm_pass<pass_is_utf8>, in);
     benchmark::RegisterBenchmark(("BM_Utf8Simdjson" + suffix).c_str(), bm_pass<pass_simdjson_utf8>,
                                  in);

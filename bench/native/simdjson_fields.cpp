@@ -51,7 +51,65 @@ std::optional<std::uint64_t> fields_of(simdjson::ondemand::parser& parser,
   return fields;
 }
 
+// The values under `value`, itself counted; false when simdjson rejects the text. Depth is
+// bounded by simdjson's own limit.
+bool walk_value(simdjson::ondemand::value value, std::uint64_t& values) noexcept {
+  using simdjson::SUCCESS;
+  ++values;
+  simdjson::ondemand::json_type type;
+  if (value.type().get(type) != SUCCESS) return false;
+  switch (type) {
+    case simdjson::ondemand::json_type::object: {
+      simdjson::ondemand::object object;
+      if (value.get_object().get(object) != SUCCESS) return false;
+      for (auto field_result : object) {
+        simdjson::ondemand::field field;
+        std::string_view key;
+        if (std::move(field_result).get(field) != SUCCESS) return false;
+        if (field.unescaped_key().get(key) != SUCCESS) return false;
+        benchmark::DoNotOptimize(key);
+        if (!walk_value(field.value(), values)) return false;
+      }
+      return true;
+    }
+    case simdjson::ondemand::json_type::array: {
+      simdjson::ondemand::array array;
+      if (value.get_array().get(array) != SUCCESS) return false;
+      for (auto element : array) {
+        simdjson::ondemand::value inner;
+        if (std::move(element).get(inner) != SUCCESS) return false;
+        if (!walk_value(inner, values)) return false;
+      }
+      return true;
+    }
+    case simdjson::ondemand::json_type::string: {
+      std::string_view text;
+      if (value.get_string().get(text) != SUCCESS) return false;
+      benchmark::DoNotOptimize(text);
+      return true;
+    }
+    default: {
+      std::string_view raw = value.raw_json_token();
+      benchmark::DoNotOptimize(raw);
+      return true;
+    }
+  }
+}
+
 }  // namespace
+
+std::optional<std::uint64_t> SimdjsonFields::walk() noexcept {
+  if (!state_->ready) return std::nullopt;
+  std::uint64_t total = 0;
+  for (const simdjson::padded_string& text : state_->texts) {
+    simdjson::ondemand::document doc;
+    simdjson::ondemand::value root;
+    if (state_->parser.iterate(text).get(doc) != simdjson::SUCCESS) return std::nullopt;
+    if (doc.get_value().get(root) != simdjson::SUCCESS) return std::nullopt;
+    if (!walk_value(root, total)) return std::nullopt;
+  }
+  return total;
+}
 
 std::optional<std::uint64_t> SimdjsonFields::pass() noexcept {
   if (!state_->ready) return std::nullopt;

@@ -26,6 +26,11 @@ class SimdjsonFields {
   // string. The number of fields, or nothing when simdjson rejects a text.
   std::optional<std::uint64_t> pass() noexcept;
 
+  // Walks every value of every text, nested objects and arrays too: each key unescaped, each
+  // string read, each other scalar's raw text taken. The number of values, or nothing when
+  // simdjson rejects a text. The recognition that the strict reader's tape stands against.
+  std::optional<std::uint64_t> walk() noexcept;
+
   // simdjson's UTF-8 check (its kernel chosen at run time) over every text: how many are valid.
   std::uint64_t valid_utf8_texts() const noexcept;
 

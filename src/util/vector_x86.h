@@ -122,6 +122,10 @@ struct Avx2 {
   [[gnu::target("avx2")]] LaneMask<std::uint32_t, 1> movemask() const noexcept {
     return {static_cast<std::uint32_t>(_mm256_movemask_epi8(lanes))};
   }
+  // Bit i set for marked lane i (lanes all ones or zero), as the sixteen-lane types offer it.
+  [[gnu::target("avx2")]] std::uint32_t bitmask() const noexcept {
+    return static_cast<std::uint32_t>(_mm256_movemask_epi8(lanes));
+  }
 };
 
 }  // namespace msgscan::simd

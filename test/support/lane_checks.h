@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "alignment_sweep.h"
+#include "json/block_classifier.h"
 #include "parser/control_bytes.h"
 #include "parser/utf16_narrowing.h"
 #include "utf16_samples.h"
@@ -262,6 +263,104 @@ auto tally_disagreement() {
   std::string whole = tally_sample(200);
   return sweep::first_disagreement(std::span<char>(whole), {.starts = 17}, tallied_over<Lanes>,
                                    tallied_plainly);
+}
+
+// The block classifier: every block of a piece as a back end classifies it (a few blocks a
+// call, so that the carry passes between calls as well as within one) and as a plain loop does,
+// with the carry left after the piece.
+struct Classified {
+  std::vector<block_classifier::BlockMasks> blocks;
+  block_classifier::BlockCarry carry;
+  bool operator==(const Classified&) const = default;
+};
+
+inline std::ostream& operator<<(std::ostream& out, const Classified& c) {
+  out << "{";
+  for (const block_classifier::BlockMasks& m : c.blocks) {
+    out << std::hex << "[quotes " << m.quotes << " backslashes " << m.backslashes << " structurals "
+        << m.structurals << " white " << m.white_space << " feeds " << m.line_feeds << " spaces "
+        << m.spaces << " escaped " << m.escaped << " in_string " << m.in_string << "] " << std::dec;
+  }
+  return out << "carry " << c.carry.escapes_next << "/" << (c.carry.in_string != 0) << "}";
+}
+
+inline Classified classified_by(const block_classifier::Backend& backend,
+                                std::span<const char> bytes) {
+  using block_classifier::block_size;
+  const std::string_view text(bytes.data(), bytes.size());
+  Classified got;
+  got.blocks.resize((text.size() + block_size - 1) / block_size);
+  for (std::size_t block = 0; block < got.blocks.size();) {
+    block += block_classifier::classify_text(backend, text, block * block_size, 3,
+                                             got.blocks.data() + block, got.carry);
+  }
+  return got;
+}
+
+// One byte at a time: a backslash that is not itself escaped escapes the next byte, and each
+// quote that is not escaped toggles the string.
+inline Classified classified_plainly(std::span<const char> bytes) {
+  using block_classifier::block_size;
+  Classified want;
+  want.blocks.resize((bytes.size() + block_size - 1) / block_size);
+  bool escapes_next = false;
+  bool in_string = false;
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    block_classifier::BlockMasks& m = want.blocks[i / block_size];
+    const std::uint64_t bit = std::uint64_t{1} << (i % block_size);
+    const char c = bytes[i];
+    const bool escaped = escapes_next;
+    escapes_next = !escaped && c == '\\';
+    if (c == '"') m.quotes |= bit;
+    if (c == '\\') m.backslashes |= bit;
+    if (std::string_view("{}[]:,").find(c) != std::string_view::npos) m.structurals |= bit;
+    if (c == ' ' || c == '\t' || c == '\n' || c == '\r') m.white_space |= bit;
+    if (c == '\n') m.line_feeds |= bit;
+    if (c == ' ') m.spaces |= bit;
+    if (escaped) m.escaped |= bit;
+    if (c == '"' && !escaped) in_string = !in_string;
+    if (in_string) m.in_string |= bit;
+  }
+  want.carry = {escapes_next ? 1u : 0u, in_string ? ~std::uint64_t{0} : 0};
+  return want;
+}
+
+// Bytes for the classifier: backslashes often enough for long runs, quotes, every byte it
+// classifies, and their near misses (each with 0x20 or the high bit flipped: `|`, `;`, 0x1A, 0x0C,
+// 0xDC, 0xA2, 0xFB).
+inline std::string classifier_sample(std::size_t size, unsigned seed) {
+  const std::string alphabet =
+      std::string("\\\\\\\\\\\"\"\"{}[]:, \t\n\ra|;\x1a\x0c\xdc\xa2\xfb") + '\0';
+  std::mt19937 random(seed);
+  std::string text(size, ' ');
+  for (char& c : text) c = alphabet[random() % alphabet.size()];
+  return text;
+}
+
+// Runs of backslashes of every length to 70, each before a quote, a letter, another run's
+// quote: for each block boundary a run can cross, the sweep's starts move it over every place.
+inline std::string backslash_runs_sample() {
+  std::string text;
+  for (std::size_t run = 1; run <= 70; ++run) {
+    text += std::string(run, '\\');
+    text += run % 3 == 0 ? "a\"" : "\"x";
+  }
+  return text;
+}
+
+inline constexpr sweep::Pieces classifier_pieces{.starts = 65, .dense = 200, .step = 61};
+
+inline auto classifier_disagreement(const block_classifier::Backend& backend) {
+  const auto by_backend = [&backend](std::span<char> piece) {
+    return classified_by(backend, piece);
+  };
+  const auto plainly = [](std::span<char> piece) { return classified_plainly(piece); };
+  std::string random_bytes = classifier_sample(700, 20270102);
+  auto found = sweep::first_disagreement(std::span<char>(random_bytes), classifier_pieces,
+                                         by_backend, plainly);
+  if (found) return found;
+  std::string runs = backslash_runs_sample();
+  return sweep::first_disagreement(std::span<char>(runs), classifier_pieces, by_backend, plainly);
 }
 
 }  // namespace msgscan::lane_checks

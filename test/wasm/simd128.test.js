@@ -80,6 +80,19 @@ test('the text helpers agree with the plain loops on every piece of the native t
   assert.deepEqual(disagreements, []);
 });
 
+// The block classifier's back ends, portable and SIMD128, on the native tests' sweep.
+test('each block classifier back end agrees with the plain loop on every piece of the native sweep', { skip: !present && `${file} is missing` }, () => {
+  const m = load();
+  const names = Array.from({ length: m.checks_classifier_count() }, (_, i) => cString(m.memory, m.checks_classifier_name(i)));
+  assert.deepEqual(names, ['portable', 'simd128']);
+  const disagreements = [];
+  for (const [backend, name] of names.entries()) {
+    const found = m.checks_classifier_sweep(backend);
+    if (found !== -1) disagreements.push(`${name}: the piece at ${Math.floor(found / 65536)} of size ${found % 65536}`);
+  }
+  assert.deepEqual(disagreements, []);
+});
+
 // Units that cover each path of the conversions: ASCII, controls, two- and three-byte
 // characters, surrogate pairs, lone surrogates of both halves, and the bytes around 0x80.
 const UNITS = [0x61, 0x0a, 0x1f, 0x22, 0x7f, 0x80, 0xff, 0x100, 0x7ff, 0x800, 0x4e2d, 0xfeff, 0xffff, 0xd83d, 0xde00, 0xdbff, 0xdc00];

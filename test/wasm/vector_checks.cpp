@@ -1,8 +1,9 @@
 // Test entry points of build/wasm/checks.wasm (scripts/build-wasm.js): the byte search's back
-// ends and the text conversions over each set of lanes, called from test/wasm/simd128.test.js,
-// which holds the SIMD128 ones against plain loops and the scalar lanes at every alignment and
-// length; and the native tests' alignment sweeps of the conversions, run here over either lanes.
-// `lanes` is 0 for simd::ScalarLanes, 1 for simd::NativeLanes (SIMD128 here).
+// ends, the block classifier's and the text conversions over each set of lanes, called from
+// test/wasm/simd128.test.js, which holds the SIMD128 ones against plain loops and the scalar lanes
+// at every alignment and length; and the native tests' alignment sweeps of the conversions, run
+// here over either lanes. `lanes` is 0 for simd::ScalarLanes, 1 for simd::NativeLanes (SIMD128
+// here).
 
 #define MSGSCAN_SWEEP_WITHOUT_GTEST 1
 
@@ -14,6 +15,7 @@
 
 #include "../support/alignment_sweep.h"
 #include "../support/lane_checks.h"
+#include "json/block_classifier.h"
 #include "parser/control_bytes.h"
 #include "parser/utf16_narrowing.h"
 #include "util/byte_search.h"
@@ -149,4 +151,21 @@ MSGSCAN_EXPORT("checks_sweep") long checks_sweep(int check, int lanes) noexcept 
         return -2L;
     }
   });
+}
+
+MSGSCAN_EXPORT("checks_classifier_count") int checks_classifier_count() noexcept {
+  const auto list = msgscan::block_classifier::available_backends();
+  return static_cast<int>(list.end - list.begin);
+}
+
+MSGSCAN_EXPORT("checks_classifier_name") const char* checks_classifier_name(int backend) noexcept {
+  return msgscan::block_classifier::available_backends().begin[backend].name;
+}
+
+// The native tests' sweep of the block classifier's back end `backend` against the plain loop:
+// -1 if they agree on every piece, else the first piece where they do not, as above.
+MSGSCAN_EXPORT("checks_classifier_sweep") long checks_classifier_sweep(int backend) noexcept {
+  const auto found = msgscan::lane_checks::classifier_disagreement(
+      msgscan::block_classifier::available_backends().begin[backend]);
+  return found ? static_cast<long>(found->piece.start * 65536 + found->piece.size) : -1L;
 }
