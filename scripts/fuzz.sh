@@ -14,7 +14,7 @@ seconds="${1:?$usage}"
 repo="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 shared="$repo/../shared"
 build="$repo/build/fuzz"
-targets=(fuzz_document fuzz_decode fuzz_byte_search fuzz_spans fuzz_catalog fuzz_usage)
+targets=(fuzz_document fuzz_decode fuzz_byte_search fuzz_spans fuzz_catalog fuzz_usage fuzz_blocks)
 
 export CC=clang CXX=clang++
 if [[ ! -f "$build/CMakeCache.txt" ]]; then
