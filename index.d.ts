@@ -532,6 +532,17 @@ export declare function sortCatalog(text: string, options?: SortOptions): TextEd
 export declare function removeDuplicates(text: string, options?: EditOptions): TextEdit[];
 /** The text with the edits applied (in text order, not overlapping). */
 export declare function applyEdits(text: string, edits: readonly TextEdit[]): string;
+/**
+ * Sets or adds many messages in one pass over the text: the edits give exactly the text that
+ * setMessage once per entry, in the entries' order, would (a key given twice: its last value).
+ * Time linear in the text and the entries when they come in `order`'s order. ARB metadata is
+ * setMessage's.
+ */
+export declare function setMessages(
+  text: string,
+  entries: Iterable<readonly [key: MessageKey, value: string]>,
+  options?: PlacementOptions,
+): TextEdit[];
 
 /** A framework's translation calls, as findKeyUsages reads them. */
 export type UsagePreset =

@@ -26,11 +26,12 @@ const { scanCatalog } = makeCatalogScanners(scan);
 // The usage reader's own instance of the module, compiled on its first call.
 let usages;
 const findKeyUsages = makeFindKeyUsages({ scanUsages: (text, rules) => (usages ??= makeWasmUsages(bytes))(text, rules) });
-const { setMessage, removeMessage, renameMessage, sortCatalog, removeDuplicates, applyEdits } = makeEditors(scanCatalog);
+const { setMessage, removeMessage, renameMessage, sortCatalog, removeDuplicates, applyEdits, setMessages } = makeEditors(scanCatalog);
 
 export { compareCatalogs, readI18next, readIcu, readMessages, readVue, scanCatalog, scanJson };
 export { applyEdits, removeDuplicates, removeMessage, renameMessage, setMessage, sortCatalog };
 export { findKeyUsages };
+export { setMessages };
 export default {
   scanJson,
   scanCatalog,
@@ -46,4 +47,5 @@ export default {
   removeDuplicates,
   applyEdits,
   findKeyUsages,
+  setMessages,
 };

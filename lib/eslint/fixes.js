@@ -4,10 +4,10 @@
 // fix whether or not it fixes, so each is worked out once per file and the same fix is given to
 // all the reports it mends: ESLint applies it once and drops the copies, which overlap it.
 // An edit the edit API refuses (a text it cannot edit: a syntax problem, a duplicate that
-// setMessage cannot place beside) gives no fix; removing the duplicates first lets the next
+// setMessages cannot place beside) gives no fix; removing the duplicates first lets the next
 // pass add what is missing.
 
-const { removeDuplicates, setMessage, sortCatalog, applyEdits } = require('../../index.js');
+const { removeDuplicates, setMessages, sortCatalog } = require('../../index.js');
 
 // The fix `make` gives for the file's node, made once: null when there is none. Kept on the node
 // (its `fixes`), so that it goes with the file's scan.
@@ -38,45 +38,21 @@ function removeDuplicatesFix(sourceCode, node) {
   return once(node, 'dedupe', () => asFix(removeDuplicates(sourceCode.text, editOptions(node))));
 }
 
-// The most keys one missing-key fix adds. Each is an edit of the whole text (setMessage scans
-// it and places the key by the base's order), and ESLint works out every fix on every run, fixing
-// or not: a bound keeps a file missing thousands of keys linear to lint. ESLint's fix passes (up
-// to ten a run) add the rest, up to a thousand a run.
-const MOST_ADDED = 100;
-
 /**
- * missing-key: the keys of `findings` (those the rule reported), added where the base's order
- * puts them, with the base's value ('base') or an empty one ('empty'), the first MOST_ADDED of
- * them in the base's order. The keys are added one after another (each edit is made on the text
- * the previous one left), and the fix replaces the span between the first and the last change.
+ * missing-key: every key of `findings` (those the rule reported), added in one pass
+ * (setMessages) where the base's order puts it, with the base's value ('base') or an empty one
+ * ('empty'), in the base's order.
  */
 function addMissingFix(sourceCode, node, comparison, value, findings) {
   return once(node, `missing ${value}`, () => {
     const missing = new Set(findings.map((f) => f.key));
-    const options = editOptions(node);
     const order = comparison.base.map((m) => m.path);
-    let text = sourceCode.text;
-    let added = 0;
+    const entries = [];
     for (const message of comparison.compare.baseKeys.values()) {
-      if (!missing.has(message.key)) continue;
-      if (added++ === MOST_ADDED) break;
-      text = applyEdits(text, setMessage(text, message.path, value === 'empty' ? '' : message.value, { ...options, order }));
+      if (missing.has(message.key)) entries.push([message.path, value === 'empty' ? '' : message.value]);
     }
-    return replacement(sourceCode.text, text);
+    return asFix(setMessages(sourceCode.text, entries, { ...editOptions(node), order }));
   });
-}
-
-// One fix that turns `before` into `after`: the span between their common start and end.
-function replacement(before, after) {
-  if (before === after) return null;
-  let start = 0;
-  const shorter = Math.min(before.length, after.length);
-  while (start < shorter && before.charCodeAt(start) === after.charCodeAt(start)) start++;
-  let end = 0;
-  while (end < shorter - start && before.charCodeAt(before.length - 1 - end) === after.charCodeAt(after.length - 1 - end)) end++;
-  const range = [start, before.length - end];
-  const text = after.slice(start, after.length - end);
-  return (fixer) => fixer.replaceTextRange(range, text);
 }
 
 /**
@@ -96,4 +72,4 @@ function sortKeysFix(sourceCode, node, base) {
   return { start: edits[0].offset, end: edits[0].offset + edits[0].length, fix: asFix(edits) };
 }
 
-module.exports = { removeDuplicates: removeDuplicatesFix, addMissing: addMissingFix, sortKeys: sortKeysFix, MOST_ADDED };
+module.exports = { removeDuplicates: removeDuplicatesFix, addMissing: addMissingFix, sortKeys: sortKeysFix };
