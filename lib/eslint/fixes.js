@@ -25,17 +25,27 @@ function once(node, id, make) {
   return byId.get(id);
 }
 
-// ESLint's fix function for edits; null for none.
-function asFix(edits) {
+// ESLint's fix function for edits of `text`; null for none. ESLint calls it for every report
+// that carries it and would merge a list of edits on each call, so it is one replacement, from
+// the first edit to the end of the last, worked out once.
+function asFix(text, edits) {
   if (edits.length === 0) return null;
-  return (fixer) => edits.map(({ offset, length, content }) => fixer.replaceTextRange([offset, offset + length], content));
+  const last = edits[edits.length - 1];
+  const range = [edits[0].offset, last.offset + last.length];
+  let content = '';
+  let at = range[0];
+  for (const { offset, length, content: part } of edits) {
+    content += text.slice(at, offset) + part;
+    at = offset + length;
+  }
+  return (fixer) => fixer.replaceTextRange(range, content);
 }
 
 const editOptions = (node) => ({ layout: node.scan.layout ?? node.options.layout, separator: node.options.separator });
 
 /** duplicate-key: every member that a later one of its name overrides goes (the last is read). */
 function removeDuplicatesFix(sourceCode, node) {
-  return once(node, 'dedupe', () => asFix(removeDuplicates(sourceCode.text, editOptions(node))));
+  return once(node, 'dedupe', () => asFix(sourceCode.text, removeDuplicates(sourceCode.text, editOptions(node))));
 }
 
 /**
@@ -51,7 +61,7 @@ function addMissingFix(sourceCode, node, comparison, value, findings) {
     for (const message of comparison.compare.baseKeys.values()) {
       if (missing.has(message.key)) entries.push([message.path, value === 'empty' ? '' : message.value]);
     }
-    return asFix(setMessages(sourceCode.text, entries, { ...editOptions(node), order }));
+    return asFix(sourceCode.text, setMessages(sourceCode.text, entries, { ...editOptions(node), order }));
   });
 }
 
@@ -69,7 +79,7 @@ function sortKeysFix(sourceCode, node, base) {
     throw err;
   }
   if (edits.length === 0) return null;
-  return { start: edits[0].offset, end: edits[0].offset + edits[0].length, fix: asFix(edits) };
+  return { start: edits[0].offset, end: edits[0].offset + edits[0].length, fix: asFix(sourceCode.text, edits) };
 }
 
 module.exports = { removeDuplicates: removeDuplicatesFix, addMissing: addMissingFix, sortKeys: sortKeysFix };

@@ -134,9 +134,12 @@ function checkRule(check) {
           const reported = [];
           check.check(comparison.compare, reporter(meta, meta.severity, reported, true));
           const findings = reported.filter((f) => f.key === undefined || !comparison.ignoresKey(f.key)).sort((a, b) => a.start - b.start);
+          // The fix mends the whole file, so the first report carries it: ESLint checks each
+          // report's fix by writing it out whole, which for every report would cost the file's
+          // size a report.
           const option = context.options[0]?.fix;
-          for (const finding of findings) {
-            const made = option === undefined ? undefined : fix?.(sourceCode, node, comparison, option, findings);
+          for (const [k, finding] of findings.entries()) {
+            const made = option === undefined || k > 0 ? undefined : fix?.(sourceCode, node, comparison, option, findings);
             context.report({ loc: sourceCode.locOfRange(finding.start, finding.end), message: finding.message, ...(made ? { fix: made } : {}) });
           }
         },

@@ -119,16 +119,20 @@ const lint = (dir, options, text, file = 'de.json') => new ESLint({ cwd: dir, ov
 const keys = (n) => Object.fromEntries(Array.from({ length: n }, (_, i) => [`key${i}`, `Value ${i}`]));
 
 test('a missing-key fix adds every missing key in one pass over the text, so that linting a file missing many stays linear', async () => {
-  // ESLint works out every fix on every run: the passes one file costs do not grow with what it lacks.
+  // ESLint works out every fix on every run: the passes one file costs do not grow with what it
+  // lacks, and the fix text its reports carry (which ESLint writes out to check) grows linearly.
   const counts = [];
+  const fixText = [];
   for (const n of [200, 400]) {
     const dir = project({ 'en.json': JSON.stringify(keys(n), null, 2) });
     edits = 0;
     const [result] = await lint(dir, {}, '{}\n');
     assert.strictEqual(result.messages.length, n);
     counts.push(edits);
+    fixText.push(result.messages.reduce((sum, m) => sum + (m.fix?.text.length ?? 0), 0));
   }
   assert.deepStrictEqual(counts, [1, 1]);
+  assert.ok(fixText[0] > 0 && fixText[1] / fixText[0] < 2.5, `fix text: ${fixText}`);
 });
 
 test("ESLint's fix adds every key a file lacks, more than its fix passes could add one by one", async () => {
