@@ -54,11 +54,14 @@ function problemRule(meta) {
       const { sourceCode } = context;
       return {
         Catalog(node) {
+          // A fix mends the whole file: the first report carries it (see checkRule).
+          let first = true;
           for (const problem of node.scan.problems) {
             if (problem.reason !== meta.id) continue;
             const start = problem.offset;
             const end = tokenEnd(sourceCode.text, start);
-            const made = fix?.(sourceCode, node);
+            const made = first ? fix?.(sourceCode, node) : undefined;
+            first = false;
             context.report({ loc: sourceCode.locOfRange(start, end), message: problem.message, ...(made ? { fix: made } : {}) });
           }
         },

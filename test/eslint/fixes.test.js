@@ -135,6 +135,18 @@ test('a missing-key fix adds every missing key in one pass over the text, so tha
   assert.ok(fixText[0] > 0 && fixText[1] / fixText[0] < 2.5, `fix text: ${fixText}`);
 });
 
+test('a file with many duplicates carries its duplicate-key fix text once', async () => {
+  const fixText = [];
+  for (const n of [200, 400]) {
+    const members = Array.from({ length: n }, (_, i) => `  "key${i}": "old",\n  "key${i}": "new"`);
+    const eslint = new ESLint({ cwd: os.tmpdir(), overrideConfigFile: true, overrideConfig: [{ files: ['**/*.json'], plugins: { msgscan: plugin }, language: 'msgscan/catalog', rules: { 'msgscan/duplicate-key': 'error' } }] });
+    const [result] = await eslint.lintText(`{\n${members.join(',\n')}\n}\n`, { filePath: path.join(os.tmpdir(), 'de.json') });
+    assert.strictEqual(result.messages.length, n);
+    fixText.push(result.messages.reduce((sum, m) => sum + (m.fix?.text.length ?? 0), 0));
+  }
+  assert.ok(fixText[0] > 0 && fixText[1] / fixText[0] < 2.5, `fix text: ${fixText}`);
+});
+
 test("ESLint's fix adds every key a file lacks, more than its fix passes could add one by one", async () => {
   // Ten passes of a hundred keys each were the most a run added before.
   const n = 1500;
