@@ -300,10 +300,10 @@ export interface CatalogResult<M = CatalogMessage, P = CatalogProblem> extends A
    * Where the object that holds (or would hold) the message at key path `path` opens in this
    * text: its nearest parent there (the root object for a top-level key; an array for an
    * element), as the line and byte column of its `{` or `[`; undefined when the text has no root
-   * object. Not enumerable; the text is read again on the first call. compareCatalogs places a
-   * missing key with it.
+   * object (`offset`: its UTF-16 offset). Not enumerable; the text is read again on the first
+   * call. compareCatalogs places a missing key with it.
    */
-  readonly holderOf?: (path: readonly (string | number)[]) => { line: number; col: number } | undefined;
+  readonly holderOf?: (path: readonly (string | number)[]) => { line: number; col: number; offset: number } | undefined;
 }
 
 export interface CatalogOptions {
@@ -396,6 +396,21 @@ export interface Finding extends Diagnostic {
   missingIn?: string;
 }
 
+/**
+ * With `{ ranges: true }`: the finding's range in the translation's text, UTF-16 units, end
+ * exclusive (`offset` = `start`, at `line` and `col`, as a problem's `offset`): the message's
+ * value token, the placeholder, the opening bracket of a missing key's holder, from where a
+ * `bad-message` stops reading to the value's end; `start` = `end` = 0 at 1:1 with no root
+ * object, and for `no-locale`. `baseStart`, `baseEnd` likewise in the base, with `baseLine`.
+ */
+export interface FindingWithRange extends Finding {
+  offset: number;
+  start: number;
+  end: number;
+  baseStart?: number;
+  baseEnd?: number;
+}
+
 export interface CompareOptions {
   /** The translation's locale; default: the ARB's `@@locale`, else from translationPath. */
   locale?: string;
@@ -409,6 +424,11 @@ export interface CompareOptions {
    * `untranslated` and `missing-rare-plural-form` are off unless named here.
    */
   rules?: { [rule in FindingReason]?: RuleLevel };
+  /**
+   * Give every finding its UTF-16 range (FindingWithRange); both results must come from a scan
+   * with `ranges: true` (else a TypeError with code ERR_INVALID_ARG_VALUE). Default false.
+   */
+  ranges?: boolean;
 }
 
 /** A rule's level in CompareOptions.rules. */
@@ -419,6 +439,11 @@ export type RuleLevel = 'off' | 'warn' | 'error';
  * scanCatalogFile with `placeholders`, in the translation's text order (a missing key at the
  * opening brace of the translation's object that should hold it, or 1:1 for an empty file).
  */
+export declare function compareCatalogs(
+  base: CatalogResult<CatalogMessageWithRanges, CatalogProblemWithOffset>,
+  translation: CatalogResult<CatalogMessageWithRanges, CatalogProblemWithOffset>,
+  options: CompareOptions & { ranges: true },
+): FindingWithRange[];
 export declare function compareCatalogs(
   base: CatalogResult<CatalogMessage, CatalogProblem>,
   translation: CatalogResult<CatalogMessage, CatalogProblem>,
@@ -513,6 +538,17 @@ export declare function sortCatalog(text: string, options?: SortOptions): TextEd
 export declare function removeDuplicates(text: string, options?: EditOptions): TextEdit[];
 /** The text with the edits applied (in text order, not overlapping). */
 export declare function applyEdits(text: string, edits: readonly TextEdit[]): string;
+/**
+ * Sets or adds many messages in one pass over the text: the edits give exactly the text that
+ * setMessage once per entry, in the entries' order, would (a key given twice: its last value).
+ * Time linear in the text and the entries when they come in `order`'s order. ARB metadata is
+ * setMessage's.
+ */
+export declare function setMessages(
+  text: string,
+  entries: Iterable<readonly [key: MessageKey, value: string]>,
+  options?: PlacementOptions,
+): TextEdit[];
 
 /** A framework's translation calls, as findKeyUsages reads them. */
 export type UsagePreset =

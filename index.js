@@ -79,4 +79,8 @@ module.exports = {
   readMessages: function readMessages(value, declared) {
     return require('./lib/placeholders/messages').readMessages(value, declared);
   },
+  // Many messages set in one pass (the edits of setMessage once per entry).
+  setMessages: function setMessages(...args) {
+    return edits().setMessages(...args);
+  },
 };

@@ -8,4 +8,5 @@ export const { setMessage, removeMessage, renameMessage, sortCatalog, removeDupl
 export const { findKeyUsages } = msgscan;
 // The placeholder readers.
 export const { readIcu, readI18next, readVue, readMessages } = msgscan;
+export const { setMessages } = msgscan;
 export default msgscan;

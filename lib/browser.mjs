@@ -23,11 +23,12 @@ useStructureBinding((text, stop, separator) => (structure ??= makeWasmStructure(
 const { scanJson } = makeScanners(scan);
 const { scanCatalog } = makeCatalogScanners(scan);
 const findKeyUsages = makeFindKeyUsages(scan);
-const { setMessage, removeMessage, renameMessage, sortCatalog, removeDuplicates, applyEdits } = makeEditors(scanCatalog);
+const { setMessage, removeMessage, renameMessage, sortCatalog, removeDuplicates, applyEdits, setMessages } = makeEditors(scanCatalog);
 
 export { compareCatalogs, readI18next, readIcu, readMessages, readVue, scanCatalog, scanJson };
 export { applyEdits, removeDuplicates, removeMessage, renameMessage, setMessage, sortCatalog };
 export { findKeyUsages };
+export { setMessages };
 export default {
   scanJson,
   scanCatalog,
@@ -43,4 +44,5 @@ export default {
   removeDuplicates,
   applyEdits,
   findKeyUsages,
+  setMessages,
 };

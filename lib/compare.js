@@ -8,7 +8,9 @@
 //
 // A finding is { reason, severity, key, line, col, message } and, where they apply, name (the
 // placeholder), type and baseType, form (a plural category), detail, baseLine and baseCol (where
-// the base has what the translation lacks). Findings come in the translation's text order:
+// the base has what the translation lacks). With options.ranges (both inputs scanned with
+// ranges: true) it also has offset, start and end, UTF-16 units of the translation's text
+// (offset = start, at line and col; end exclusive), and baseStart, baseEnd with baseLine. Findings come in the translation's text order:
 // no-locale at line 1, col 1 first; a missing key at the opening brace of the translation's
 // object that should hold it (its nearest parent there; the root object for a top-level key;
 // 1:1 for an empty file), before what that object holds, missing keys at one place in the
@@ -35,8 +37,10 @@ function readOptions(options) {
       throw invalidArgType(`The "options.${name}" property`, 'of type string', options[name]);
     }
   }
-  if (options.untranslated !== undefined && typeof options.untranslated !== 'boolean') {
-    throw invalidArgType('The "options.untranslated" property', 'of type boolean', options.untranslated);
+  for (const name of ['untranslated', 'ranges']) {
+    if (options[name] !== undefined && typeof options[name] !== 'boolean') {
+      throw invalidArgType(`The "options.${name}" property`, 'of type boolean', options[name]);
+    }
   }
   if (options.rules !== undefined) readRules(options.rules);
   return options;
@@ -71,9 +75,15 @@ function severityOf(meta, options) {
   return meta.severity;
 }
 
-function checkResult(result, what) {
+function checkResult(result, what, ranges) {
   if (!Array.isArray(result) || !Array.isArray(result.problems)) {
     throw invalidArgType(`The "${what}" argument`, 'a result of scanCatalog', result);
+  }
+  // A scan gives ranges to all of its messages or to none: the first tells.
+  if (ranges && result.length > 0 && !Number.isInteger(result[0].valueStart)) {
+    const error = new TypeError(`The "${what}" argument must be a result of scanCatalog with ranges: true when options.ranges is true`);
+    error.code = 'ERR_INVALID_ARG_VALUE';
+    throw error;
   }
 }
 
@@ -99,29 +109,40 @@ function fillTemplate(template, finding) {
   return fill(finding);
 }
 
-// A finding of the rule: its fields in one order whatever the rule (the JSON output shows them so).
-function reporter(meta, severity, out) {
+// A finding of the rule: its fields in one order whatever the rule (the JSON output shows them
+// so); with `ranges`, its span's offsets after its place. A rule's report(key, line, col, fields,
+// span, baseSpan) as ./rules says.
+function reporter(meta, severity, out, ranges = false) {
   const fill = compileTemplate(meta.message);
-  return (key, line, col, fields) => {
-    const f = { reason: meta.id, severity, key, line, col, ...fields };
+  if (!ranges) {
+    return (key, line, col, fields) => {
+      const f = { reason: meta.id, severity, key, line, col, ...fields };
+      f.message = fill(f);
+      out.push(f);
+    };
+  }
+  return (key, line, col, fields, span, baseSpan) => {
+    const start = span?.start ?? 0;
+    const f = { reason: meta.id, severity, key, line, col, offset: start, start, end: span?.end ?? start, ...fields };
+    if (baseSpan !== undefined) [f.baseStart, f.baseEnd] = [baseSpan.start, baseSpan.end];
     f.message = fill(f);
     out.push(f);
   };
 }
 
 function compareCatalogs(base, translation, options) {
-  checkResult(base, 'base');
-  checkResult(translation, 'translation');
   const read = readOptions(options);
+  checkResult(base, 'base', read.ranges);
+  checkResult(translation, 'translation', read.ranges);
   const context = new CompareContext(base, translation, read);
   const out = [];
   for (const rule of RULES) {
     const severity = severityOf(rule.meta, read);
-    if (severity !== 'off') rule.check(context, reporter(rule.meta, severity, out));
+    if (severity !== 'off') rule.check(context, reporter(rule.meta, severity, out, read.ranges === true));
   }
   // A stable sort: findings at one place keep the rules' order (no-locale, then missing keys in
   // the base's order); a message's findings stand at its value, never at a brace.
   return out.sort((a, b) => a.line - b.line || a.col - b.col);
 }
 
-module.exports = { compareCatalogs, localeOf, SEVERITY, fillTemplate };
+module.exports = { compareCatalogs, localeOf, SEVERITY, fillTemplate, reporter };

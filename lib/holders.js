@@ -23,7 +23,8 @@ function keyName(text, start, end) {
 }
 
 /**
- * The containers of `text` as a tree: { line, col, children: Map(segment → node) | undefined },
+ * The containers of `text` as a tree: { line, col, offset (its bracket's, in UTF-16 units),
+ * children: Map(segment → node) | undefined },
  * segments as the scan's paths have them (a name, or an array index as a number); null when
  * the text does not open with an object. A member name given twice keeps its first container.
  */
@@ -47,7 +48,7 @@ function readHolders(text) {
     }
     const kind = words[base + fields.kind];
     if (kind === OBJECT || kind === ARRAY) {
-      const node = { line: words[base + fields.line], col: words[base + fields.col], children: undefined };
+      const node = { line: words[base + fields.line], col: words[base + fields.col], offset: words[base + fields.begin], children: undefined };
       if (top === undefined) root = node;
       else {
         const segment = top.object ? top.segment : top.index;
@@ -65,7 +66,7 @@ function readHolders(text) {
 }
 
 /**
- * holderOf(path): { line, col } of the opening brace or bracket of the deepest object or array
+ * holderOf(path): { line, col, offset } of the opening brace or bracket of the deepest object or array
  * of the text that the key path passes through before its last segment (the root object for a
  * top-level key, or a key whose parent is not there); undefined when the text has no root object.
  * Made for one text, its tree read on the first call.
@@ -81,7 +82,7 @@ function makeHolderOf(text) {
       if (child === undefined) break;
       node = child;
     }
-    return { line: node.line, col: node.col };
+    return { line: node.line, col: node.col, offset: node.offset };
   };
 }
 

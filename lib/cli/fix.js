@@ -278,14 +278,14 @@ function fixText(msgscan, file, text, base, layout, operations) {
       }
     }
     if (operations.addMissing) {
+      // All in one pass, in the base's order: each key where setMessage would put it.
       const order = base.map((m) => m.path);
-      const missing = findings.filter((f) => f.reason === 'missing-key').map((f) => f.key);
-      for (const key of missing) {
-        const message = base.find((m) => m.key === key);
-        const value = operations.empty ? '' : message.value;
-        run(`${missing.length} missing added`, () => msgscan.setMessage(current, message.path, value, { ...options, order }));
-        intended.set(key, value);
-      }
+      const baseByKey = new Map();
+      for (const m of base) if (!baseByKey.has(m.key)) baseByKey.set(m.key, m);
+      const missing = findings.filter((f) => f.reason === 'missing-key').map((f) => baseByKey.get(f.key));
+      const entries = missing.map((message) => [message.path, operations.empty ? '' : message.value]);
+      run(`${missing.length} missing added`, () => msgscan.setMessages(current, entries, { ...options, order }));
+      for (const [k, message] of missing.entries()) intended.set(message.key, entries[k][1]);
     }
   }
   if (operations.sort) run('sorted', () => msgscan.sortCatalog(current, { ...options, order: operations.order }));

@@ -10,6 +10,7 @@ const { makeRemoveMessage } = require('./remove_message');
 const { makeRenameMessage } = require('./rename_message');
 const { makeSortCatalog } = require('./sort_catalog');
 const { makeRemoveDuplicates } = require('./remove_duplicates');
+const { makeSetMessages } = require('./set_messages');
 
 function makeEditors(scanCatalog) {
   return {
@@ -19,6 +20,7 @@ function makeEditors(scanCatalog) {
     sortCatalog: makeSortCatalog(scanCatalog),
     removeDuplicates: makeRemoveDuplicates(scanCatalog),
     applyEdits,
+    setMessages: makeSetMessages(scanCatalog),
   };
 }
 

@@ -4,10 +4,10 @@
 // fix whether or not it fixes, so each is worked out once per file and the same fix is given to
 // all the reports it mends: ESLint applies it once and drops the copies, which overlap it.
 // An edit the edit API refuses (a text it cannot edit: a syntax problem, a duplicate that
-// setMessage cannot place beside) gives no fix; removing the duplicates first lets the next
+// setMessages cannot place beside) gives no fix; removing the duplicates first lets the next
 // pass add what is missing.
 
-const { removeDuplicates, setMessage, sortCatalog, applyEdits } = require('../../index.js');
+const { removeDuplicates, setMessages, sortCatalog } = require('../../index.js');
 
 // The fix `make` gives for the file's node, made once: null when there is none. Kept on the node
 // (its `fixes`), so that it goes with the file's scan.
@@ -25,58 +25,44 @@ function once(node, id, make) {
   return byId.get(id);
 }
 
-// ESLint's fix function for edits; null for none.
-function asFix(edits) {
+// ESLint's fix function for edits of `text`; null for none. ESLint calls it for every report
+// that carries it and would merge a list of edits on each call, so it is one replacement, from
+// the first edit to the end of the last, worked out once.
+function asFix(text, edits) {
   if (edits.length === 0) return null;
-  return (fixer) => edits.map(({ offset, length, content }) => fixer.replaceTextRange([offset, offset + length], content));
+  const last = edits[edits.length - 1];
+  const range = [edits[0].offset, last.offset + last.length];
+  let content = '';
+  let at = range[0];
+  for (const { offset, length, content: part } of edits) {
+    content += text.slice(at, offset) + part;
+    at = offset + length;
+  }
+  return (fixer) => fixer.replaceTextRange(range, content);
 }
 
 const editOptions = (node) => ({ layout: node.scan.layout ?? node.options.layout, separator: node.options.separator });
 
 /** duplicate-key: every member that a later one of its name overrides goes (the last is read). */
 function removeDuplicatesFix(sourceCode, node) {
-  return once(node, 'dedupe', () => asFix(removeDuplicates(sourceCode.text, editOptions(node))));
+  return once(node, 'dedupe', () => asFix(sourceCode.text, removeDuplicates(sourceCode.text, editOptions(node))));
 }
 
-// The most keys one missing-key fix adds. Each is an edit of the whole text (setMessage scans
-// it and places the key by the base's order), and ESLint works out every fix on every run, fixing
-// or not: a bound keeps a file missing thousands of keys linear to lint. ESLint's fix passes (up
-// to ten a run) add the rest, up to a thousand a run.
-const MOST_ADDED = 100;
-
 /**
- * missing-key: the keys of `findings` (those the rule reported), added where the base's order
- * puts them, with the base's value ('base') or an empty one ('empty'), the first MOST_ADDED of
- * them in the base's order. The keys are added one after another (each edit is made on the text
- * the previous one left), and the fix replaces the span between the first and the last change.
+ * missing-key: every key of `findings` (those the rule reported), added in one pass
+ * (setMessages) where the base's order puts it, with the base's value ('base') or an empty one
+ * ('empty'), in the base's order.
  */
 function addMissingFix(sourceCode, node, comparison, value, findings) {
   return once(node, `missing ${value}`, () => {
     const missing = new Set(findings.map((f) => f.key));
-    const options = editOptions(node);
     const order = comparison.base.map((m) => m.path);
-    let text = sourceCode.text;
-    let added = 0;
+    const entries = [];
     for (const message of comparison.compare.baseKeys.values()) {
-      if (!missing.has(message.key)) continue;
-      if (added++ === MOST_ADDED) break;
-      text = applyEdits(text, setMessage(text, message.path, value === 'empty' ? '' : message.value, { ...options, order }));
+      if (missing.has(message.key)) entries.push([message.path, value === 'empty' ? '' : message.value]);
     }
-    return replacement(sourceCode.text, text);
+    return asFix(sourceCode.text, setMessages(sourceCode.text, entries, { ...editOptions(node), order }));
   });
-}
-
-// One fix that turns `before` into `after`: the span between their common start and end.
-function replacement(before, after) {
-  if (before === after) return null;
-  let start = 0;
-  const shorter = Math.min(before.length, after.length);
-  while (start < shorter && before.charCodeAt(start) === after.charCodeAt(start)) start++;
-  let end = 0;
-  while (end < shorter - start && before.charCodeAt(before.length - 1 - end) === after.charCodeAt(after.length - 1 - end)) end++;
-  const range = [start, before.length - end];
-  const text = after.slice(start, after.length - end);
-  return (fixer) => fixer.replaceTextRange(range, text);
 }
 
 /**
@@ -93,7 +79,7 @@ function sortKeysFix(sourceCode, node, base) {
     throw err;
   }
   if (edits.length === 0) return null;
-  return { start: edits[0].offset, end: edits[0].offset + edits[0].length, fix: asFix(edits) };
+  return { start: edits[0].offset, end: edits[0].offset + edits[0].length, fix: asFix(sourceCode.text, edits) };
 }
 
-module.exports = { removeDuplicates: removeDuplicatesFix, addMissing: addMissingFix, sortKeys: sortKeysFix, MOST_ADDED };
+module.exports = { removeDuplicates: removeDuplicatesFix, addMissing: addMissingFix, sortKeys: sortKeysFix };

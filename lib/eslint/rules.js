@@ -13,11 +13,11 @@
 const path = require('node:path');
 const { RULES } = require('../rules');
 const { CompareContext } = require('../rules/context');
-const { fillTemplate } = require('../compare');
+const { reporter } = require('../compare');
 const { PROBLEMS } = require('../diagnostics/problems');
 const { anyGlob } = require('../config/glob.js');
 const { baseFileOf, readBase, projectOf } = require('./project');
-const { tokenEnd } = require('./positions');
+const { tokenEnd } = require('../diagnostics/ranges');
 const fixes = require('./fixes');
 
 const SEVERITY = { error: 'error', warning: 'warn', off: 'off' };
@@ -55,11 +55,14 @@ function problemRule(meta) {
       const { sourceCode } = context;
       return {
         Catalog(node) {
+          // A fix mends the whole file: the first report carries it (see checkRule).
+          let first = true;
           for (const problem of node.scan.problems) {
             if (problem.reason !== meta.id) continue;
             const start = problem.offset;
             const end = tokenEnd(sourceCode.text, start);
-            const made = fix?.(sourceCode, node);
+            const made = first ? fix?.(sourceCode, node) : undefined;
+            first = false;
             context.report({ loc: sourceCode.locOfRange(start, end), message: problem.message, ...(made ? { fix: made } : {}) });
           }
         },
@@ -131,32 +134,22 @@ function checkRule(check) {
         Catalog(node) {
           const comparison = comparisonOf(context, node);
           if (comparison === null) return;
-          const findings = [];
-          check.check(comparison.compare, (key, line, col, fields) => {
-            if (key !== undefined && comparison.ignoresKey(key)) return;
-            const finding = { reason: meta.id, severity: meta.severity, key, line, col, ...fields };
-            finding.message = fillTemplate(meta.message, finding);
-            findings.push(finding);
-          });
-          // In text order, so that the places' cursor only moves forward.
-          findings.sort((a, b) => a.line - b.line || a.col - b.col);
+          // The file is scanned with ranges: each finding carries its UTF-16 span.
+          const reported = [];
+          check.check(comparison.compare, reporter(meta, meta.severity, reported, true));
+          const findings = reported.filter((f) => f.key === undefined || !comparison.ignoresKey(f.key)).sort((a, b) => a.start - b.start);
+          // The fix mends the whole file, so the first report carries it: ESLint checks each
+          // report's fix by writing it out whole, which for every report would cost the file's
+          // size a report.
           const option = context.options[0]?.fix;
-          const { keys } = comparison.compare;
-          for (const finding of findings) {
-            const start = sourceCode.places.offsetOf(finding.line, finding.col);
-            const end = tokenEnd(sourceCode.text, start, () => placeholderEndsOf(keys.get(finding.key)));
-            const made = option === undefined ? undefined : fix?.(sourceCode, node, comparison, option, findings);
-            context.report({ loc: sourceCode.locOfRange(start, end), message: finding.message, ...(made ? { fix: made } : {}) });
+          for (const [k, finding] of findings.entries()) {
+            const made = option === undefined || k > 0 ? undefined : fix?.(sourceCode, node, comparison, option, findings);
+            context.report({ loc: sourceCode.locOfRange(finding.start, finding.end), message: finding.message, ...(made ? { fix: made } : {}) });
           }
         },
       };
     },
   };
-}
-
-// A message's placeholders by start → end, for the range of a finding at one.
-function placeholderEndsOf(message) {
-  return new Map((message?.placeholders ?? []).map((p) => [p.start, p.end]));
 }
 
 // ---- sort-keys --------------------------------------------------------------------------------

@@ -4,7 +4,7 @@
 // problems). The root is the only node: every check reads the whole scan at once, and a
 // traversal of a node per message would cost each file time that no rule uses.
 
-const { Places } = require('./positions');
+const { LineTable } = require('../diagnostics/ranges');
 
 const VISIT = 1;
 const ENTER = 1;
@@ -19,8 +19,8 @@ class CatalogSourceCode {
   }
 
   // Both are made on first use: most files have nothing to report, and nothing asks for them.
-  get places() {
-    return (this.placesMade ??= new Places(this.text));
+  get lineTable() {
+    return (this.lineTableMade ??= new LineTable(this.text));
   }
 
   get lines() {
@@ -37,7 +37,7 @@ class CatalogSourceCode {
 
   /** ESLint's location of a UTF-16 range of the text. */
   locOfRange(start, end) {
-    return { start: this.places.locOf(start), end: this.places.locOf(end) };
+    return { start: this.lineTable.locOf(start), end: this.lineTable.locOf(end) };
   }
 
   *traverse() {

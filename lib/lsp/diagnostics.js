@@ -2,10 +2,12 @@
 // The diagnostics of a catalogue: its scan's problems (a duplicate key, a trailing comma, a value
 // that is not a string, ...) and, for a translation, the findings of the checks against its base
 // as the project's rules, ignored keys and ignored files have them. Each at a UTF-16 range of the
-// text the workspace holds (the open buffer, else the disk): the key or value the place starts,
-// else the token there. A finding's `data` ({ reason, key }) is for the code actions.
+// text the workspace holds (the open buffer, else the disk): a problem's token, a finding's own
+// range (both scanned with ranges), or, for a finding about a key, that key. A finding's `data`
+// ({ reason, key }) is for the code actions.
 
-const { placeAt, placeAtColumn, rangeOf } = require('./positions.js');
+const { rangeOf } = require('./positions.js');
+const { tokenEnd } = require('../diagnostics/ranges.js');
 const { messageOf } = require('./keys.js');
 
 const SEVERITY = { error: 1, warning: 2 };
@@ -29,24 +31,31 @@ function catalogueDiagnostics(workspace, file) {
   const read = workspace.catalogue(file);
   if (read === null) return [];
   const { document, scan } = read;
-  const out = scan.problems.map((p) => diagnostic(document, placeAt(read, p.offset), p));
+  const out = scan.problems.map((p) => diagnostic(document, [p.offset, tokenEnd(read.text, p.offset)], p));
   const { project, group, role } = workspace.catalogueEntry(file);
   if (role !== 'translation' || project.policy.ignoresFile(file)) return out;
   const base = workspace.catalogue(group.base);
   if (base === null) return out;
   const { compareCatalogs } = require('../../index.js');
   const untranslated = project.rules.untranslated === 'warn' || project.rules.untranslated === 'error';
-  const findings = compareCatalogs(base.scan, scan, { translationPath: file, untranslated, rules: project.rules });
+  const findings = compareCatalogs(base.scan, scan, { translationPath: file, untranslated, rules: project.rules, ranges: true });
   for (const f of project.policy.apply(file, findings).shown) {
-    const own = f.key === undefined ? null : messageOf(read, f.key);
-    const d = diagnostic(document, placeAtColumn(read, f.line, f.col, own, ON_KEY.has(f.reason)), f);
-    if (f.baseLine !== undefined) {
-      const where = placeAtColumn(base, f.baseLine, f.baseCol, f.key === undefined ? null : messageOf(base, f.key), true);
+    const d = diagnostic(document, keyRange(read, f, f.start, ON_KEY.has(f.reason)) ?? [f.start, f.end], f);
+    if (f.baseStart !== undefined) {
+      const where = keyRange(base, f, f.baseStart, true) ?? [f.baseStart, f.baseEnd];
       d.relatedInformation = [{ location: { uri: workspace.uriOf(group.base), range: rangeOf(base.document, ...where) }, message: 'in the base' }];
     }
     out.push(d);
   }
   return out;
+}
+
+// The range of the key of finding `f`'s message in catalogue `read`, when `onKey` and the finding
+// stands at that message's value (`start`); else null.
+function keyRange(read, f, start, onKey) {
+  if (!onKey || f.key === undefined) return null;
+  const message = messageOf(read, f.key);
+  return message !== null && message.valueStart === start ? [message.keyStart, message.keyEnd] : null;
 }
 
 /** The catalogues whose diagnostics depend on `file`: a base's translations. */

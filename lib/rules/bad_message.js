@@ -12,7 +12,7 @@ const meta = {
 function check(context, report) {
   for (const problem of context.badMessages) {
     const named = problem.name === undefined ? {} : { name: problem.name };
-    report(problem.key, problem.line, problem.col, { ...named, detail: problem.detail });
+    report(problem.key, problem.line, problem.col, { ...named, detail: problem.detail }, context.badMessageSpan(problem));
   }
 }
 

@@ -142,6 +142,15 @@ function memberOf(key, found) {
   return undefined;
 }
 
+// A finding's span: { start, end } in UTF-16 units of the text, end exclusive, as a placeholder
+// has them; the runner reads it only for a comparison with ranges (scan results made with
+// ranges: true, whose messages carry valueStart and valueEnd).
+
+/** The span of a message's value token, its quotes included. */
+function valueSpan(message) {
+  return { start: message.valueStart, end: message.valueEnd };
+}
+
 // Types of each name in a placeholder list: name → Map(type → first placeholder of it).
 function placeholderTypes(placeholders) {
   const names = new Map();
@@ -198,6 +207,23 @@ class CompareContext {
         this.pairs.push({ key, message, counterpart, empty, names: undefined });
       }
     }
+  }
+
+  /**
+   * The span of a bad-message problem (with ranges): from where reading stopped to the end of
+   * the value that holds it, found among the translation's messages (in text order) by offset.
+   */
+  badMessageSpan(problem) {
+    const messages = this.translation;
+    let low = 0;
+    let high = messages.length - 1;
+    while (low < high) {
+      const mid = (low + high + 1) >> 1;
+      if (messages[mid].valueStart <= problem.offset) low = mid;
+      else high = mid - 1;
+    }
+    const end = messages[low]?.valueEnd;
+    return { start: problem.offset, end: end !== undefined && end > problem.offset ? end : problem.offset };
   }
 
   // The base message a translation key is held to: the same key, else its plural family's
@@ -273,4 +299,4 @@ class CompareContext {
   }
 }
 
-module.exports = { CompareContext, FORMS, memberOf, localeOf, unselectedCategories };
+module.exports = { CompareContext, FORMS, memberOf, localeOf, unselectedCategories, valueSpan };

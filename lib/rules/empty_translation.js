@@ -2,6 +2,8 @@
 // empty-translation: a translation message left empty where the base message has text, at the
 // message. It is what such a message is wrong in: the placeholder rules pass it over.
 
+const { valueSpan } = require('./context');
+
 const meta = {
   id: 'empty-translation',
   severity: 'warning',
@@ -10,7 +12,7 @@ const meta = {
 };
 
 function check(context, report) {
-  for (const { key, message, empty } of context.pairs) if (empty) report(key, message.line, message.col);
+  for (const { key, message, empty } of context.pairs) if (empty) report(key, message.line, message.col, undefined, valueSpan(message));
 }
 
 module.exports = { meta, check };

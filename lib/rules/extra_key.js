@@ -1,6 +1,8 @@
 'use strict';
 // extra-key: a translation key that the base has neither itself nor as a plural family.
 
+const { valueSpan } = require('./context');
+
 const meta = {
   id: 'extra-key',
   severity: 'error',
@@ -9,7 +11,7 @@ const meta = {
 };
 
 function check(context, report) {
-  for (const message of context.extra) report(message.key, message.line, message.col);
+  for (const message of context.extra) report(message.key, message.line, message.col, undefined, valueSpan(message));
 }
 
 module.exports = { meta, check };

@@ -3,6 +3,8 @@
 // plural (explicit `=N` selectors are always fine) or as an i18next plural key (`_zero` is
 // i18next's form for a count of 0 in every language).
 
+const { valueSpan } = require('./context');
+
 const meta = {
   id: 'extra-plural-form',
   severity: 'warning',
@@ -14,12 +16,12 @@ function check(context, report) {
   const { locale } = context;
   for (const { pair, placeholder: p, needed } of context.icuPlurals()) {
     for (const form of p.options) {
-      if (!form.startsWith('=') && !needed.has(form)) report(pair.key, p.line, p.col, { name: p.name, form, locale });
+      if (!form.startsWith('=') && !needed.has(form)) report(pair.key, p.line, p.col, { name: p.name, form, locale }, p);
     }
   }
   for (const { stem, forms, needed } of context.pluralFamilies()) {
     for (const [form, message] of forms) {
-      if (form !== 'zero' && !needed.has(form)) report(message.key, message.line, message.col, { form, locale, family: stem });
+      if (form !== 'zero' && !needed.has(form)) report(message.key, message.line, message.col, { form, locale, family: stem }, valueSpan(message));
     }
   }
 }

@@ -3,7 +3,9 @@
 // runs them. A rule is { meta, check }: meta is { id, severity (its default: 'error', 'warning'
 // or 'off', a rule that runs only when turned on through compareCatalogs's options.rules), message (a template whose {field}s are the finding's fields), description };
 // check(context, report) reads the CompareContext (context.js) and reports each finding as
-// report(key, line, col, fields).
+// report(key, line, col, fields, span, baseSpan): span { start, end } (UTF-16 units) is where
+// line and col stand and what the finding covers (a value token, a placeholder, a bracket; none
+// for the text's start, 1:1), baseSpan the same of baseLine and baseCol where those are given.
 //
 // The order matters only for findings at the same place, which keep it: a new rule goes where
 // its findings should stand among those of the others at one message.

@@ -4,6 +4,8 @@
 // move with the words; at the message. Where the syntax reads tags as placeholders (ICU's
 // `<b>…</b>`), the placeholder rules report them and this rule passes the message over.
 
+const { valueSpan } = require('./context');
+
 const meta = {
   id: 'markup',
   severity: 'warning',
@@ -35,11 +37,11 @@ function check(context, report) {
     const ours = tags(message.value);
     for (const [name, count] of theirs) {
       const own = ours.get(name) ?? 0;
-      if (own < count) report(key, message.line, message.col, { name, detail: count === 1 ? 'of the base is missing' : `is missing: ${own} of the base's ${count}` });
+      if (own < count) report(key, message.line, message.col, { name, detail: count === 1 ? 'of the base is missing' : `is missing: ${own} of the base's ${count}` }, valueSpan(message));
     }
     for (const [name, count] of ours) {
       const base = theirs.get(name) ?? 0;
-      if (count > base) report(key, message.line, message.col, { name, detail: base === 0 ? 'is not in the base' : `is there ${count} times, ${base} in the base` });
+      if (count > base) report(key, message.line, message.col, { name, detail: base === 0 ? 'is not in the base' : `is there ${count} times, ${base} in the base` }, valueSpan(message));
     }
   }
 }

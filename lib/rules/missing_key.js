@@ -5,7 +5,7 @@
 // root object (an empty file) or is not a scan's result. A plural form is judged by its family
 // as a whole.
 
-const { memberOf } = require('./context');
+const { memberOf, valueSpan } = require('./context');
 
 const meta = {
   id: 'missing-key',
@@ -28,7 +28,9 @@ function check(context, report) {
       if (forms !== undefined && forms.size > 0) continue; // the family's forms are checked by the plural rules
     }
     const holder = holderOf(message.path ?? [key]);
-    report(key, holder?.line ?? 1, holder?.col ?? 1, { baseLine: message.line, baseCol: message.col });
+    // The holder's opening bracket; none (1:1) is the text's start.
+    const span = holder === undefined ? undefined : { start: holder.offset, end: holder.offset + 1 };
+    report(key, holder?.line ?? 1, holder?.col ?? 1, { baseLine: message.line, baseCol: message.col }, span, valueSpan(message));
   }
 }
 

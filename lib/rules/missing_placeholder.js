@@ -2,6 +2,8 @@
 // missing-placeholder: a placeholder of the base message that the translation drops, at the
 // translation message with the base's place.
 
+const { valueSpan } = require('./context');
+
 const meta = {
   id: 'missing-placeholder',
   severity: 'warning',
@@ -16,7 +18,7 @@ function check(context, report) {
     for (const [name, types] of names.theirs) {
       if (names.ours.has(name)) continue;
       const p = types.values().next().value;
-      report(pair.key, pair.message.line, pair.message.col, { name, type: p.type, baseLine: p.line, baseCol: p.col });
+      report(pair.key, pair.message.line, pair.message.col, { name, type: p.type, baseLine: p.line, baseCol: p.col }, valueSpan(pair.message), p);
     }
   }
 }

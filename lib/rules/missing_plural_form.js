@@ -3,7 +3,7 @@
 // (or selectordinal) or an i18next plural family of the translation lacks. A category that no
 // integer below a million selects (French `many`) is missing-rare-plural-form's instead.
 
-const { FORMS } = require('./context');
+const { FORMS, valueSpan } = require('./context');
 
 const meta = {
   id: 'missing-plural-form',
@@ -20,14 +20,14 @@ function reportMissingForms(context, report, wanted) {
   const { locale } = context;
   for (const { pair, placeholder: p, needed, rare, given } of context.icuPlurals()) {
     for (const form of FORMS) {
-      if (needed.has(form) && wanted(rare.has(form)) && !given.has(form)) report(pair.key, p.line, p.col, { name: p.name, form, locale });
+      if (needed.has(form) && wanted(rare.has(form)) && !given.has(form)) report(pair.key, p.line, p.col, { name: p.name, form, locale }, p);
     }
   }
   for (const { stem, legacy, kind, forms, needed, rare } of context.pluralFamilies()) {
     if (legacy && kind === 'cardinal') continue; // key and key_plural can hold two forms only
     const first = [...forms.values()].reduce((a, b) => (b.line < a.line || (b.line === a.line && b.col < a.col) ? b : a));
     for (const form of FORMS) {
-      if (needed.has(form) && wanted(rare.has(form)) && !forms.has(form)) report(first.key, first.line, first.col, { form, locale, family: stem });
+      if (needed.has(form) && wanted(rare.has(form)) && !forms.has(form)) report(first.key, first.line, first.col, { form, locale, family: stem }, valueSpan(first));
     }
   }
 }

@@ -17,7 +17,7 @@ function check(context, report) {
       const baseTypes = names.theirs.get(name);
       if (baseTypes === undefined) continue;
       for (const [type, p] of types) {
-        if (!baseTypes.has(type)) report(pair.key, p.line, p.col, { name, type, baseType: baseTypes.keys().next().value });
+        if (!baseTypes.has(type)) report(pair.key, p.line, p.col, { name, type, baseType: baseTypes.keys().next().value }, p);
       }
     }
   }

@@ -5,6 +5,8 @@
 // else is right. Read in messages.json files only, with message names compared without case as
 // the browser compares them; characters are counted as code points.
 
+const { valueSpan } = require('./context');
+
 const meta = {
   id: 'store-text-length',
   severity: 'error',
@@ -37,7 +39,7 @@ function check(context, report) {
     const limit = LIMITS.get(key.toLowerCase());
     if (limit === undefined || message.value.length <= limit) continue;
     const length = codePoints(message.value);
-    if (length > limit) report(key, message.line, message.col, { length, limit });
+    if (length > limit) report(key, message.line, message.col, { length, limit }, valueSpan(message));
   }
 }
 

@@ -20,7 +20,7 @@ function check(context, report) {
     for (const [name, types] of names.ours) {
       if (names.theirs.has(name) || (vuePlural && VUE_COUNT.has(name) && types.has('argument'))) continue;
       const p = types.values().next().value;
-      report(pair.key, p.line, p.col, { name, type: p.type });
+      report(pair.key, p.line, p.col, { name, type: p.type }, p);
     }
   }
 }

@@ -6,7 +6,7 @@
 // select (Russian `one | few | many`), or one more for zero. A locale of one category
 // (Japanese) may give a single form.
 
-const { unselectedCategories } = require('./context');
+const { unselectedCategories, valueSpan } = require('./context');
 
 const meta = {
   id: 'vue-plural-forms',
@@ -31,7 +31,7 @@ function check(context, report) {
     if (empty || counterpart.forms === undefined) continue;
     counts ??= usableCounts(context.locale, context.rules.cardinal);
     const forms = message.forms ?? 1;
-    if (!counts.includes(forms)) report(key, message.line, message.col, { forms, locale: context.locale, detail: inWords(counts) });
+    if (!counts.includes(forms)) report(key, message.line, message.col, { forms, locale: context.locale, detail: inWords(counts) }, valueSpan(message));
   }
 }
 

@@ -3,6 +3,8 @@
 // message (a space lost before a value joined on, a line break added at the end), one finding
 // for each end, at the message. An empty translation is empty-translation's.
 
+const { valueSpan } = require('./context');
+
 const meta = {
   id: 'whitespace',
   severity: 'warning',
@@ -22,9 +24,9 @@ function check(context, report) {
     const ours = message.value;
     const theirs = counterpart.value;
     if (!spaced(ours) && !spaced(theirs)) continue;
-    if (leading(ours) !== leading(theirs)) report(key, message.line, message.col, { detail: 'leading' });
+    if (leading(ours) !== leading(theirs)) report(key, message.line, message.col, { detail: 'leading' }, valueSpan(message));
     // A value of whitespace alone is all leading: it is not counted again as trailing.
-    if (ours.trim() !== '' && trailing(ours) !== trailing(theirs)) report(key, message.line, message.col, { detail: 'trailing' });
+    if (ours.trim() !== '' && trailing(ours) !== trailing(theirs)) report(key, message.line, message.col, { detail: 'trailing' }, valueSpan(message));
   }
 }
 

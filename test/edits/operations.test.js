@@ -13,6 +13,10 @@ const run = (op, text, ...args) => applyEdits(text, msgscan[op](text, ...args));
 function table(cases) {
   for (const [name, op, text, args, expected] of cases) {
     assert.equal(run(op, text, ...args), expected, name);
+    // One entry of setMessages is setMessage (ARB metadata is setMessage's alone).
+    if (op === 'setMessage' && args[2]?.metadata === undefined) {
+      assert.equal(run('setMessages', text, [[args[0], args[1]]], args[2]), expected, `${name}, by setMessages`);
+    }
   }
 }
 

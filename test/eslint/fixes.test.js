@@ -11,11 +11,12 @@ const path = require('node:path');
 const { ESLint } = require('eslint');
 // Edits are counted, for the bound on a missing-key fix's work: set before the plugin loads them.
 const msgscan = require('../..');
+// The edit passes the fixes make over a file's text: setMessages once for all its missing keys.
 let edits = 0;
-const { setMessage } = msgscan;
+const { setMessage, setMessages } = msgscan;
 msgscan.setMessage = (...args) => ((edits += 1), setMessage(...args));
+msgscan.setMessages = (...args) => ((edits += 1), setMessages(...args));
 const plugin = require('../../lib/eslint');
-const { MOST_ADDED } = require('../../lib/eslint/fixes');
 
 const EN = '{\n  "a": "A",\n  "b": {\n    "c": "C",\n    "d": "D"\n  },\n  "e": "E",\n  "f": { "g": "G" }\n}\n';
 
@@ -117,21 +118,38 @@ const lint = (dir, options, text, file = 'de.json') => new ESLint({ cwd: dir, ov
 
 const keys = (n) => Object.fromEntries(Array.from({ length: n }, (_, i) => [`key${i}`, `Value ${i}`]));
 
-test('a missing-key fix adds a bounded number of keys, so that linting a file missing many stays linear', async () => {
-  // ESLint works out every fix on every run: the edits one file costs do not grow with what it lacks.
+test('a missing-key fix adds every missing key in one pass over the text, so that linting a file missing many stays linear', async () => {
+  // ESLint works out every fix on every run: the passes one file costs do not grow with what it
+  // lacks, and the fix text its reports carry (which ESLint writes out to check) grows linearly.
   const counts = [];
-  for (const n of [2 * MOST_ADDED, 4 * MOST_ADDED]) {
+  const fixText = [];
+  for (const n of [200, 400]) {
     const dir = project({ 'en.json': JSON.stringify(keys(n), null, 2) });
     edits = 0;
     const [result] = await lint(dir, {}, '{}\n');
     assert.strictEqual(result.messages.length, n);
     counts.push(edits);
+    fixText.push(result.messages.reduce((sum, m) => sum + (m.fix?.text.length ?? 0), 0));
   }
-  assert.deepStrictEqual(counts, [MOST_ADDED, MOST_ADDED]);
+  assert.deepStrictEqual(counts, [1, 1]);
+  assert.ok(fixText[0] > 0 && fixText[1] / fixText[0] < 2.5, `fix text: ${fixText}`);
 });
 
-test("ESLint's fix passes add the keys a file lacks past one fix's bound", async () => {
-  const n = Math.floor(2.5 * MOST_ADDED);
+test('a file with many duplicates carries its duplicate-key fix text once', async () => {
+  const fixText = [];
+  for (const n of [200, 400]) {
+    const members = Array.from({ length: n }, (_, i) => `  "key${i}": "old",\n  "key${i}": "new"`);
+    const eslint = new ESLint({ cwd: os.tmpdir(), overrideConfigFile: true, overrideConfig: [{ files: ['**/*.json'], plugins: { msgscan: plugin }, language: 'msgscan/catalog', rules: { 'msgscan/duplicate-key': 'error' } }] });
+    const [result] = await eslint.lintText(`{\n${members.join(',\n')}\n}\n`, { filePath: path.join(os.tmpdir(), 'de.json') });
+    assert.strictEqual(result.messages.length, n);
+    fixText.push(result.messages.reduce((sum, m) => sum + (m.fix?.text.length ?? 0), 0));
+  }
+  assert.ok(fixText[0] > 0 && fixText[1] / fixText[0] < 2.5, `fix text: ${fixText}`);
+});
+
+test("ESLint's fix adds every key a file lacks, more than its fix passes could add one by one", async () => {
+  // Ten passes of a hundred keys each were the most a run added before.
+  const n = 1500;
   const base = keys(n);
   const dir = project({ 'en.json': JSON.stringify(base, null, 2) });
   const [result] = await lint(dir, { fix: true }, '{\n  "key7": "Sieben"\n}\n');

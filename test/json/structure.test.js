@@ -169,14 +169,16 @@ test('holders: where each object opens, up to a syntax fault; a missing parent f
   const { makeHolderOf } = require('../../lib/holders');
   const text = '\ufeff{\n  "a": {"b": [{"c": "x"}]},\n  "é": {"d": "y"},\n  "z": {"w": 1,, "q": {}}\n}';
   const holderOf = makeHolderOf(text);
+  // offset: the bracket's UTF-16 offset, as the text has it.
+  const at = (opening) => text.indexOf(opening);
   const cases = [
-    [['top'], { line: 1, col: 4 }], // the root, after a byte order mark of 3 bytes
-    [['a', 'new'], { line: 2, col: 8 }],
-    [['a', 'b', 0, 'c'], { line: 2, col: 15 }],
-    [['é', 'new'], { line: 3, col: 9 }], // columns count bytes: é is two
-    [['z', 'w'], { line: 4, col: 8 }], // open when the fault came
-    [['z', 'q', 'new'], { line: 4, col: 8 }], // after the fault: its nearest parent read
-    [['a', 'missing', 'deeper'], { line: 2, col: 8 }],
+    [['top'], { line: 1, col: 4, offset: 1 }], // the root, after a byte order mark of 3 bytes
+    [['a', 'new'], { line: 2, col: 8, offset: at('{"b"') }],
+    [['a', 'b', 0, 'c'], { line: 2, col: 15, offset: at('{"c"') }],
+    [['é', 'new'], { line: 3, col: 9, offset: at('{"d"') }], // columns count bytes: é is two
+    [['z', 'w'], { line: 4, col: 8, offset: at('{"w"') }], // open when the fault came
+    [['z', 'q', 'new'], { line: 4, col: 8, offset: at('{"w"') }], // after the fault: its nearest parent read
+    [['a', 'missing', 'deeper'], { line: 2, col: 8, offset: at('{"b"') }],
   ];
   for (const [path, place] of cases) assert.deepEqual(holderOf(path), place, path.join('.'));
   assert.equal(makeHolderOf('[{"a": 1}]')(['a']), undefined);

@@ -48,6 +48,7 @@ test('the library exports parseJson, parseJsonFile and Message first, in that or
     'readI18next',
     'readVue',
     'readMessages',
+    'setMessages',
   ]);
   for (const name of ['parseJson', 'parseJsonFile', 'Message']) assert.equal(entry[name], msgscan[name]);
 });
