@@ -196,8 +196,18 @@ function locate(root, path) {
   return { nodes, indices, found: indices.length === path.length && indices[indices.length - 1] >= 0 };
 }
 
+// A new member is named by a string: an array index among the segments that do not exist yet
+// would be written as a bare number, which is no JSON member name.
+function checkAddable(path, depth, what, key) {
+  for (let d = depth; d < path.length; d++) {
+    if (typeof path[d] === 'number') {
+      throw invalidArgValue(`argument '${what}'`, `names an array element (${path[d]}) that the text does not have: a new member needs a string name`, key);
+    }
+  }
+}
+
 function keyText(path, separator) {
   return path.join(separator);
 }
 
-module.exports = { readOptions, openCatalog, resolvePath, locate, keyText, checkWellFormed, tapeMember, tapeHolder };
+module.exports = { readOptions, openCatalog, resolvePath, locate, checkAddable, keyText, checkWellFormed, tapeMember, tapeHolder };

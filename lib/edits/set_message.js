@@ -7,7 +7,7 @@
 // the only text replaced.
 
 const { invalidArgType, editError } = require('./errors');
-const { readOptions, openCatalog, resolvePath, locate, keyText, checkWellFormed } = require('./catalog_text');
+const { readOptions, openCatalog, resolvePath, locate, checkAddable, keyText, checkWellFormed } = require('./catalog_text');
 const { Plan, memberIndent, isInline } = require('./plan');
 const { encodeString } = require('./text_style');
 const { memberChain, valueText, joined } = require('./build_text');
@@ -50,6 +50,7 @@ function makeSetMessage(scanCatalog) {
       const blocker = keyText(path.slice(0, found.indices[depth] >= 0 ? depth + 1 : depth), doc.separator);
       throw editError('ERR_MSGSCAN_NOT_AN_OBJECT', `"${blocker}" is not an object: "${keyText(path, doc.separator)}" cannot be added under it`);
     }
+    checkAddable(path, depth, 'key', key);
     const names = path.slice(depth);
     let build;
     if (doc.layout === 'messages') {

@@ -22,7 +22,7 @@
 // entry that replaces that escape may write the next in the other case, as setMessage would not.)
 
 const { invalidArgType, editError } = require('./errors');
-const { readOptions, openCatalog, resolvePath, keyText, checkWellFormed } = require('./catalog_text');
+const { readOptions, openCatalog, resolvePath, checkAddable, keyText, checkWellFormed } = require('./catalog_text');
 const { memberIndent, between, isInline } = require('./plan');
 const { lineLead } = require('./text_style');
 const { encodeString } = require('./text_style');
@@ -149,6 +149,7 @@ class Batch {
       const found = node === null || node.kind === 'object' || typeof segment === 'number' ? overlay.byName.get(segment) : undefined;
       if (found === undefined) {
         if (node !== null && node.kind !== 'object') throw notAnObject(doc, path, depth);
+        checkAddable(path, depth, `entries[${k}][0]`, key);
         return this.add(overlay, path, depth, value);
       }
       const member = found.index >= 0 ? node.members[found.index] : undefined;

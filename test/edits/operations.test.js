@@ -209,6 +209,10 @@ test('refusals: syntax problems, ambiguous names, existing and missing keys, bad
     [() => msgscan.setMessage(NESTED, 'title.sub', 'S'), { code: 'ERR_MSGSCAN_NOT_AN_OBJECT' }],
     [() => msgscan.setMessage(NESTED, 'menu', 'M'), { code: 'ERR_MSGSCAN_NOT_A_MESSAGE' }],
     [() => msgscan.setMessage('{"l": ["a"]}', ['l', 1], 'b', { layout: 'nested' }), { code: 'ERR_MSGSCAN_NOT_AN_OBJECT' }],
+    // An index that names no element would be written as a bare number, no JSON member name.
+    [() => msgscan.setMessage('{"a": {"b": "x"}}', ['a', 3], 'y', { layout: 'nested' }), { code: 'ERR_INVALID_ARG_VALUE' }],
+    [() => msgscan.setMessage('{}', ['a', 0], 'y', { layout: 'nested' }), { code: 'ERR_INVALID_ARG_VALUE' }],
+    [() => msgscan.setMessages('{"a": {}}', [[['a', 0], 'y']], { layout: 'nested' }), { code: 'ERR_INVALID_ARG_VALUE' }],
     [() => msgscan.setMessage(NESTED, 'a', 5), { code: 'ERR_INVALID_ARG_TYPE' }],
     [() => msgscan.setMessage(NESTED, 'a', 'x\uD800'), { code: 'ERR_INVALID_ARG_VALUE' }],
     [() => msgscan.renameMessage(NESTED, 'title', ['\uDC00']), { code: 'ERR_INVALID_ARG_VALUE' }],
