@@ -31,11 +31,14 @@ function catalogueDiagnostics(workspace, file) {
   const read = workspace.catalogue(file);
   if (read === null) return [];
   const { document, scan } = read;
-  const out = scan.problems.map((p) => diagnostic(document, [p.offset, tokenEnd(read.text, p.offset)], p));
+  const problems = (only) => only.map((p) => diagnostic(document, [p.offset, tokenEnd(read.text, p.offset)], p));
   const { project, group, role } = workspace.catalogueEntry(file);
-  if (role !== 'translation' || project.policy.ignoresFile(file)) return out;
+  if (role !== 'translation' || project.policy.ignoresFile(file)) return problems(scan.problems);
   const base = workspace.catalogue(group.base);
-  if (base === null) return out;
+  if (base === null) return problems(scan.problems);
+  // A translation's unreadable messages are findings of the checks (bad-message, with the
+  // project's level for it), as the command line tells them: not the scan's problems too.
+  const out = problems(scan.problems.filter((p) => p.reason !== 'bad-message'));
   const { compareCatalogs } = require('../../index.js');
   const untranslated = project.rules.untranslated === 'warn' || project.rules.untranslated === 'error';
   const findings = compareCatalogs(base.scan, scan, { translationPath: file, untranslated, rules: project.rules, ranges: true });

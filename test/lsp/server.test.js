@@ -62,6 +62,16 @@ describe('msgscan lsp', () => {
     client.notify('textDocument/didClose', { textDocument: { uri: uriOf(de) } });
   });
 
+  it('an unreadable message of a translation is one diagnostic, not one from the scan and one from the checks', async () => {
+    const de = w.file('app/locales/de.json');
+    const text = w.text('app/locales/de.json').replace('Hallo {name}', 'Hallo {name');
+    assert.notEqual(text, w.text('app/locales/de.json'));
+    client.open(de, text);
+    const diagnostics = await client.current(de);
+    assert.deepEqual(diagnostics.filter((d) => d.code === 'bad-message').length, 1, JSON.stringify(diagnostics));
+    client.notify('textDocument/didClose', { textDocument: { uri: uriOf(de) } });
+  });
+
   it("re-checks a base's translations when the base changes, and each project against its own base", async () => {
     const en = w.file('app/locales/en.json');
     const fr = w.file('app/locales/fr.json');
