@@ -28,6 +28,11 @@ function fingerprintOf({ file, rule, key, about }) {
   return [file, rule, key ?? '', about ?? ''].join(SEP);
 }
 
+/** fingerprintOf(entryOf(file, f)), made without the entry: the policy's per-finding path. */
+function findingFingerprint(file, f) {
+  return `${file}${SEP}${f.reason}${SEP}${f.key ?? ''}${SEP}${aboutOf(f)}`;
+}
+
 /** The entry a fingerprint was made from. */
 function entryOfFingerprint(fingerprint) {
   const [file, rule, key, about] = fingerprint.split(SEP);
@@ -37,4 +42,4 @@ function entryOfFingerprint(fingerprint) {
   return entry;
 }
 
-module.exports = { entryOf, fingerprintOf, entryOfFingerprint };
+module.exports = { entryOf, fingerprintOf, findingFingerprint, entryOfFingerprint };
