@@ -25,7 +25,7 @@ const SEP = '\u0000';
 
 /** The fingerprint of a baseline entry, as one string. */
 function fingerprintOf({ file, rule, key, about }) {
-  return [file, rule, key ?? '', about ?? ''].join(SEP);
+  return `${file}${SEP}${rule}${SEP}${key ?? ''}${SEP}${about ?? ''}`;
 }
 
 /** fingerprintOf(entryOf(file, f)), made without the entry: the policy's per-finding path. */
