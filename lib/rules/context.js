@@ -153,6 +153,14 @@ function placeholderTypes(placeholders) {
   return names;
 }
 
+// Whether two placeholder lists give the same names of the same types in the same order, as
+// most translations do: their name maps would agree, so the rules that compare them find nothing.
+function sameNamesAndTypes(theirs, ours) {
+  if (theirs.length !== ours.length) return false;
+  for (let i = 0; i < theirs.length; i++) if (theirs[i].name !== ours[i].name || theirs[i].type !== ours[i].type) return false;
+  return true;
+}
+
 /**
  * The comparison's shared reading. `pairs` are the translation's messages (first of each key,
  * in text order) that have a base message to be held to and can be read, each as
@@ -215,14 +223,20 @@ class CompareContext {
   /**
    * The placeholder names of a pair, { theirs, ours } (name → Map(type → first placeholder)), or
    * null when its placeholders are not compared (not read, none on either side, an empty
-   * translation, or a base message that cannot be read).
+   * translation, or a base message that cannot be read) or agree (sameNamesAndTypes: nothing for
+   * a rule to find, and no maps made).
    */
   placeholderNames(pair) {
     if (pair.names !== undefined) return pair.names;
     const theirs = pair.counterpart.placeholders;
     const ours = pair.message.placeholders;
     const compared =
-      !pair.empty && !this.baseBad.has(pair.counterpart.key) && theirs !== undefined && ours !== undefined && (theirs.length > 0 || ours.length > 0);
+      !pair.empty &&
+      !this.baseBad.has(pair.counterpart.key) &&
+      theirs !== undefined &&
+      ours !== undefined &&
+      (theirs.length > 0 || ours.length > 0) &&
+      !sameNamesAndTypes(theirs, ours);
     pair.names = compared ? { theirs: placeholderTypes(theirs), ours: placeholderTypes(ours) } : null;
     return pair.names;
   }
