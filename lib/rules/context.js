@@ -79,15 +79,21 @@ function baseReading(base) {
   let reading = baseReadings.get(base);
   if (reading === undefined || reading.length !== base.length) {
     const keys = byKey(base);
-    reading = { keys, families: families(keys), length: base.length };
+    // A base message that cannot be read has no placeholders to hold the translation to.
+    const bad = new Set(base.problems.filter((p) => p.reason === 'bad-message').map((p) => p.key));
+    reading = { keys, families: families(keys), bad, length: base.length };
     baseReadings.set(base, reading);
   }
   return reading;
 }
 
-// The first message of each key.
+// The first message of each key. Keys are most often all different: then one lookup a key, and
+// only a catalogue that repeats one is read again keeping the first.
 function byKey(result) {
   const map = new Map();
+  for (const message of result) map.set(message.key, message);
+  if (map.size === result.length) return map;
+  map.clear();
   for (const message of result) if (!map.has(message.key)) map.set(message.key, message);
   return map;
 }
@@ -187,13 +193,11 @@ class CompareContext {
     this.locale = translationLocale(translation, options);
     const cardinal = this.locale === undefined ? undefined : categories(this.locale, 'cardinal');
     this.rules = cardinal === undefined ? undefined : { cardinal, ordinal: categories(this.locale, 'ordinal') };
-    ({ keys: this.baseKeys, families: this.baseFamilies } = baseReading(base));
+    ({ keys: this.baseKeys, families: this.baseFamilies, bad: this.baseBad } = baseReading(base));
     this.keys = byKey(translation);
     this.ownFamilies = families(this.keys, this.baseFamilies);
     this.badMessages = translation.problems.filter((p) => p.reason === 'bad-message');
     this.bad = new Set(this.badMessages.map((p) => p.key));
-    // A base message that cannot be read has no placeholders to hold the translation to.
-    this.baseBad = new Set(base.problems.filter((p) => p.reason === 'bad-message').map((p) => p.key));
     this.extra = [];
     this.pairs = [];
     this.plurals = undefined;
