@@ -110,7 +110,8 @@ function families(messages, baseFamilies) {
     if (f === undefined) found.set(stem, (f = { cardinal: new Map(), ordinal: new Map(), legacy: false }));
     return f;
   };
-  for (const [key, message] of messages) {
+  for (const message of messages.values()) {
+    const key = message.key;
     const match = pluralKey(key);
     if (match !== null) family(match[0])[match[2] ? 'ordinal' : 'cardinal'].set(match[1], message);
     else if (key.endsWith(LEGACY_PLURAL)) {
@@ -202,7 +203,9 @@ class CompareContext {
     this.pairs = [];
     this.plurals = undefined;
     this.familyKinds = undefined;
-    for (const [key, message] of this.keys) {
+    // Values, not entries: no [key, message] array made for each key.
+    for (const message of this.keys.values()) {
+      const key = message.key;
       const counterpart = this.counterpartOf(key);
       if (counterpart === undefined) this.extra.push(message);
       else if (!this.bad.has(key)) {
