@@ -35,15 +35,18 @@ function readHolders(text) {
   const OBJECT = kindCode.object;
   const ARRAY = kindCode.array;
   let root = null;
-  // One frame per open container: its node, where its tokens end, and for an object the name
-  // the next value takes (null while a name is due), for an array the next index.
+  // One frame per open container: its node, where its tokens end, and for an object where the
+  // name the next value takes stands (named: read, decoded only if the value is a container),
+  // for an array the next index.
   const stack = [];
   for (let i = 0; i < tape.count; i++) {
     const base = tokensAt + i * stride;
     while (stack.length > 0 && i >= stack[stack.length - 1].end) stack.pop();
     const top = stack[stack.length - 1];
-    if (top !== undefined && top.object && top.segment === null) {
-      top.segment = keyName(text, words[base + fields.begin], words[base + fields.end]);
+    if (top !== undefined && top.object && !top.named) {
+      top.named = true;
+      top.nameBegin = words[base + fields.begin];
+      top.nameEnd = words[base + fields.end];
       continue;
     }
     const kind = words[base + fields.kind];
@@ -51,14 +54,14 @@ function readHolders(text) {
       const node = { line: words[base + fields.line], col: words[base + fields.col], offset: words[base + fields.begin], children: undefined };
       if (top === undefined) root = node;
       else {
-        const segment = top.object ? top.segment : top.index;
+        const segment = top.object ? keyName(text, top.nameBegin, top.nameEnd) : top.index;
         top.node.children ??= new Map();
         if (!top.node.children.has(segment)) top.node.children.set(segment, node);
       }
-      stack.push({ node, end: words[base + fields.next], object: kind === OBJECT, segment: null, index: 0 });
+      stack.push({ node, end: words[base + fields.next], object: kind === OBJECT, named: false, nameBegin: 0, nameEnd: 0, index: 0 });
     }
     if (top !== undefined) {
-      if (top.object) top.segment = null;
+      if (top.object) top.named = false;
       else top.index++;
     }
   }

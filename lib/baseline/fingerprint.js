@@ -25,7 +25,12 @@ const SEP = '\u0000';
 
 /** The fingerprint of a baseline entry, as one string. */
 function fingerprintOf({ file, rule, key, about }) {
-  return [file, rule, key ?? '', about ?? ''].join(SEP);
+  return `${file}${SEP}${rule}${SEP}${key ?? ''}${SEP}${about ?? ''}`;
+}
+
+/** fingerprintOf(entryOf(file, f)), made without the entry: the policy's per-finding path. */
+function findingFingerprint(file, f) {
+  return `${file}${SEP}${f.reason}${SEP}${f.key ?? ''}${SEP}${aboutOf(f)}`;
 }
 
 /** The entry a fingerprint was made from. */
@@ -37,4 +42,4 @@ function entryOfFingerprint(fingerprint) {
   return entry;
 }
 
-module.exports = { entryOf, fingerprintOf, entryOfFingerprint };
+module.exports = { entryOf, fingerprintOf, findingFingerprint, entryOfFingerprint };

@@ -12,7 +12,7 @@
 
 const nodePath = require('node:path');
 const { anyGlob } = require('../config/glob.js');
-const { entryOf, fingerprintOf } = require('../baseline/fingerprint.js');
+const { findingFingerprint } = require('../baseline/fingerprint.js');
 const { nameText } = require('../node/names.js');
 
 const SEVERITY_OF = { warn: 'warning', error: 'error' };
@@ -66,7 +66,7 @@ class Policy {
       const choice = this.rules[f.reason];
       if (choice === 'off') continue;
       if (f.key !== undefined && this.ignoresKey(f.key)) continue;
-      const fingerprint = fingerprintOf(entryOf(rel, f));
+      const fingerprint = findingFingerprint(rel, f);
       if (this.keepAll) kept.push(fingerprint);
       const accepted = this.baseline?.get(fingerprint) ?? 0;
       const n = used.get(fingerprint) ?? 0;

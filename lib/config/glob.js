@@ -6,10 +6,10 @@
 //        and a.x.y.b; a.** matches a and everything below it); elsewhere, any characters
 //   ?    one character within a segment
 //   \c   the character c itself (\* a star, \. a dot that is part of a name)
-// Everything else stands for itself. A pattern is compiled to a small automaton that is run
+// Everything else stands for itself. A pattern is compiled once to a small automaton that is run
 // over the name one character at a time with the set of its live states, so a match takes time
 // proportional to the name's length times the pattern's, whatever the pattern (a regular
-// expression of many stars backtracks exponentially on a long key).
+// expression of many stars backtracks exponentially on a long key), and allocates nothing.
 
 // Tokens: { lit: c } one character c; { one } one character but the separator; { star } any
 // run of characters but the separator; { any } any run; { fork: n } no character, but the match
@@ -52,51 +52,114 @@ function tokensOf(pattern, separator) {
   return tokens;
 }
 
+const LIT = 0;
+const ONE = 1;
+const STAR = 2;
+const ANY = 3;
+const FORK = 4;
+
+// The literal characters the tokens from..to-1 stand for, or null if one of them is not a literal.
+function literalText(tokens, from, to) {
+  let text = '';
+  for (let s = from; s < to; s++) {
+    if (tokens[s].lit === undefined) return null;
+    text += tokens[s].lit;
+  }
+  return text;
+}
+
 class Glob {
   constructor(pattern, separator) {
-    this.tokens = tokensOf(pattern, separator);
-    this.separator = separator;
-  }
-
-  // Adds state s and every state it reaches without a character.
-  close(states, s) {
-    if (states[s] === 1) return;
-    states[s] = 1;
-    const t = this.tokens[s];
-    if (t === undefined) return;
-    if (t.fork !== undefined) {
-      this.close(states, s + 1);
-      this.close(states, t.fork);
-    } else if (t.star || t.any) this.close(states, s + 1);
+    const tokens = tokensOf(pattern, separator);
+    const end = tokens.length;
+    this.end = end;
+    this.separator = separator.charCodeAt(0);
+    // The automaton as flat arrays: a token's kind, its character (LIT), where it may skip to (FORK).
+    this.kinds = new Uint8Array(end);
+    this.codes = new Int32Array(end);
+    this.forks = new Int32Array(end);
+    let firstOther = end;
+    let suffixFrom = 0;
+    tokens.forEach((t, s) => {
+      if (t.lit !== undefined) (this.kinds[s] = LIT), (this.codes[s] = t.lit.charCodeAt(0));
+      else {
+        this.kinds[s] = t.fork !== undefined ? FORK : t.one ? ONE : t.star ? STAR : ANY;
+        if (t.fork !== undefined) (this.forks[s] = t.fork), (suffixFrom = Math.max(suffixFrom, t.fork));
+        firstOther = Math.min(firstOther, s);
+        suffixFrom = Math.max(suffixFrom, s + 1);
+      }
+    });
+    // What every match starts and ends with, checked before the automaton runs: most names a
+    // pattern is tried on (debug.**, **.internal) fail there. A fork may land inside the last
+    // literals, so the suffix starts after the last place one lands.
+    this.literal = firstOther === end ? literalText(tokens, 0, end) : null;
+    this.prefix = literalText(tokens, 0, firstOther);
+    this.suffix = literalText(tokens, Math.min(suffixFrom, end), end);
+    // The sets of live states and the marks that keep a state from entering a set twice, made
+    // once so that a match allocates nothing.
+    this.live = new Int32Array(end + 1);
+    this.spare = new Int32Array(end + 1);
+    this.stack = new Int32Array(2 * end + 3);
+    this.marks = new Float64Array(end + 1);
+    this.mark = 0;
   }
 
   /** Whether the whole of `name` matches. */
   test(name) {
-    const { tokens, separator } = this;
-    const end = tokens.length;
-    let states = new Uint8Array(end + 1);
-    this.close(states, 0);
-    for (const c of name) {
-      const next = new Uint8Array(end + 1);
-      let live = false;
-      for (let s = 0; s < end; s++) {
-        if (states[s] === 0) continue;
-        const t = tokens[s];
-        if (t.lit !== undefined) {
-          if (t.lit === c) (live = true), this.close(next, s + 1);
-        } else if (t.one) {
-          if (c !== separator) (live = true), this.close(next, s + 1);
-        } else if (t.star) {
-          if (c !== separator) (live = true), this.close(next, s);
-        } else if (t.any) {
-          live = true;
-          this.close(next, s);
-        }
-      }
-      if (!live) return false;
-      states = next;
+    if (this.literal !== null) return name === this.literal;
+    if (name.length < this.prefix.length + this.suffix.length || !name.startsWith(this.prefix) || !name.endsWith(this.suffix)) return false;
+    return this.run(name);
+  }
+
+  // Adds state s and every state it reaches without a character to `set` (of `count` states,
+  // marked `mark`); returns the new count.
+  enter(set, count, s, mark) {
+    const { kinds, forks, marks, stack, end } = this;
+    let top = 0;
+    stack[top++] = s;
+    while (top > 0) {
+      const state = stack[--top];
+      if (marks[state] === mark) continue;
+      marks[state] = mark;
+      set[count++] = state;
+      if (state === end) continue;
+      const kind = kinds[state];
+      if (kind === FORK) (stack[top++] = forks[state]), (stack[top++] = state + 1);
+      else if (kind === STAR || kind === ANY) stack[top++] = state + 1;
     }
-    return states[end] === 1;
+    return count;
+  }
+
+  // The automaton over the name's characters (code points, as `?` takes one).
+  run(name) {
+    const { kinds, codes, end, separator } = this;
+    let live = this.live;
+    let next = this.spare;
+    let mark = ++this.mark;
+    let count = this.enter(live, 0, 0, mark);
+    for (let i = 0; i < name.length; ) {
+      const c = name.codePointAt(i);
+      i += c > 0xffff ? 2 : 1;
+      const nextMark = ++this.mark;
+      let nextCount = 0;
+      for (let k = 0; k < count; k++) {
+        const s = live[k];
+        if (s === end) continue;
+        const kind = kinds[s];
+        if (kind === LIT) {
+          if (codes[s] === c) nextCount = this.enter(next, nextCount, s + 1, nextMark);
+        } else if (kind === ONE) {
+          if (c !== separator) nextCount = this.enter(next, nextCount, s + 1, nextMark);
+        } else if (kind === STAR) {
+          if (c !== separator) nextCount = this.enter(next, nextCount, s, nextMark);
+        } else if (kind === ANY) nextCount = this.enter(next, nextCount, s, nextMark);
+      }
+      if (nextCount === 0) return false;
+      [live, next] = [next, live];
+      count = nextCount;
+      mark = nextMark;
+    }
+    return this.marks[end] === mark;
   }
 }
 
@@ -109,7 +172,10 @@ function compileGlob(pattern, separator) {
 function anyGlob(patterns, separator) {
   if (patterns.length === 0) return () => false;
   const compiled = patterns.map((p) => compileGlob(p, separator));
-  return (name) => compiled.some((glob) => glob.test(name));
+  return (name) => {
+    for (const glob of compiled) if (glob.test(name)) return true;
+    return false;
+  };
 }
 
 /** Whether `text` has a character that makes it a pattern rather than a plain name. */

@@ -8,8 +8,10 @@
 const { LAYOUT_NAMES } = require('../layouts.js');
 const { SYNTAXES } = require('../syntaxes.js');
 const { ruleOf } = require('../rules');
-const { usageRuleOf } = require('../usage/rules');
-const { presets: PRESETS } = require('../usage');
+// msgscan usage's rules and presets, loaded only for a configuration that names one: check's
+// start pays nothing for the usage reader.
+const usageRuleOf = (id) => require('../usage/rules').usageRuleOf(id);
+const presetNames = () => require('../usage').presets;
 
 const SEVERITIES = ['off', 'warn', 'error'];
 const PLACEHOLDERS = [...SYNTAXES.map(({ name }) => name), 'none'];
@@ -40,7 +42,7 @@ function validateConfig(config) {
   }
   if (config.layout !== undefined && !LAYOUT_NAMES.includes(config.layout)) return fault('layout', oneOf(LAYOUT_NAMES), config.layout);
   if (config.placeholders !== undefined && !PLACEHOLDERS.includes(config.placeholders)) return fault('placeholders', oneOf(PLACEHOLDERS), config.placeholders);
-  if (config.preset !== undefined && !PRESETS.includes(config.preset)) return fault('preset', oneOf(PRESETS), config.preset);
+  if (config.preset !== undefined && !presetNames().includes(config.preset)) return fault('preset', oneOf(presetNames()), config.preset);
   for (const name of PATTERN_LISTS) {
     const list = config[name];
     if (list === undefined) continue;

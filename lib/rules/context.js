@@ -79,15 +79,21 @@ function baseReading(base) {
   let reading = baseReadings.get(base);
   if (reading === undefined || reading.length !== base.length) {
     const keys = byKey(base);
-    reading = { keys, families: families(keys), length: base.length };
+    // A base message that cannot be read has no placeholders to hold the translation to.
+    const bad = new Set(base.problems.filter((p) => p.reason === 'bad-message').map((p) => p.key));
+    reading = { keys, families: families(keys), bad, length: base.length };
     baseReadings.set(base, reading);
   }
   return reading;
 }
 
-// The first message of each key.
+// The first message of each key. Keys are most often all different: then one lookup a key, and
+// only a catalogue that repeats one is read again keeping the first.
 function byKey(result) {
   const map = new Map();
+  for (const message of result) map.set(message.key, message);
+  if (map.size === result.length) return map;
+  map.clear();
   for (const message of result) if (!map.has(message.key)) map.set(message.key, message);
   return map;
 }
@@ -104,7 +110,8 @@ function families(messages, baseFamilies) {
     if (f === undefined) found.set(stem, (f = { cardinal: new Map(), ordinal: new Map(), legacy: false }));
     return f;
   };
-  for (const [key, message] of messages) {
+  for (const message of messages.values()) {
+    const key = message.key;
     const match = pluralKey(key);
     if (match !== null) family(match[0])[match[2] ? 'ordinal' : 'cardinal'].set(match[1], message);
     else if (key.endsWith(LEGACY_PLURAL)) {
@@ -162,6 +169,14 @@ function placeholderTypes(placeholders) {
   return names;
 }
 
+// Whether two placeholder lists give the same names of the same types in the same order, as
+// most translations do: their name maps would agree, so the rules that compare them find nothing.
+function sameNamesAndTypes(theirs, ours) {
+  if (theirs.length !== ours.length) return false;
+  for (let i = 0; i < theirs.length; i++) if (theirs[i].name !== ours[i].name || theirs[i].type !== ours[i].type) return false;
+  return true;
+}
+
 /**
  * The comparison's shared reading. `pairs` are the translation's messages (first of each key,
  * in text order) that have a base message to be held to and can be read, each as
@@ -188,18 +203,18 @@ class CompareContext {
     this.locale = translationLocale(translation, options);
     const cardinal = this.locale === undefined ? undefined : categories(this.locale, 'cardinal');
     this.rules = cardinal === undefined ? undefined : { cardinal, ordinal: categories(this.locale, 'ordinal') };
-    ({ keys: this.baseKeys, families: this.baseFamilies } = baseReading(base));
+    ({ keys: this.baseKeys, families: this.baseFamilies, bad: this.baseBad } = baseReading(base));
     this.keys = byKey(translation);
     this.ownFamilies = families(this.keys, this.baseFamilies);
     this.badMessages = translation.problems.filter((p) => p.reason === 'bad-message');
     this.bad = new Set(this.badMessages.map((p) => p.key));
-    // A base message that cannot be read has no placeholders to hold the translation to.
-    this.baseBad = new Set(base.problems.filter((p) => p.reason === 'bad-message').map((p) => p.key));
     this.extra = [];
     this.pairs = [];
     this.plurals = undefined;
     this.familyKinds = undefined;
-    for (const [key, message] of this.keys) {
+    // Values, not entries: no [key, message] array made for each key.
+    for (const message of this.keys.values()) {
+      const key = message.key;
       const counterpart = this.counterpartOf(key);
       if (counterpart === undefined) this.extra.push(message);
       else if (!this.bad.has(key)) {
@@ -241,14 +256,20 @@ class CompareContext {
   /**
    * The placeholder names of a pair, { theirs, ours } (name → Map(type → first placeholder)), or
    * null when its placeholders are not compared (not read, none on either side, an empty
-   * translation, or a base message that cannot be read).
+   * translation, or a base message that cannot be read) or agree (sameNamesAndTypes: nothing for
+   * a rule to find, and no maps made).
    */
   placeholderNames(pair) {
     if (pair.names !== undefined) return pair.names;
     const theirs = pair.counterpart.placeholders;
     const ours = pair.message.placeholders;
     const compared =
-      !pair.empty && !this.baseBad.has(pair.counterpart.key) && theirs !== undefined && ours !== undefined && (theirs.length > 0 || ours.length > 0);
+      !pair.empty &&
+      !this.baseBad.has(pair.counterpart.key) &&
+      theirs !== undefined &&
+      ours !== undefined &&
+      (theirs.length > 0 || ours.length > 0) &&
+      !sameNamesAndTypes(theirs, ours);
     pair.names = compared ? { theirs: placeholderTypes(theirs), ours: placeholderTypes(ours) } : null;
     return pair.names;
   }

@@ -17,7 +17,8 @@ const meta = {
 function check(context, report) {
   const { baseKeys, keys, baseFamilies, ownFamilies, rules, translation } = context;
   const holderOf = typeof translation.holderOf === 'function' ? translation.holderOf : () => undefined;
-  for (const [key, message] of baseKeys) {
+  for (const message of baseKeys.values()) {
+    const key = message.key;
     if (keys.has(key)) continue;
     const member = memberOf(key, baseFamilies);
     if (member !== undefined) {

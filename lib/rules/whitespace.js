@@ -15,8 +15,14 @@ const meta = {
 const leading = (text) => text.slice(0, text.length - text.trimStart().length);
 const trailing = (text) => text.slice(text.trimEnd().length);
 const SPACE = /\s/;
+// Whether the character at i is whitespace; a printable ASCII one (most ends of most values) is
+// told without the regular expression.
+const spaceAt = (text, i) => {
+  const code = text.charCodeAt(i);
+  return code > 0x20 && code < 0x7f ? false : SPACE.test(text[i]);
+};
 // Whether a value starts or ends with whitespace: most do neither, and are not trimmed at all.
-const spaced = (text) => text !== '' && (SPACE.test(text[0]) || SPACE.test(text[text.length - 1]));
+const spaced = (text) => text !== '' && (spaceAt(text, 0) || spaceAt(text, text.length - 1));
 
 function check(context, report) {
   for (const { key, message, counterpart, empty } of context.pairs) {

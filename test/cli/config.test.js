@@ -154,6 +154,47 @@ test('key and file patterns: * within a segment, ** across, ? one character, \\ 
   }
 });
 
+// The pattern language as a regular expression, written from its description: the reference
+// the automaton (and the literal prefix and suffix it checks first) is held to.
+function referenceRegExp(pattern, sep) {
+  const s = sep === '.' ? '\\.' : '/';
+  const literal = (i) => (pattern[i] === sep ? s : `\\u{${pattern.codePointAt(i).toString(16)}}`);
+  let re = '';
+  for (let i = 0; i < pattern.length; ) {
+    const atStart = i === 0 || pattern[i - 1] === sep;
+    if (pattern[i] === '\\' && i + 1 < pattern.length) (re += literal(i + 1)), (i += 2);
+    else if (pattern.startsWith('**', i) && atStart && i > 0 && i + 2 === pattern.length) (re = `${re.slice(0, -s.length)}(?:${s}.*)?`), (i += 2);
+    else if (pattern.startsWith('**', i) && atStart && pattern[i + 2] === sep) (re += `(?:.*${s})?`), (i += 3);
+    else if (pattern.startsWith('**', i)) (re += '.*'), (i += 2);
+    else if (pattern[i] === '*') (re += `[^${s}]*`), (i += 1);
+    else if (pattern[i] === '?') (re += `[^${s}]`), (i += 1);
+    else (re += literal(i)), (i += 1);
+  }
+  return new RegExp(`^(?:${re})$`, 'su');
+}
+
+test('patterns match as their regular expressions do, on random patterns and names', () => {
+  // A small alphabet, so that prefixes, suffixes, stars and separators meet often.
+  let seed = 7;
+  const random = (n) => ((seed = (seed * 1103515245 + 12345) % 2147483648), seed % n);
+  const pick = (parts, max) => Array.from({ length: random(max + 1) }, () => parts[random(parts.length)]).join('');
+  for (const sep of ['.', '/']) {
+    const patternParts = ['a', 'b', sep, '*', '**', '?', `**${sep}`, `${sep}**`, `\\*`, 'ab'];
+    const nameParts = ['a', 'b', sep, '*', 'ab', 'é'];
+    for (let round = 0; round < 3000; round++) {
+      const pattern = pick(patternParts, 5);
+      // a ** right after a **. group is not a case the description settles
+      if (pattern.includes(`**${sep}**`)) continue;
+      const glob = compileGlob(pattern, sep);
+      const reference = referenceRegExp(pattern, sep);
+      for (let k = 0; k < 8; k++) {
+        const name = pick(nameParts, 7);
+        assert.equal(glob.test(name), reference.test(name), `${JSON.stringify(pattern)} on ${JSON.stringify(name)}`);
+      }
+    }
+  }
+});
+
 test('a pattern of many stars takes linear time on a long key', () => {
   // A backtracking matcher takes exponential time here; the automaton some milliseconds.
   const script = `const { compileGlob } = require(${JSON.stringify(require.resolve('../../lib/config/glob.js'))});

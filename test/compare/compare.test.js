@@ -416,3 +416,11 @@ test('a locale that Intl does not know is no-locale, whatever the host locale', 
   const expected = { xx: unknown, und: unknown, tlh: unknown, de: Array(3).fill('missing-plural-form one') };
   for (const locale of ['C.UTF-8', 'ar_EG.UTF-8', 'ja_JP.UTF-8']) assert.deepEqual(under(locale), expected, locale);
 });
+
+test('a key given twice in a translation is compared by its first message', () => {
+  // The second "a" drops the placeholder and the second "c" stands later: neither is the one read.
+  const base = scanCatalog('{"a": "Hi {name}", "b": "B"}', { placeholders: 'icu' });
+  const translation = scanCatalog('{"a": "Hallo {name}", "a": "Hallo", "c": "C", "c": "D"}', { placeholders: 'icu' });
+  const found = compareCatalogs(base, translation, { locale: 'de' }).map((f) => `${f.reason} ${f.key} ${f.line}:${f.col}`);
+  assert.deepEqual(found, ['missing-key b 1:1', 'extra-key c 1:42']);
+});
