@@ -11,6 +11,12 @@
 // proportional to the name's length times the pattern's, whatever the pattern (a regular
 // expression of many stars backtracks exponentially on a long key), and allocates nothing.
 
+// Whether `tokens` end in the tokens of a **. group: a fork past itself, any run, the separator.
+function endsInSegmentsGroup(tokens, separator) {
+  const n = tokens.length;
+  return n >= 3 && tokens[n - 3].fork === n && tokens[n - 2].any === true && tokens[n - 1].lit === separator;
+}
+
 // Tokens: { lit: c } one character c; { one } one character but the separator; { star } any
 // run of characters but the separator; { any } any run; { fork: n } no character, but the match
 // may go on at the next token or skip to token n.
@@ -26,6 +32,13 @@ function tokensOf(pattern, separator) {
     } else if (c === '*' && pattern[i + 1] === '*') {
       const last = i + 2 === pattern.length;
       if (atSegmentStart() && last && i > 0) {
+        // a.**.** is a.**: groups of whole segments (**.) just before it add nothing.
+        while (endsInSegmentsGroup(tokens, separator)) tokens.length -= 3;
+        if (tokens.length === 0) {
+          tokens.push({ any: true });
+          i += 2;
+          continue;
+        }
         // a.** : the separator before it and the rest, or nothing.
         tokens.pop();
         tokens.push({ fork: tokens.length + 3 }, { lit: separator }, { any: true });

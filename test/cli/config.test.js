@@ -132,6 +132,11 @@ test('key and file patterns: * within a segment, ** across, ? one character, \\ 
     ['a.**.z', '.', 'a.z', true],
     ['a.**.z', '.', 'a.b.c.z', true],
     ['a.**.z', '.', 'az', false],
+    // Groups of whole segments before a last ** add nothing: a.**.** is a.**.
+    ['a.**.**', '.', 'a', true],
+    ['a.**.**', '.', 'a.b.c', true],
+    ['a.**.**', '.', 'ab', false],
+    ['**.**', '.', 'x.y', true],
     ['*_other', '.', 'by_author_and_other', true],
     ['*_other', '.', 'x.by_other', false],
     ['item?', '.', 'item1', true],
