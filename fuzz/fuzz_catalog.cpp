@@ -114,8 +114,6 @@ void check_positions(const msgscan::CatalogScan& scan, std::string_view text) {
   }
 }
 
-}  // namespace
-
 // A record's words, and its header and descriptors checked against what the writer holds.
 std::vector<std::uint32_t> written(const msgscan::record::RecordWriter& record,
                                    std::uint32_t kind) {
