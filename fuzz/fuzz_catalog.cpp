@@ -10,8 +10,10 @@
 #include <algorithm>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "catalog/layouts.h"
@@ -21,6 +23,9 @@
 #include "json/text_positions.h"
 #include "parser/control_bytes.h"
 #include "parser/entry_spans.h"
+#include "record/catalog_record.h"
+#include "record/record_writer.h"
+#include "record/tape_record.h"
 #include "util/utf16_offsets.h"
 
 namespace {
@@ -109,33 +114,108 @@ void check_positions(const msgscan::CatalogScan& scan, std::string_view text) {
   }
 }
 
-}  // namespace
-
-// The handed-over record: its header agrees with the tape, every token's UTF-16 range lies in
-// the text, and a reading stopped anywhere ends at or before that place.
-void check_record(const msgscan::StructureScan& s, std::string_view text, std::uint32_t stop) {
-  const std::optional<msgscan::GrowableBuffer<std::uint32_t>> whole =
-      msgscan::tape_record(text, msgscan::read_whole);
-  check(whole.has_value(), "memory enough for a small text's record");
-  const std::uint32_t* words = whole->data();
-  check(words[0] == msgscan::tape_record_version && words[2] == s.tokens.size(),
-        "the record's header names its version and the tape's tokens");
-  const std::uint32_t stride = words[3];
-  const std::uint64_t units = msgscan::utf16_length(text.data(), text.data() + text.size());
-  for (std::uint32_t i = 0; i < words[2]; ++i) {
-    const std::uint32_t* token = words + words[4] + i * stride;
-    check(token[2] <= token[3] && token[3] <= units, "a token's range lies in the text");
-    check(token[4] > i && token[4] <= words[2], "a token's next lies past it in the tape");
+// A record's words, and its header and descriptors checked against what the writer holds.
+std::vector<std::uint32_t> written(const msgscan::record::RecordWriter& record,
+                                   std::uint32_t kind) {
+  namespace r = msgscan::record;
+  std::vector<std::uint32_t> words(record.words());
+  record.write(words.data());
+  check(words[r::header::version] == r::record_version && words[r::header::kind] == kind &&
+            words[r::header::status] == 0 && words[r::header::words] == words.size(),
+        "the record's header names its version, kind, status and length");
+  check(words[r::header::scalars] == r::kinds[kind].scalars.size() &&
+            words[r::header::sections] == r::kinds[kind].sections.size() &&
+            words[r::header::runs] == r::kinds[kind].runs.size(),
+        "the record holds every scalar, section and run of its kind");
+  // Each run's ends rise, and the last is its text's length in UTF-16 units.
+  for (std::uint32_t i = 0; i < record.run_count(); ++i) {
+    const std::span<const std::uint32_t> ends = record.run_ends(i);
+    const r::RunText& text = record.run_text(i);
+    const std::uint64_t units =
+        text.encoding == r::Encoding::utf16 ? text.units.size()
+        : text.encoding == r::Encoding::utf8
+            ? msgscan::utf16_length(text.bytes.data(), text.bytes.data() + text.bytes.size())
+            : text.bytes.size();
+    check(std::is_sorted(ends.begin(), ends.end()) &&
+              (ends.empty() ? units == 0 : ends.back() == units),
+          "a run's texts end in order at its end");
   }
-  const std::optional<msgscan::GrowableBuffer<std::uint32_t>> stopped =
-      msgscan::tape_record(text, stop);
+  return words;
+}
+
+// A section's rows among the record's words: its offset, and its count.
+std::pair<std::uint32_t, std::uint32_t> rows_of(const std::vector<std::uint32_t>& words,
+                                                std::uint32_t kind, std::uint32_t section) {
+  namespace r = msgscan::record;
+  const std::uint32_t* descriptor = words.data() + r::header::size + r::kinds[kind].scalars.size() +
+                                    section * r::section_fields.size();
+  check(descriptor[0] == section &&
+            descriptor[1] == r::kinds[kind].sections[section].fields.size() &&
+            descriptor[3] + std::uint64_t{descriptor[1]} * descriptor[2] <= words.size(),
+        "a section's rows lie in the record");
+  return {descriptor[3], descriptor[2]};
+}
+
+// The handed-over tape record: it holds the tape's tokens, every token's UTF-16 range lies in
+// the text, and a reading stopped anywhere ends at or before that place.
+void check_tape_record(const msgscan::StructureScan& s, std::string_view text, std::uint32_t stop) {
+  namespace r = msgscan::record;
+  using namespace msgscan::tape_field;
+  const std::optional<msgscan::TapeRows> whole = msgscan::read_tape(text, msgscan::read_whole);
+  check(whole.has_value(), "memory enough for a small text's record");
+  const std::vector<std::uint32_t> words = written(r::tape::record(*whole), r::tape::kind);
+  const auto [tokens_at, count] = rows_of(words, r::tape::kind, r::tape::tokens);
+  check(count == s.tokens.size(), "the record holds the tape's tokens");
+  const std::uint64_t units = msgscan::utf16_length(text.data(), text.data() + text.size());
+  for (std::uint32_t i = 0; i < count; ++i) {
+    const std::uint32_t* token = words.data() + tokens_at + i * msgscan::tape_stride;
+    check(token[begin] <= token[end] && token[end] <= units, "a token's range lies in the text");
+    check(token[next] > i && token[next] <= count, "a token's next lies past it in the tape");
+  }
+  const std::optional<msgscan::TapeRows> stopped = msgscan::read_tape(text, stop);
   check(stopped.has_value(), "memory enough for a small text's record");
-  const std::uint32_t* fault = stopped->data() + (*stopped)[5];
+  const std::vector<std::uint32_t> stopped_words =
+      written(r::tape::record(*stopped), r::tape::kind);
+  const std::uint32_t* scalars = stopped_words.data() + r::header::size;
+  const bool fault = scalars[r::scalar_index("tape", "fault")] == 1;
   // A stop inside a surrogate pair reads the pair whole.
-  check(stop >= units || fault[0] == 1, "a reading stopped inside the text reports a fault");
-  check(fault[0] == 0 || fault[2] <= std::min<std::uint64_t>(stop + 1ULL, units),
+  check(stop >= units || fault, "a reading stopped inside the text reports a fault");
+  check(!fault || scalars[r::scalar_index("tape", "offset")] <=
+                      std::min<std::uint64_t>(stop + 1ULL, units),
         "a stopped reading faults no later than its stop");
 }
+
+// The catalogue's record, keys made natively: a row for every message and problem, a key for
+// every problem that names one and for every message whose flags say its key was made.
+void check_catalog_record(const msgscan::CatalogScan& scan, std::string_view text) {
+  namespace r = msgscan::record;
+  msgscan::GrowableBuffer<std::uint32_t> messages, segments, decoded_ends, key_ends;
+  msgscan::GrowableBuffer<char> decoded_bytes, key_bytes;
+  r::CatalogRecord record(messages, segments, decoded_bytes, decoded_ends, key_bytes, key_ends);
+  const bool ascii = msgscan::tally_json_bytes(text).ascii;
+  check(record.write(text, ascii, ".", scan, false), "memory enough for a small text's record");
+  const std::vector<std::uint32_t> words = written(record.record(), r::catalog::kind);
+  const auto [messages_at, message_count] =
+      rows_of(words, r::catalog::kind, r::catalog::message_rows);
+  check(
+      message_count == scan.messages.size() &&
+          rows_of(words, r::catalog::kind, r::catalog::problem_rows).second == scan.problems.size(),
+      "a row for every message and problem");
+  std::size_t made = 0;
+  for (std::uint32_t i = 0; i < message_count; ++i) {
+    const std::uint32_t flags = words[messages_at + i * r::stride_of("catalog", "messages") +
+                                      r::field_index("catalog", "messages", "flags")];
+    made += (flags & r::message_flag("keyMade")) != 0;
+  }
+  std::size_t named = 0;
+  for (const msgscan::CatalogFinding& p : scan.problems) named += p.path != msgscan::no_token;
+  check(record.record().run_ends(r::catalog::message_keys).size() == made,
+        "a made key for every message whose flags say so");
+  check(record.record().run_ends(r::catalog::keys).size() == named,
+        "a key for every problem that names one");
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view input = msgscan_fuzz::as_text(data, size);
@@ -152,8 +232,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check_layout(scan, text);
     if (choice == msgscan::LayoutChoice::automatic) {
       check_positions(scan, text);
-      check_record(scan.structure, text, static_cast<std::uint32_t>(size / 2));
+      check_tape_record(scan.structure, text, static_cast<std::uint32_t>(size / 2));
     }
+    check_catalog_record(scan, text);
   }
 
   // Against the flat scan.

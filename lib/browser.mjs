@@ -13,13 +13,10 @@ import { readMessages } from './placeholders/messages.js';
 import { readVue } from './placeholders/vue.js';
 import { makeScanners } from './scan.js';
 import { makeWasmScan } from './wasm_scan.js';
-import { makeWasmStructure } from './wasm_structure.js';
 import { useStructureBinding } from './structure.js';
 
 const scan = makeWasmScan(bytes);
-// The strict reader's own instance of the module, compiled on its first call.
-let structure;
-useStructureBinding((text, stop, separator) => (structure ??= makeWasmStructure(bytes))(text, stop, separator));
+useStructureBinding(scan);
 const { scanJson } = makeScanners(scan);
 const { scanCatalog } = makeCatalogScanners(scan);
 const findKeyUsages = makeFindKeyUsages(scan);

@@ -33,4 +33,4 @@ if (process.env.MSGSCAN_FORCE_WASM === '1') {
   module.exports = loadNative() ?? require('./wasm');
 }
 // The strict reader behind the syntax words, the holders and the edits, from the same build.
-if (typeof module.exports.readStructure === 'function') require('./structure').useStructureBinding(module.exports.readStructure);
+if (typeof module.exports.readStructure === 'function') require('./structure').useStructureBinding(module.exports);

@@ -45,8 +45,6 @@ if (!fs.existsSync(file)) {
   );
 }
 const scan = makeWasmScan(fs.readFileSync(file), { writeUnits });
-let readStructure = (text, stop, separator) =>
-  (readStructure = require('./wasm_structure').makeWasmStructure(fs.readFileSync(file)))(text, stop, separator);
 
 function parseJson() {
   throw noNative('parseJson');
@@ -71,6 +69,6 @@ module.exports = {
   catalogProblemReasons: scan.catalogProblemReasons,
   catalogLayouts: scan.catalogLayouts,
   scanUsages: scan.scanUsages,
-  readStructure: (text, stop, separator) => readStructure(text, stop, separator),
+  readStructure: scan.readStructure,
   recordSchema: scan.recordSchema,
 };

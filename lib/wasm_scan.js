@@ -1,8 +1,8 @@
 'use strict';
 // The WebAssembly build's scans with the native module's functions: scanTextSpans(text),
 // scanUtf8Spans(bytes, decodeText), scanCatalogText(text, layout, separator),
-// scanCatalogUtf8(bytes, layout, separator, decodeText), scanUsages(text, rules) and
-// recordSchema. Each returns its record's parts as the native one does ([words, ...runs,
+// scanCatalogUtf8(bytes, layout, separator, decodeText), scanUsages(text, rules),
+// readStructure(text, stop, separator) and recordSchema. Each returns its record's parts as the native one does ([words, ...runs,
 // text?], lib/record.js), so that both builds are read alike: this file only carries them
 // across. Standard JavaScript only, for Node.js and browsers: the module imports nothing of
 // theirs, and is instantiated synchronously so that loading the package stays synchronous.
@@ -215,7 +215,16 @@ function makeWasmScan(bytes, { writeUnits = writeUnitsByLoop } = {}) {
     );
   }
 
-  return { recordSchema, scanTextSpans, scanUtf8Spans, scanCatalogText, scanCatalogUtf8, scanUsages };
+  // The strict reader's tape of `text` up to `stop` (0xffffffff: all of it).
+  function readStructure(text, stop, separator = '') {
+    return guarded((module) =>
+      withUtf8(module, separator, (sepAt, sepSize) =>
+        withUtf8(module, text, (at, size) => recordParts(module.msgscan_read_structure(at, size, stop >>> 0, sepAt, sepSize))),
+      ),
+    );
+  }
+
+  return { recordSchema, scanTextSpans, scanUtf8Spans, scanCatalogText, scanCatalogUtf8, scanUsages, readStructure };
 }
 
 module.exports = { makeWasmScan };

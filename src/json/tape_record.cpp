@@ -12,19 +12,9 @@
 namespace msgscan {
 namespace {
 
-inline constexpr std::array<std::string_view, 7> token_fields{"kind", "flags", "begin", "end",
-                                                              "next", "line",  "col"};
-inline constexpr std::array<std::string_view, 9> fault_fields{
-    "present", "reason", "offset", "line", "col", "expected", "found", "inString", "open"};
-inline constexpr std::array<std::string_view, 3> summary_fields{"arrays", "repeatedName",
-                                                                "separatedName"};
-inline constexpr std::array<std::string_view, 4> kind_names{"object", "array", "string", "scalar"};
-inline constexpr std::array<std::string_view, 3> open_names{"none", "object", "array"};
-inline constexpr std::uint32_t header_size = 8;
-inline constexpr std::uint32_t stride = token_fields.size();
-
-// The place of each token field in token_fields.
-enum TokenField : std::uint32_t { kind, flags, begin, end, next, line, col };
+inline constexpr std::uint32_t stride = tape_stride;
+using namespace tape_field;
+static_assert(tape_token_kinds[static_cast<std::size_t>(TokenKind::scalar)] == "scalar");
 
 // The byte offset of UTF-16 offset `units` in `text` (past its end: the end).
 std::size_t byte_offset(std::string_view text, std::uint32_t units) noexcept {
@@ -44,27 +34,6 @@ bool is_ascii(std::string_view text) noexcept {
   }
   return true;
 }
-
-class Writer {
- public:
-  explicit Writer(GrowableBuffer<std::uint32_t>& out) noexcept : out_(out) {}
-  bool ok() const noexcept { return ok_; }
-  void put(std::uint32_t word) noexcept { ok_ = ok_ && out_.try_push_back(word); }
-  void name(std::string_view text) noexcept {
-    put(static_cast<std::uint32_t>(text.size()));
-    for (const char c : text) put(static_cast<unsigned char>(c));
-  }
-  template <std::size_t N>
-  void list(std::string_view list_name, const std::array<std::string_view, N>& names) noexcept {
-    name(list_name);
-    put(static_cast<std::uint32_t>(N));
-    for (const std::string_view n : names) name(n);
-  }
-
- private:
-  GrowableBuffer<std::uint32_t>& out_;
-  bool ok_ = true;
-};
 
 // Every token's fields, their offsets and positions asked for in text order: a container's end
 // when the first token past it begins (inner ends come first), a string's or scalar's right away.
@@ -164,78 +133,40 @@ std::optional<NameSummary> summarize_names(const StructureScan& scan, std::strin
 
 }  // namespace
 
-std::optional<GrowableBuffer<std::uint32_t>> tape_record(std::string_view text,
-                                                         std::uint32_t stop_units,
-                                                         std::optional<bool> ascii,
-                                                         std::string_view separator) noexcept {
+std::optional<TapeRows> read_tape(std::string_view text, std::uint32_t stop_units,
+                                  std::optional<bool> ascii, std::string_view separator) noexcept {
   const std::size_t stop = stop_units == read_whole ? text.size() : byte_offset(text, stop_units);
   std::optional<StructureScan> scan = scan_structure(text, stop);
   if (!scan) return std::nullopt;
   const std::size_t count = scan->tokens.size();
-  const std::size_t tokens_at = header_size;
-  const std::size_t fault_at = tokens_at + count * stride;
-  const std::size_t summary_at = fault_at + fault_fields.size();
-  const std::size_t names_at = summary_at + summary_fields.size();
 
-  GrowableBuffer<std::uint32_t> out;
+  TapeRows rows;
   GrowableBuffer<std::uint32_t> open;
-  // The names take some 700 words; room for them now spares the record a regrowth.
-  if (!out.try_reserve(names_at + 1024) || !out.try_resize(names_at) || !open.try_reserve(count)) {
-    return std::nullopt;
-  }
-  const std::array<std::uint32_t, header_size> header{tape_record_version,
-                                                      header_size,
-                                                      static_cast<std::uint32_t>(count),
-                                                      stride,
-                                                      static_cast<std::uint32_t>(tokens_at),
-                                                      static_cast<std::uint32_t>(fault_at),
-                                                      static_cast<std::uint32_t>(summary_at),
-                                                      static_cast<std::uint32_t>(names_at)};
-  std::copy(header.begin(), header.end(), out.data());
-
+  if (!rows.tokens.try_resize(count * stride) || !open.try_reserve(count)) return std::nullopt;
   TextPositions positions(text, ascii.has_value() ? *ascii : is_ascii(text));
-  write_tokens(*scan, positions, {out.data() + tokens_at, count * stride}, open);
+  write_tokens(*scan, positions, {rows.tokens.data(), count * stride}, open);
 
-  std::uint32_t* fault = out.data() + fault_at;
-  std::fill(fault, fault + fault_fields.size(), 0U);
   if (scan->fault) {
     const SyntaxFault& f = *scan->fault;
     const TextPosition at = positions.at(f.offset);
-    const std::array<std::uint32_t, fault_fields.size()> fields{
-        1,
-        static_cast<std::uint32_t>(f.reason),
-        at.offset,
-        at.line,
-        at.col,
-        static_cast<std::uint32_t>(f.expected),
-        static_cast<std::uint32_t>(f.found),
-        f.in_string ? 1U : 0U,
-        !f.open                        ? 0U
-        : *f.open == TokenKind::object ? 1U
-                                       : 2U};
-    std::copy(fields.begin(), fields.end(), fault);
+    rows.fault = TapeFault{static_cast<std::uint32_t>(f.reason),
+                           at.offset,
+                           at.line,
+                           at.col,
+                           static_cast<std::uint32_t>(f.expected),
+                           static_cast<std::uint32_t>(f.found),
+                           f.in_string,
+                           !f.open                        ? 0U
+                           : *f.open == TokenKind::object ? 1U
+                                                          : 2U};
   }
 
   const std::optional<NameSummary> summary = summarize_names(*scan, text, separator);
   if (!summary) return std::nullopt;
-  std::uint32_t arrays = 0;
-  for (std::size_t i = 0; i < count; ++i) arrays += scan->tokens[i].kind == TokenKind::array;
-  const std::array<std::uint32_t, summary_fields.size()> summary_words{
-      arrays, summary->repeated ? 1U : 0U, summary->separated ? 1U : 0U};
-  std::copy(summary_words.begin(), summary_words.end(), out.data() + summary_at);
-
-  Writer names(out);
-  names.put(8);
-  names.list("token", token_fields);
-  names.list("fault", fault_fields);
-  names.list("summary", summary_fields);
-  names.list("kind", kind_names);
-  names.list("expected", expected_names);
-  names.list("found", found_names);
-  names.list("reason", problem_names);
-  names.list("open", open_names);
-  if (!names.ok()) return std::nullopt;
-  return out;
+  for (std::size_t i = 0; i < count; ++i) rows.arrays += scan->tokens[i].kind == TokenKind::array;
+  rows.repeated_name = summary->repeated;
+  rows.separated_name = summary->separated;
+  return rows;
 }
 
 }  // namespace msgscan

@@ -1,5 +1,6 @@
 // readStructure(text, stop, separator): the strict reader's tape and fault (json/reader.h) as
-// the record of json/tape_record.h, one Uint32Array that lib/structure.js decodes. `stop` is a
+// a result record of the kind `tape` (record/tape_record.h), handed over as every scan's is
+// (napi/record_value.h) for lib/structure.js to read through lib/record.js. `stop` is a
 // UTF-16 offset to read up to, or 0xFFFFFFFF to read the whole text; `separator` (a string, or
 // left out) is what the summary looks for in member names. Internal: lib/structure.js is its one
 // caller. Bad arguments, a text too long for 32-bit offsets and memory that is not to be had throw.
@@ -9,36 +10,23 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <cstring>
 #include <limits>
-#include <span>
 #include <string_view>
 
 #include "json/tape_record.h"
 #include "napi/function_parts.h"
 #include "napi/host_api.h"
 #include "napi/module_error.h"
+#include "napi/record_value.h"
 #include "napi/scan_scratch.h"
 #include "napi/scan_values.h"
+#include "record/tape_record.h"
 #include "util/growable_buffer.h"
 #include "util/utf16_to_utf8.h"
 
 namespace msgscan::napi {
 
 namespace {
-
-// The tape's words as one Uint32Array over a buffer of their own.
-ModuleResult<napi_value> words_array(napi_env env, std::span<const std::uint32_t> words,
-                                     std::string_view what) noexcept {
-  void* data = nullptr;
-  napi_value buffer = nullptr;
-  napi_value array = nullptr;
-  MSGSCAN_TRY(host<"napi_create_arraybuffer">(env, words.size_bytes(), &data, &buffer), what);
-  if (!words.empty()) std::memcpy(data, words.data(), words.size_bytes());
-  MSGSCAN_TRY(host<"napi_create_typedarray">(env, napi_uint32_array, words.size(), buffer, 0, &array),
-              what);
-  return array;
-}
 
 struct StructureArguments {
   napi_value text = nullptr;
@@ -67,8 +55,7 @@ ModuleResult<napi_value> read_structure_of(napi_env env, const StructureArgument
   MSGSCAN_TRY(host<"napi_get_value_string_utf16">(env, args.text, nullptr, 0, &size),
               "The text to read must be a string");
   if (size * utf8_bytes_per_unit >= std::numeric_limits<std::uint32_t>::max()) {
-    return Failure(StatusCode::generic_failure,
-                   "Text too long: offsets and columns are 32-bit numbers");
+    return text_too_long;
   }
   GrowableBuffer<char>& separator = scratch.decoded;
   std::size_t separator_size = 0;
@@ -90,12 +77,11 @@ ModuleResult<napi_value> read_structure_of(napi_env env, const StructureArgument
   GrowableBuffer<char>& bytes = scratch.bytes;
   if (!fit(bytes, copied * utf8_bytes_per_unit + 1)) return out_of_memory;
   const Utf8Conversion converted = utf16_to_utf8({units.data(), copied}, bytes.data());
-  std::optional<GrowableBuffer<std::uint32_t>> record =
-      tape_record(std::string_view(bytes.data(), converted.size), args.stop, converted.ascii,
-                  std::string_view(separator.data(), separator_size));
-  if (!record) return out_of_memory;
-  return words_array(env, std::span<const std::uint32_t>(record->data(), record->size()),
-                     "Failed to create the structure record");
+  const std::optional<TapeRows> rows =
+      read_tape(std::string_view(bytes.data(), converted.size), args.stop, converted.ascii,
+                std::string_view(separator.data(), separator_size));
+  if (!rows) return out_of_memory;
+  return record_value(env, record::tape::record(*rows), scratch);
 }
 
 }  // namespace

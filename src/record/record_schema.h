@@ -16,6 +16,8 @@
 #include <string_view>
 
 #include "catalog/layouts/registry.h"
+#include "json/reader.h"
+#include "json/tape_record.h"
 #include "parser/span_fields.h"
 #include "problems/problem.h"
 #include "usage/usage_output.h"
@@ -112,10 +114,22 @@ inline constexpr std::array<std::string_view, 4> message_flags{"valueDecoded", "
 inline constexpr std::array<Section, 1> usage_sections{{{"usages", usage::usage_fields}}};
 inline constexpr std::array<std::string_view, 1> usage_runs{"keys"};
 
-inline constexpr std::array<Kind, 3> kinds{{
+// The strict reader (readStructure): one `tokens` row per token of the tape (json/tape_record.h),
+// `kind` an index into tokenKinds. `fault` is 1 where the reading stopped at a fault: then its
+// place (offset in UTF-16 units, line, col), `reason` (an index into reasons), `expected` and
+// `found` (into expected and found), `inString`, and `open` (into openContainers). `arrays`:
+// how many arrays the tape holds; `repeatedName`: an object gives one decoded member name twice;
+// `separatedName`: a member name holds the separator asked about.
+inline constexpr std::array<std::string_view, 12> tape_scalars{
+    "fault", "reason",   "offset", "line",   "col",          "expected",
+    "found", "inString", "open",   "arrays", "repeatedName", "separatedName"};
+inline constexpr std::array<Section, 1> tape_sections{{{"tokens", tape_token_fields}}};
+
+inline constexpr std::array<Kind, 4> kinds{{
     {"spans", span_scalars, span_sections, span_runs},
     {"catalog", catalog_scalars, catalog_sections, catalog_runs},
     {"usages", {}, usage_sections, usage_runs},
+    {"tape", tape_scalars, tape_sections, {}},
 }};
 
 struct List {
@@ -123,13 +137,17 @@ struct List {
   Names names;
 };
 
-inline constexpr std::array<List, 6> lists{{
+inline constexpr std::array<List, 10> lists{{
     {"flatReasons", flat_problem_names},
     {"reasons", problem_names},
     {"layouts", layout_names},
     {"segmentKinds", segment_kinds},
     {"messageFlags", message_flags},
     {"runEncodings", run_encodings},
+    {"tokenKinds", tape_token_kinds},
+    {"expected", expected_names},
+    {"found", found_names},
+    {"openContainers", tape_open_containers},
 }};
 
 namespace detail {

@@ -133,8 +133,10 @@ test('both builds hand over the same record', () => {
   for (const text of texts) {
     for (const stop of [0xffffffff, 0, 3, text.length]) {
       const [ours, theirs] = [wasm, native].map((build) => build.readStructure(text, stop, '.'));
-      assert.deepEqual(Array.from(ours), Array.from(theirs), `${JSON.stringify(text)} stopped at ${stop}`);
-      assert.equal(decodeStructure(ours).count, decodeStructure(theirs).count);
+      assert.equal(ours.length, theirs.length, 'a tape record has no runs');
+      assert.deepEqual(Array.from(ours[0]), Array.from(theirs[0]), `${JSON.stringify(text)} stopped at ${stop}`);
+      const [a, b] = [decodeStructure(ours, wasm), decodeStructure(theirs, native)];
+      assert.deepEqual([a.count, a.fault, a.summary], [b.count, b.fault, b.summary]);
     }
   }
 });

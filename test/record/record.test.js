@@ -36,7 +36,8 @@ const usageRules = 'call\tt\t\ncall\ti18n.t\t\ncall\tformat\tid';
 const sources = ['t("a.b"); i18n.t(`x${y}`); format({ id: "\\u00e9\\n" }); t(\'\\uD800\')', 'const s = t("k\\u{1F600}") + t(name);'];
 
 // Every scan of a build over `text`, as [name, parts]: the spans, the catalogue scan in
-// automatic and nested layouts, and the usage reader over the text and a few sources.
+// automatic and nested layouts, the strict reader whole and stopped halfway, and the usage
+// reader over the text and a few sources.
 function scans(build, text) {
   const out = [['scanTextSpans', build.scanTextSpans(text)]];
   out.push(['scanCatalogText', build.scanCatalogText(text, 0, '.')]);
@@ -46,6 +47,8 @@ function scans(build, text) {
     out.push(['scanUtf8Spans', build.scanUtf8Spans(bytes)]);
     out.push(['scanCatalogUtf8', build.scanCatalogUtf8(bytes, 0, '.')]);
   }
+  out.push(['readStructure', build.readStructure(text, 0xffffffff, '.')]);
+  out.push(['readStructure stopped', build.readStructure(text, text.length >> 1, '.')]);
   for (const source of [text, ...sources]) out.push(['scanUsages', build.scanUsages(source, usageRules)]);
   return out;
 }
