@@ -66,8 +66,6 @@ module.exports = {
   scanUtf8Spans: (bytes) => scan.scanUtf8Spans(bytes, decodeText),
   scanCatalogText: scan.scanCatalogText,
   scanCatalogUtf8: (bytes, layout, separator) => scan.scanCatalogUtf8(bytes, layout, separator, decodeText),
-  catalogProblemReasons: scan.catalogProblemReasons,
-  catalogLayouts: scan.catalogLayouts,
   scanUsages: scan.scanUsages,
   readStructure: scan.readStructure,
   recordSchema: scan.recordSchema,
