@@ -549,6 +549,12 @@ export declare function setMessages(
   entries: Iterable<readonly [key: MessageKey, value: string]>,
   options?: PlacementOptions,
 ): TextEdit[];
+/**
+ * Removes many messages in one pass over the text: the edits give exactly the text that
+ * removeMessage once per key, in the keys' order, would (a key the text lacks removes nothing).
+ * With layout 'auto' the layout is read once, from the text given.
+ */
+export declare function removeMessages(text: string, keys: Iterable<MessageKey>, options?: EditOptions): TextEdit[];
 
 /** A framework's translation calls, as findKeyUsages reads them. */
 export type UsagePreset =
