@@ -40,11 +40,43 @@ function readKeys(keys) {
   return [...keys];
 }
 
+// A Plan that finds an object's place in its parent by name (no object here has a name twice)
+// where Plan searches the parent's members: with many objects emptied, or kept beside emptied
+// ones, that search per object is quadratic.
+class BatchPlan extends Plan {
+  constructor(doc, place) {
+    super(doc);
+    this.place = place; // node → index of its member in its parent
+  }
+
+  pruneEmptied() {
+    const byDepth = [];
+    for (const node of this.removed.keys()) (byDepth[node.depth] ??= []).push(node);
+    for (let depth = byDepth.length - 1; depth > 0; depth--) {
+      for (const node of byDepth[depth] ?? []) {
+        const emptied = this.removed.get(node).size === node.members.length && !this.inserted.has(node);
+        if (!emptied || node.parent.kind !== 'object') continue;
+        const parent = node.parent;
+        if (!this.removed.has(parent)) (byDepth[parent.depth] ??= []).push(parent);
+        this.remove(parent, this.place(node));
+      }
+    }
+  }
+
+  insideRemoved(node) {
+    for (let child = node; child.parent !== undefined; child = child.parent) {
+      const set = this.removed.get(child.parent);
+      if (set !== undefined && set.has(this.place(child))) return true;
+    }
+    return false;
+  }
+}
+
 class Batch {
   constructor(doc) {
     this.doc = doc;
-    this.plan = new Plan(doc);
     this.names = new Map(); // node → Map of name → index of the last member of that name
+    this.plan = new BatchPlan(doc, (node) => this.byName(node.parent).get(node.member.name));
     // The path of each message's key in nested (the first message that has it, as a scan's
     // find gives), where a key may not be its path split.
     this.paths = new Map();
@@ -90,14 +122,19 @@ class Batch {
   // The last member of `node` named `name` that is not removed, or -1 (a text with a name
   // given twice in an object is refused, so the last is the only one).
   indexOf(node, name) {
+    const index = this.byName(node).get(name) ?? -1;
+    return index >= 0 && this.plan.removed.get(node)?.has(index) ? -1 : index;
+  }
+
+  // Each name of `node`'s members → the index of the last member of that name.
+  byName(node) {
     let byName = this.names.get(node);
     if (byName === undefined) {
       byName = new Map();
       for (let k = 0; k < node.members.length; k++) byName.set(node.members[k].name, k);
       this.names.set(node, byName);
     }
-    const index = byName.get(name) ?? -1;
-    return index >= 0 && this.plan.removed.get(node)?.has(index) ? -1 : index;
+    return byName;
   }
 }
 

@@ -208,6 +208,32 @@ test('removing keys takes work linear in their number', () => {
   }
 });
 
+// The members searched for a member's place in its object: every object of the text has keys
+// removed, half of them every key, so that they go from the root and the root is searched for
+// each object that stays. A search of the object's members per object is quadratic.
+test('removing keys from many objects searches no object once per object', () => {
+  const searched = (count) => {
+    const catalogue = {};
+    for (let s = 0; s < count; s++) catalogue[`s${s}`] = { a: 'A', b: 'B' };
+    const text = JSON.stringify(catalogue, null, 2);
+    const keys = Object.keys(catalogue).flatMap((name, s) => (s % 2 === 0 ? [`${name}.a`, `${name}.b`] : [`${name}.a`]));
+    let units = 0;
+    const { indexOf } = Array.prototype;
+    Array.prototype.indexOf = function counted(...args) {
+      units += this.length;
+      return Reflect.apply(indexOf, this, args);
+    };
+    try {
+      assert.equal(Object.keys(JSON.parse(applyEdits(text, removeMessages(text, keys, { layout: 'nested' })))).length, count / 2);
+    } finally {
+      Array.prototype.indexOf = indexOf;
+    }
+    return units + text.length;
+  };
+  const [small, large] = [searched(2000), searched(4000)];
+  assert.ok(large / small < 2.3, `2,000 objects: ${small} units; 4,000: ${large}`);
+});
+
 test('removing 100,000 keys from one object, and from 25,000 objects, finishes in a bounded time', () => {
   // Well under a second each when each removal is a lookup; a lookup that scans an object's
   // members, or a pass over the objects for each one removed, takes minutes.
