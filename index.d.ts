@@ -552,7 +552,8 @@ export declare function setMessages(
 /**
  * Removes many messages in one pass over the text: the edits give exactly the text that
  * removeMessage once per key, in the keys' order, would (a key the text lacks removes nothing).
- * With layout 'auto' the layout is read once, from the text given.
+ * With layout 'auto' the layout is read once, from the text given. Time linear in the text and
+ * the keys, unless a key names an array element (then one pass per key).
  */
 export declare function removeMessages(text: string, keys: Iterable<MessageKey>, options?: EditOptions): TextEdit[];
 

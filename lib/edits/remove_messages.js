@@ -13,8 +13,9 @@
 // removals are written by one Plan, whose runs of removed members are what removing them one
 // by one leaves. A string key in `nested` names the path of the message that has it while that
 // message is still there, else its split, as removeMessage's scan would say. Removing an array
-// element renumbers the ones after it, so a `nested` text that holds an array is edited one key
-// at a time (the edits then are one replacement of the span that changed).
+// element renumbers the ones after it, so keys of which one may name an array element (a path
+// with an index, the key of a message in an array) are removed one key at a time, as
+// removeMessage removes them (the edits then are one replacement of the span that changed).
 
 const { invalidArgType } = require('./errors');
 const { readOptions, openCatalog, resolvePath, checkWellFormed } = require('./catalog_text');
@@ -26,8 +27,8 @@ function makeRemoveMessages(scanCatalog, removeMessage) {
     const chosen = readOptions(options);
     const doc = openCatalog(scanCatalog, text, chosen);
     const list = readKeys(keys);
-    if (doc.layout === 'nested' && !doc.plain && holdsArray(doc.root)) return oneByOne(removeMessage, text, list, { ...chosen, layout: doc.layout });
     const batch = new Batch(doc);
+    if (list.some((key) => batch.reachesArray(key))) return oneByOne(removeMessage, text, list, { ...chosen, layout: doc.layout });
     for (let k = 0; k < list.length; k++) batch.remove(list[k], k);
     return batch.plan.edits({ keepEmpty: chosen.keepEmpty });
   };
@@ -94,6 +95,14 @@ class Batch {
     return path !== undefined && this.find(path) !== undefined ? path : key.split(this.doc.separator);
   }
 
+  // Whether a key may name an array element: a path with an index, or the key of a message
+  // inside an array. (A string segment names nothing in an array.)
+  reachesArray(key) {
+    if (this.doc.layout !== 'nested' || this.doc.plain) return false;
+    const path = Array.isArray(key) ? key : this.paths.get(key);
+    return path !== undefined && path.some((segment) => typeof segment === 'number');
+  }
+
   remove(key, k) {
     const path = this.pathOf(key, k);
     const found = this.find(path);
@@ -136,16 +145,6 @@ class Batch {
     }
     return byName;
   }
-}
-
-function holdsArray(root) {
-  const stack = [root];
-  while (stack.length > 0) {
-    const node = stack.pop();
-    if (node.kind === 'array') return true;
-    for (const member of node.members) if (member.value !== undefined) stack.push(member.value);
-  }
-  return false;
 }
 
 // removeMessage once per key, the result as one edit of the span that changed.
