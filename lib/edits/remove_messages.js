@@ -28,7 +28,11 @@ function makeRemoveMessages(scanCatalog, removeMessage) {
     const doc = openCatalog(scanCatalog, text, chosen);
     const list = readKeys(keys);
     const batch = new Batch(doc);
-    if (list.some((key) => batch.reachesArray(key))) return oneByOne(removeMessage, text, list, { ...chosen, layout: doc.layout });
+    if (list.some((key) => batch.reachesArray(key))) {
+      // Each key checked first, so that a refusal names it as the keys' k-th.
+      for (let k = 0; k < list.length; k++) batch.pathOf(list[k], k);
+      return oneByOne(removeMessage, text, list, { ...chosen, layout: doc.layout });
+    }
     for (let k = 0; k < list.length; k++) batch.remove(list[k], k);
     return batch.plan.edits({ keepEmpty: chosen.keepEmpty });
   };

@@ -168,6 +168,7 @@ test('removeMessages checks its arguments and the text', () => {
   assert.throws(() => removeMessages(text, 'a'), { code: 'ERR_INVALID_ARG_TYPE', message: /"keys"/ });
   assert.throws(() => removeMessages(text, null), { code: 'ERR_INVALID_ARG_TYPE' });
   assert.throws(() => removeMessages(text, ['a', 7]), { code: 'ERR_INVALID_ARG_TYPE', message: /keys\[1\]/ });
+  assert.throws(() => removeMessages('{"l": ["a"]}', [['l', 0], 7]), { code: 'ERR_INVALID_ARG_TYPE', message: /keys\[1\]/ });
   assert.throws(() => removeMessages(text, [['a', 'b']], { layout: 'flat' }), { code: 'ERR_INVALID_ARG_VALUE', message: /keys\[0\]/ });
   assert.throws(() => removeMessages(text, ['\ud800']), { code: 'ERR_INVALID_ARG_VALUE' });
   assert.throws(() => removeMessages(text, ['a'], { keepEmpty: 1 }), { code: 'ERR_INVALID_ARG_TYPE' });
