@@ -549,6 +549,13 @@ export declare function setMessages(
   entries: Iterable<readonly [key: MessageKey, value: string]>,
   options?: PlacementOptions,
 ): TextEdit[];
+/**
+ * Removes many messages in one pass over the text: the edits give exactly the text that
+ * removeMessage once per key, in the keys' order, would (a key the text lacks removes nothing).
+ * With layout 'auto' the layout is read once, from the text given. Time linear in the text and
+ * the keys, unless a key names an array element (then one pass per key).
+ */
+export declare function removeMessages(text: string, keys: Iterable<MessageKey>, options?: EditOptions): TextEdit[];
 
 /** A framework's translation calls, as findKeyUsages reads them. */
 export type UsagePreset =

@@ -83,4 +83,8 @@ module.exports = {
   setMessages: function setMessages(...args) {
     return edits().setMessages(...args);
   },
+  // Many messages removed in one pass (the edits of removeMessage once per key).
+  removeMessages: function removeMessages(...args) {
+    return edits().removeMessages(...args);
+  },
 };

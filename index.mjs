@@ -9,4 +9,5 @@ export const { findKeyUsages } = msgscan;
 // The placeholder readers.
 export const { readIcu, readI18next, readVue, readMessages } = msgscan;
 export const { setMessages } = msgscan;
+export const { removeMessages } = msgscan;
 export default msgscan;

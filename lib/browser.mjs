@@ -20,12 +20,13 @@ useStructureBinding(scan);
 const { scanJson } = makeScanners(scan);
 const { scanCatalog } = makeCatalogScanners(scan);
 const findKeyUsages = makeFindKeyUsages(scan);
-const { setMessage, removeMessage, renameMessage, sortCatalog, removeDuplicates, applyEdits, setMessages } = makeEditors(scanCatalog);
+const { setMessage, removeMessage, renameMessage, sortCatalog, removeDuplicates, applyEdits, setMessages, removeMessages } = makeEditors(scanCatalog);
 
 export { compareCatalogs, readI18next, readIcu, readMessages, readVue, scanCatalog, scanJson };
 export { applyEdits, removeDuplicates, removeMessage, renameMessage, setMessage, sortCatalog };
 export { findKeyUsages };
 export { setMessages };
+export { removeMessages };
 export default {
   scanJson,
   scanCatalog,
@@ -42,4 +43,5 @@ export default {
   applyEdits,
   findKeyUsages,
   setMessages,
+  removeMessages,
 };

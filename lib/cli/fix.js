@@ -270,12 +270,12 @@ function fixText(msgscan, file, text, base, layout, operations) {
     const own = msgscan.scanCatalog(current, options);
     const findings = msgscan.compareCatalogs(base, own, { translationPath: file });
     if (operations.removeExtra) {
+      // All in one pass, each key by the path of the message that has it.
+      const ownByKey = new Map();
+      for (const m of own) if (!ownByKey.has(m.key)) ownByKey.set(m.key, m);
       const extra = findings.filter((f) => f.reason === 'extra-key').map((f) => f.key);
-      for (const key of extra) {
-        const message = own.find((m) => m.key === key);
-        run(`${extra.length} extra removed`, () => msgscan.removeMessage(current, message.path, options));
-        intended.delete(key);
-      }
+      run(`${extra.length} extra removed`, () => msgscan.removeMessages(current, extra.map((key) => ownByKey.get(key).path), options));
+      for (const key of extra) intended.delete(key);
     }
     if (operations.addMissing) {
       // All in one pass, in the base's order: each key where setMessage would put it.

@@ -11,16 +11,19 @@ const { makeRenameMessage } = require('./rename_message');
 const { makeSortCatalog } = require('./sort_catalog');
 const { makeRemoveDuplicates } = require('./remove_duplicates');
 const { makeSetMessages } = require('./set_messages');
+const { makeRemoveMessages } = require('./remove_messages');
 
 function makeEditors(scanCatalog) {
+  const removeMessage = makeRemoveMessage(scanCatalog);
   return {
     setMessage: makeSetMessage(scanCatalog),
-    removeMessage: makeRemoveMessage(scanCatalog),
+    removeMessage,
     renameMessage: makeRenameMessage(scanCatalog),
     sortCatalog: makeSortCatalog(scanCatalog),
     removeDuplicates: makeRemoveDuplicates(scanCatalog),
     applyEdits,
     setMessages: makeSetMessages(scanCatalog),
+    removeMessages: makeRemoveMessages(scanCatalog, removeMessage),
   };
 }
 

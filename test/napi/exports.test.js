@@ -49,6 +49,7 @@ test('the library exports parseJson, parseJsonFile and Message first, in that or
     'readVue',
     'readMessages',
     'setMessages',
+    'removeMessages',
   ]);
   for (const name of ['parseJson', 'parseJsonFile', 'Message']) assert.equal(entry[name], msgscan[name]);
 });

@@ -176,7 +176,7 @@ test('the browser entry scans, compares and reads placeholders in headless Chrom
   assert.deepEqual(errors, expectedErrors);
   assert.deepEqual(exported, [
     'applyEdits', 'compareCatalogs', 'default', 'findKeyUsages', 'readI18next', 'readIcu', 'readMessages', 'readVue',
-    'removeDuplicates', 'removeMessage', 'renameMessage', 'scanCatalog', 'scanJson', 'setMessage', 'setMessages', 'sortCatalog',
+    'removeDuplicates', 'removeMessage', 'removeMessages', 'renameMessage', 'scanCatalog', 'scanJson', 'setMessage', 'setMessages', 'sortCatalog',
   ]);
   // The edits and the usage reader over the browser's module give the native package's results.
   const msgscan = require('../..');
