@@ -270,10 +270,16 @@ function fixText(msgscan, file, text, base, layout, operations) {
     const own = msgscan.scanCatalog(current, options);
     const findings = msgscan.compareCatalogs(base, own, { translationPath: file });
     if (operations.removeExtra) {
-      // All in one pass, each key by the path of the message that has it.
+      // All in one pass, each key by the path of the message that has it, the last in the text
+      // first: removing an array's element moves the indices of those after it.
       const ownByKey = new Map();
-      for (const m of own) if (!ownByKey.has(m.key)) ownByKey.set(m.key, m);
+      const place = new Map();
+      own.forEach((m, i) => {
+        if (!ownByKey.has(m.key)) ownByKey.set(m.key, m);
+        if (!place.has(m.key)) place.set(m.key, i);
+      });
       const extra = findings.filter((f) => f.reason === 'extra-key').map((f) => f.key);
+      extra.sort((a, b) => place.get(b) - place.get(a));
       run(`${extra.length} extra removed`, () => msgscan.removeMessages(current, extra.map((key) => ownByKey.get(key).path), options));
       for (const key of extra) intended.delete(key);
     }

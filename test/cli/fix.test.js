@@ -54,6 +54,13 @@ function packageCopy() {
 
 const contents = (dir) => Object.fromEntries(fs.readdirSync(dir).sort().map((file) => [file, fs.readFileSync(path.join(dir, file), 'utf8')]));
 
+test('--remove-extra removes the extra elements of an array, whose later indices would move', () => {
+  const dir = project('array', { 'en.json': '{"l": ["a"], "t": "T"}\n', 'de.json': '{"l": ["A", "B", "C"], "t": "X", "u": "U"}\n' });
+  const r = run(dir, ['--base', 'en.json', '--remove-extra', 'de.json']);
+  assert.equal(r.status, 0, r.stderr);
+  assert.deepEqual(JSON.parse(fs.readFileSync(path.join(dir, 'de.json'), 'utf8')), { l: ['A'], t: 'X' });
+});
+
 test('--check prints the diff and exits 1 when anything would change, 0 when nothing would; --dry-run exits 0', () => {
   const dir = project('check');
   const was = contents(dir);
