@@ -28,15 +28,7 @@ const FILES = Number(values.files);
 const ROUNDS = Number(values.rounds);
 const FEATURES = Math.ceil(FILES / 10);
 
-function random(seed) {
-  let state = seed >>> 0 || 1;
-  return () => {
-    state ^= state << 13;
-    state ^= state >>> 17;
-    state ^= state << 5;
-    return (state >>> 0) / 2 ** 32;
-  };
-}
+const { random } = require('../test/support/random');
 
 // One component: the keys of its feature it uses, and its source text. `n` is its number in the
 // feature (0..9); the feature's catalogue (catalogueOf) holds what these use and more.

@@ -152,13 +152,7 @@ function makeFindKeyUsages(build) {
   // (flutter: dart) takes only those, the first by default.
   return function findKeyUsages(sourceText, options = {}) {
     if (typeof sourceText !== 'string') throw invalidArgType('The "sourceText" argument', 'of type string', sourceText);
-    if (options === null || typeof options !== 'object') throw invalidArgType('The "options" argument', 'of type object', options);
-    const { preset: name = 'i18next' } = options;
-    const preset = Object.hasOwn(PRESETS, name) ? PRESETS[name] : undefined;
-    if (preset === undefined) throw oneOf("The property 'options.preset'", Object.keys(PRESETS), name);
-    const languages = preset.languages ?? (preset.messageNames ? [...LANGUAGES, ...TEXT_LANGUAGES] : LANGUAGES);
-    const { language = languages[0] } = options;
-    if (!languages.includes(language)) throw oneOf("The property 'options.language'", languages, language);
+    const { name, preset, language } = presetOf(options);
     const found = decodeUsages(build.scanUsages(sourceText, rulesOf(name, preset, language)), build);
     const scopes = preset.scopes ?? [];
     return found.filter((one) => !scopes.includes(one.rule)).map((one) => {

@@ -8,15 +8,7 @@ const { scanCatalog, scanJson } = require('../..');
 const { syntaxAt } = require('./grammar_walk.js');
 
 // A small seeded generator, so that a failure names its case and reruns the same.
-function random(seed) {
-  let state = seed >>> 0 || 1;
-  return () => {
-    state ^= state << 13;
-    state ^= state >>> 17;
-    state ^= state << 5;
-    return (state >>> 0) / 2 ** 32;
-  };
-}
+const { random } = require('../support/random');
 
 function catalogue(next, depth = 0) {
   const members = [];

@@ -8,15 +8,7 @@ const { test } = require('node:test');
 require('../..'); // hands the loaded build's reader in
 const { readStructure, decodeStructure } = require('../../lib/structure');
 
-function random(seed) {
-  let state = seed >>> 0 || 1;
-  return () => {
-    state ^= state << 13;
-    state ^= state >>> 17;
-    state ^= state << 5;
-    return (state >>> 0) / 2 ** 32;
-  };
-}
+const { random } = require('../support/random');
 
 const STRINGS = ['plain', 'é', '😀 pair', 'tab\t', 'quote "', '\\', '\u2028', '\ud83d'];
 function value(next, depth) {

@@ -4,15 +4,7 @@
 // escapes and characters beyond the BMP. Each file is valid JSX (oxc-parser reads it without an
 // error) and made from a seed, so that a failing one can be made again.
 
-function random(seed) {
-  let state = seed >>> 0 || 1;
-  return () => {
-    state ^= state << 13;
-    state ^= state >>> 17;
-    state ^= state << 5;
-    return (state >>> 0) / 2 ** 32;
-  };
-}
+const { random } = require('../support/random');
 
 // Each takes a number to vary its keys by.
 const FRAGMENTS = [
