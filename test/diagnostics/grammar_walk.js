@@ -5,10 +5,10 @@
 // problem is JSON (the scans stop at their first fault). Places are UTF-16 offsets; every
 // character the walk looks for is ASCII, one unit.
 
-const { INVISIBLE } = require('../../lib/diagnostics/escape.js');
+// The token shown in the words is the library's own: the model stands for the grammar walk.
+const { tokenAt } = require('../../lib/diagnostics/syntax.js');
 
 const QUOTE = 0x22;
-const UNSEEN = new RegExp(`[\\x00-\\x1f\\x7f-\\x9f${INVISIBLE}]`, 'g');
 const BACKSLASH = 0x5c;
 
 // What may come next in the innermost container.
@@ -32,51 +32,6 @@ function stringEnd(text, at, stop) {
     else if (c === QUOTE) return i + 1;
   }
   return -1;
-}
-
-const isHighSurrogate = (c) => c >= 0xd800 && c <= 0xdbff;
-
-// The end of the character that starts at `at`: a surrogate pair is one.
-function characterEnd(text, at) {
-  return isHighSurrogate(text.charCodeAt(at)) && at + 1 < text.length ? at + 2 : at + 1;
-}
-
-/**
- * A short piece of the text at `at` as shown in a message: a word, a quoted string or one
- * character. Its length is counted in bytes of UTF-8, as the scan counts columns.
- */
-function tokenAt(text, at) {
-  const LONGEST = 24;
-  let end;
-  if (text.charCodeAt(at) === QUOTE) {
-    end = quotedEnd(text, at, LONGEST);
-  } else if (isWordByte(text.charCodeAt(at))) {
-    end = at + 1;
-    while (end < text.length && end - at < LONGEST && isWordByte(text.charCodeAt(end))) end += 1;
-  } else {
-    end = characterEnd(text, at);
-  }
-  return text.slice(at, end).replace(UNSEEN, (c) => `\\u${c.charCodeAt(0).toString(16).padStart(4, '0')}`);
-}
-
-// The end of a quoted string's token: its closing quote, or where LONGEST bytes of UTF-8 end (a
-// character that would cross that end left out whole, as a cut of the bytes would decode it to
-// U+FFFD; the cut is where the bytes leave off).
-function quotedEnd(text, at, longest) {
-  let bytes = 0;
-  let i = at;
-  while (i < text.length) {
-    const c = text.charCodeAt(i);
-    const width = c < 0x80 ? 1 : c < 0x800 ? 2 : isHighSurrogate(c) ? 4 : 3;
-    if (bytes + width > longest) break;
-    bytes += width;
-    i += width === 4 ? 2 : 1;
-    if (c === BACKSLASH && i < text.length && bytes < longest) {
-      bytes += 1; // what the backslash escapes is ASCII in JSON text before the fault
-      i += 1;
-    } else if (c === QUOTE && i - 1 > at) return i;
-  }
-  return i;
 }
 
 // The grammar's position just before `stop`: the open containers and what comes next.
@@ -202,4 +157,4 @@ function syntaxAt(text, at) {
   return { fault: at < text.length ? fault(text, at, state) : null, inString: state.inString, closer };
 }
 
-module.exports = { syntaxAt, tokenAt };
+module.exports = { syntaxAt };
