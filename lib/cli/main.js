@@ -258,28 +258,7 @@ function readCommand(allArgs) {
 // --baseline and --update-baseline; null when none is given.
 function readPolicyOptions(values) {
   if (!POLICY_OPTIONS.some((name) => values[name] !== undefined)) return null;
-  const rules = {};
-  for (const given of values.rule ?? []) {
-    const eq = given.indexOf('=');
-    const [id, severity] = eq === -1 ? [given, undefined] : [given.slice(0, eq), given.slice(eq + 1)];
-    const { RULES, ruleOf } = require('../rules/index.js');
-    const { SEVERITIES } = require('../config/validate.js');
-    if (ruleOf(id) === undefined) throw new UsageError(`--rule: no rule '${id}' (the rules: ${RULES.map(({ meta }) => meta.id).join(', ')})`);
-    if (!SEVERITIES.includes(severity)) throw new UsageError(`--rule ${id}= must be followed by ${SEVERITIES.join(', ')}, not '${severity ?? ''}'`);
-    rules[id] = severity;
-  }
-  const maxGiven = values['max-warnings']?.[0];
-  if (maxGiven !== undefined && !/^[0-9]{1,15}$/.test(maxGiven)) throw new UsageError(`--max-warnings must be a whole number, not '${maxGiven}'`);
-  const baselineFile = values.baseline?.[0] ?? null;
-  if (values['update-baseline'] && baselineFile === null) throw new UsageError('--update-baseline needs --baseline FILE');
-  return {
-    rules,
-    // A pattern as the configuration has it: its \ is the pattern's own escape.
-    ignoreKeys: values['ignore-key'] ?? [],
-    maxWarnings: maxGiven === undefined ? null : Number(maxGiven),
-    baselineFile,
-    updateBaseline: values['update-baseline'] === true,
-  };
+  return require('./policy_options.js').readPolicyOptions(values, require('../rules/index.js').RULES, UsageError);
 }
 
 // The value of an option as given, from its own argument or after the '=' of --name=value.

@@ -23,7 +23,7 @@ const { Checking } = require('./checking.js');
 const { findConfig, loadConfig } = require('../config/find.js');
 const { projectArguments, argumentPath } = require('../config/project.js');
 const { compileGlob, isGlob } = require('../config/glob.js');
-const { SEVERITIES } = require('../config/validate.js');
+const { readPolicyOptions } = require('./policy_options.js');
 const { readBaseline } = require('../baseline/file.js');
 const { expandArguments } = require('../node/walk.js');
 const { readFileBounded } = require('../node/read_file.js');
@@ -31,7 +31,7 @@ const { shownName, nameText } = require('../node/names.js');
 const { localeOfPath } = require('../locale.js');
 const { presets, presetModule } = require('../usage');
 const { languageOf } = require('../usage/languages.js');
-const { RULES: USAGE_RULES, usageRuleOf } = require('../usage/rules');
+const { RULES: USAGE_RULES } = require('../usage/rules');
 
 const USAGE =
   'usage: msgscan usage [--config FILE] [--src PATTERN]... [--preset PRESET] [--base BASE] [--json | --format FORMAT] [--rule ID=SEVERITY]... [--ignore-key PATTERN]... [--max-warnings N] [--baseline FILE [--update-baseline]] [FILE...]';
@@ -133,18 +133,7 @@ function readCommand(args) {
   if (!values.json && !FORMAT_NAMES.includes(format)) throw new UsageError(`--format must be ${FORMAT_NAMES.join(' or ')}, not '${format}'`);
   const preset = values.preset?.[0];
   if (preset !== undefined && !presets.includes(preset)) throw new UsageError(`--preset must be one of ${presets.join(', ')}, not '${preset}'`);
-  const rules = {};
-  for (const given of values.rule ?? []) {
-    const eq = given.indexOf('=');
-    const [id, severity] = eq === -1 ? [given, undefined] : [given.slice(0, eq), given.slice(eq + 1)];
-    if (usageRuleOf(id) === undefined) throw new UsageError(`--rule: no rule '${id}' (the rules: ${USAGE_RULES.map(({ meta }) => meta.id).join(', ')})`);
-    if (!SEVERITIES.includes(severity)) throw new UsageError(`--rule ${id}= must be followed by ${SEVERITIES.join(', ')}, not '${severity ?? ''}'`);
-    rules[id] = severity;
-  }
-  const maxGiven = values['max-warnings']?.[0];
-  if (maxGiven !== undefined && !/^[0-9]{1,15}$/.test(maxGiven)) throw new UsageError(`--max-warnings must be a whole number, not '${maxGiven}'`);
-  const baselineFile = values.baseline?.[0] ?? null;
-  if (values['update-baseline'] && baselineFile === null) throw new UsageError('--update-baseline needs --baseline FILE');
+  const policy = readPolicyOptions(values, USAGE_RULES, UsageError);
   return {
     config: values.config?.[0] ?? null,
     src: values.src ?? null,
@@ -152,11 +141,7 @@ function readCommand(args) {
     base: values.base?.[0] ?? null,
     files: positionals,
     format,
-    rules,
-    ignoreKeys: values['ignore-key'] ?? [],
-    maxWarnings: maxGiven === undefined ? null : Number(maxGiven),
-    baselineFile,
-    updateBaseline: values['update-baseline'] === true,
+    ...policy,
   };
 }
 
